@@ -1,0 +1,4 @@
+#pragma once
+namespace kestrel {
+int runApp(int argc, char** argv);
+}

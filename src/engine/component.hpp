@@ -1,0 +1,107 @@
+#pragma once
+// Components: behaviour attached to scene objects, with the lifecycle hooks the engine calls.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/handle.hpp"
+#include "engine/math.hpp"
+#include "engine/symbol.hpp"
+
+namespace ke {
+
+class Engine;
+class GameObject;
+class Component;
+class Collider2D;
+struct Collision2D;
+class Sequence;
+struct ComponentType;
+struct FieldInfo;
+struct MethodInfo;
+
+template <class T>
+const ComponentType& typeOf();
+
+// Declares the type plumbing of a component class: its registered name (the class name) and its parent type.
+#define KE_COMPONENT(T, SUPER)                                                    \
+ public:                                                                          \
+  using Super = SUPER;                                                            \
+  static constexpr const char* kTypeName = #T;                                    \
+  const ::ke::ComponentType& type() const override { return ::ke::typeOf<T>(); } \
+                                                                                  \
+ private:
+
+class Component {
+ public:
+  using Super = void;
+  virtual ~Component();
+  virtual const ComponentType& type() const = 0;
+
+  GameObject& gameObject() const { return *object_; }
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  // Enabled, and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle, in this order: awake (once, when the object first becomes active, even if the component is disabled)
+  // -> onEnable (each time enabled) -> start (once, before the first update) -> update / lateUpdate / fixedUpdate /
+  // contacts -> onDisable -> onDestroy.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void fixedUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  // Physics notifications, dispatched after each step (wired by the physics module).
+  virtual void onCollisionEnter(const Collision2D&) {}
+  virtual void onCollisionExit(const Collision2D&) {}
+  virtual void onTriggerEnter(Collider2D&) {}
+  virtual void onTriggerStay(Collider2D&) {}
+  virtual void onTriggerExit(Collider2D&) {}
+  // A particle of a system on this object hit `other` (or a particle of another system hit this object).
+  virtual void onParticleCollision(GameObject& other) {}
+
+  // Timed sequences owned by this component's object: deactivating or destroying the object ends them;
+  // disabling the component does not. A started sequence runs at once up to its first wait.
+  void startSequence(Sequence seq, std::string_view name = {});
+  void stopSequence(std::string_view name);
+  void stopAllSequences();
+  bool sequenceRunning(std::string_view name) const;
+
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+ private:
+  friend class World;
+  friend class SceneBuilder;
+  GameObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;  // onEnable ran and onDisable has not
+};
+
+// Runtime type of a component: name, parent type, factory, fields and callable operations.
+struct ComponentType {
+  std::string name;
+  const ComponentType* base = nullptr;
+  std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract types
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+
+  bool isA(const ComponentType& other) const {
+    for (const ComponentType* t = this; t; t = t->base)
+      if (t == &other) return true;
+    return false;
+  }
+  const FieldInfo* field(std::string_view n) const;
+  const MethodInfo* method(Symbol s) const;
+};
+
+}  // namespace ke

@@ -1,0 +1,113 @@
+#pragma once
+// Scene objects: name, tag, active flag, transform (local and world, parent and children) and components.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+
+namespace ke {
+
+class World;
+
+class GameObject {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+
+  uint64_t id() const { return id_; }  // stable for the run; the driver shows it as "#id"
+  World& world() const { return *world_; }
+  Engine& engine() const;
+
+  // --- activation -------------------------------------------------------------------------------------------------
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool on);
+  bool destroyed() const { return destroyed_; }
+  bool pendingDestroy() const { return pendingDestroy_ || destroyed_; }
+  bool dontDestroyOnLoad = false;
+
+  // --- transform --------------------------------------------------------------------------------------------------
+  Vec3 localPosition() const { return localPos_; }
+  Quat localRotation() const { return localRot_; }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalPosition(Vec3 p) { localPos_ = p; }
+  void setLocalRotation(Quat q) { localRot_ = q; }
+  void setLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  void setPosition(Vec3 p);
+  void setRotation(Quat q);
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+  Vec3 right() const { return rotation().rotate({1, 0, 0}); }
+  Vec3 up() const { return rotation().rotate({0, 1, 0}); }
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  int childCount() const { return int(children_.size()); }
+  GameObject* child(int i) const { return i >= 0 && i < int(children_.size()) ? children_[size_t(i)] : nullptr; }
+  GameObject* findChild(std::string_view path) const;  // "A/B" below this object, inactive ones included
+  // Re-parents; keepWorld keeps the world placement (the default).
+  void setParent(GameObject* p, bool keepWorld = true);
+  int siblingIndex() const;
+  bool isDescendantOf(const GameObject* o) const;
+  std::string path() const;  // names from the root, "Canvas/Timer"
+
+  // --- components -------------------------------------------------------------------------------------------------
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  Component* getComponent(const ComponentType& t) const;
+  template <class T> T* get() const { return static_cast<T*>(getComponent(typeOf<T>())); }
+  // This object, then its parents upward.
+  template <class T> T* getInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (T* c = o->get<T>()) return c;
+    return nullptr;
+  }
+  // This object, then its descendants depth first.
+  template <class T> T* getInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* c = get<T>()) return c;
+    for (GameObject* ch : children_)
+      if (T* c = ch->getInChildren<T>(includeInactive)) return c;
+    return nullptr;
+  }
+  template <class T> void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+      if (c->type().isA(typeOf<T>())) out.push_back(static_cast<T*>(c.get()));
+    for (GameObject* ch : children_) ch->getAllInChildren<T>(out, includeInactive);
+  }
+  // Adds a component at run time; its hooks run as for loaded ones.
+  template <class T> T* addComponent() { return static_cast<T*>(addComponent(std::make_unique<T>())); }
+  Component* addComponent(std::unique_ptr<Component> c);
+
+ private:
+  friend class World;
+  friend class SceneBuilder;
+  friend class ObjRef;
+  World* world_;
+  uint64_t id_ = 0;
+  uint32_t slot_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyed_ = false;
+  bool pendingDestroy_ = false;
+  bool live_ = false;  // committed to the scene (hooks may run)
+  Vec3 localPos_;
+  Quat localRot_;
+  Vec3 localScale_{1, 1, 1};
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace ke

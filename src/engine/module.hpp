@@ -1,0 +1,22 @@
+#pragma once
+// Engine modules (physics, rendering, audio) plug into the frame at fixed points.
+#include <nlohmann/json_fwd.hpp>
+
+namespace ke {
+
+class Module {
+ public:
+  virtual ~Module() = default;
+  // After the fixed-step hooks of one physics step: simulate and dispatch contacts.
+  virtual void fixedStep() {}
+  // After the frame's update and late-update hooks.
+  virtual void lateFrame() {}
+  // Draw the frame.
+  virtual void render() {}
+  // A new scene was committed; its file's "settings" object is given.
+  virtual void sceneLoaded(const nlohmann::json& settings) {}
+  // The scene's objects are about to go (those that survive stay).
+  virtual void sceneUnloading() {}
+};
+
+}  // namespace ke

@@ -1,0 +1,363 @@
+#include "engine/scene_builder.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/engine.hpp"
+
+namespace ke {
+
+using nlohmann::json;
+
+struct SceneBuilder::Scope {
+  bool templateScope = false;
+  std::vector<GameObject*> roots;
+  Built* staged = nullptr;
+  size_t firstIndex = 0;
+};
+
+SceneBuilder::SceneBuilder(Engine& e) : engine_(e) {}
+SceneBuilder::~SceneBuilder() = default;
+
+namespace {
+struct DepthExceeded {};
+}  // namespace
+
+json SceneBuilder::parseText(const std::string& text, const std::string& fileLabel) {
+  if (text.size() > kMaxFileBytes) throw LoadError(fileLabel, "", "file too large");
+  json::parser_callback_t guard = [](int depth, json::parse_event_t, json&) {
+    if (depth > kMaxDepth) throw DepthExceeded{};
+    return true;
+  };
+  try {
+    return json::parse(text, guard);
+  } catch (const DepthExceeded&) {
+    throw LoadError(fileLabel, "", "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+  } catch (const json::parse_error& e) {
+    throw LoadError(fileLabel, "byte " + std::to_string(e.byte), std::string("malformed JSON: ") + e.what());
+  }
+}
+
+json SceneBuilder::parseFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(p, ec);
+  if (ec) throw LoadError(p.string(), "", "cannot read the file (" + ec.message() + ")");
+  if (size > kMaxFileBytes) throw LoadError(p.string(), "", "file too large");
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw LoadError(p.string(), "", "cannot open the file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parseText(ss.str(), p.string());
+}
+
+// --- reading ----------------------------------------------------------------------------------------------------------
+
+static std::string describeType(const json& j) { return j.type_name(); }
+
+void SceneBuilder::readComponentFields(const json& j, Component& c, LoadContext& ctx) {
+  const ComponentType& t = c.type();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "type") continue;
+    LoadContext::Push p(ctx, key);
+    if (key == "enabled") {
+      bool on = true;
+      Codec<bool>::read(it.value(), on, ctx);
+      c.enabled_ = on;
+      continue;
+    }
+    const FieldInfo* f = t.field(key);
+    if (!f) {
+      ctx.warn("unknown field \"" + key + "\" of " + t.name + " on \"" + c.gameObject().path() + "\"");
+      continue;
+    }
+    f->read(c, it.value(), ctx);
+  }
+}
+
+void SceneBuilder::addComponents(const json& arr, GameObject& o, LoadContext& ctx) {
+  LoadContext::Push p(ctx, "components");
+  if (!arr.is_array()) ctx.fail("expected an array of components, got " + describeType(arr));
+  for (size_t i = 0; i < arr.size(); ++i) {
+    LoadContext::Push pi(ctx, std::to_string(i));
+    const json& cj = arr[i];
+    if (!cj.is_object()) ctx.fail("expected a component object");
+    auto ti = cj.find("type");
+    if (ti == cj.end() || !ti->is_string()) ctx.fail("a component needs a \"type\" text");
+    const ComponentType* t = engine_.registry().find(ti->get<std::string>());
+    if (!t) ctx.fail("unknown component type \"" + ti->get<std::string>() + "\"");
+    if (!t->create) ctx.fail("component type \"" + t->name + "\" is abstract");
+    auto comp = t->create();
+    comp->object_ = &o;
+    Component* raw = comp.get();
+    o.components_.push_back(std::move(comp));
+    readComponentFields(cj, *raw, ctx);
+  }
+}
+
+void SceneBuilder::readObjectKeys(const json& j, GameObject& o, LoadContext& ctx, bool isInstance) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const json& v = it.value();
+    LoadContext::Push p(ctx, key);
+    if (key == "name") Codec<std::string>::read(v, o.name, ctx);
+    else if (key == "tag") Codec<std::string>::read(v, o.tag, ctx);
+    else if (key == "active") Codec<bool>::read(v, o.activeSelf_, ctx);
+    else if (key == "dontDestroyOnLoad") Codec<bool>::read(v, o.dontDestroyOnLoad, ctx);
+    else if (key == "position") Codec<Vec3>::read(v, o.localPos_, ctx);
+    else if (key == "rotation") Codec<Quat>::read(v, o.localRot_, ctx);
+    else if (key == "scale") {
+      if (v.is_number()) {
+        float s = 1;
+        Codec<float>::read(v, s, ctx);
+        o.localScale_ = {s, s, s};
+      } else {
+        Vec3 s{1, 1, 1};
+        float f[3]{1, 1, 1};
+        readFloats(v, f, 2, 3, ctx, "[x, y(, z)]");
+        s = {f[0], f[1], f[2]};
+        o.localScale_ = s;
+      }
+    } else if (key == "components" || key == "children" || key == "template" || key == "overrides" || key == "comment") {
+      // handled by the caller
+    } else {
+      ctx.warn("unknown object key \"" + key + "\"");
+    }
+  }
+  (void)isInstance;
+}
+
+GameObject* SceneBuilder::buildObject(const json& j, GameObject* parent, Built& out, LoadContext& ctx, Scope& scope,
+                                      int depth) {
+  if (depth > kMaxDepth) ctx.fail("objects nested too deeply (or a template includes itself)");
+  if (!j.is_object()) ctx.fail("expected an object, got " + describeType(j));
+
+  GameObject* o = nullptr;
+  auto tpl = j.find("template");
+  if (tpl != j.end()) {
+    LoadContext::Push p(ctx, "template");
+    if (!tpl->is_string()) ctx.fail("expected a template name");
+    Prefab pf;
+    try {
+      pf = engine_.templateNamed(tpl->get<std::string>());
+    } catch (const LoadError& e) {
+      ctx.fail(std::string("template \"") + tpl->get<std::string>() + "\": " + e.what());
+    }
+    auto tscope = std::make_unique<Scope>();
+    tscope->templateScope = true;
+    Scope& ts = *tscope;
+    scopes_.push_back(std::move(tscope));
+    LoadContext tctx = ctx;
+    tctx.file = pf->file;
+    tctx.path = pf->path;
+    tctx.resolve = [this, &ts, e = &engine_](const std::string& text) -> GameObject* {
+      (void)this;
+      if (text == "." || text.empty()) return ts.roots.empty() ? nullptr : ts.roots[0];
+      if (!ts.roots.empty())
+        if (GameObject* c = ts.roots[0]->findChild(text)) return c;
+      return e->world().findPath(text);
+    };
+    o = buildObject(pf->object, parent, out, tctx, ts, depth + 1);
+    ts.roots = {o};
+    // The instance's own keys override the template root.
+  } else {
+    auto owned = engine_.world().createDetached("GameObject");
+    o = owned.get();
+    if (parent) {
+      o->parent_ = parent;
+      parent->children_.push_back(o);
+    }
+    out.push_back(std::move(owned));
+  }
+  readObjectKeys(j, *o, ctx, tpl != j.end());
+  if (auto c = j.find("components"); c != j.end()) addComponents(*c, *o, ctx);
+  if (auto ch = j.find("children"); ch != j.end()) {
+    LoadContext::Push p(ctx, "children");
+    if (!ch->is_array()) ctx.fail("expected an array of children");
+    for (size_t i = 0; i < ch->size(); ++i) {
+      LoadContext::Push pi(ctx, std::to_string(i));
+      buildObject((*ch)[i], o, out, ctx, scope, depth + 1);
+    }
+  }
+  if (auto ov = j.find("overrides"); ov != j.end()) {
+    LoadContext::Push p(ctx, "overrides");
+    applyOverrides(*ov, *o, ctx);
+  }
+  return o;
+}
+
+void SceneBuilder::applyOverrides(const json& ov, GameObject& root, LoadContext& ctx) {
+  if (!ov.is_object()) ctx.fail("expected an object of paths");
+  for (auto it = ov.begin(); it != ov.end(); ++it) {
+    LoadContext::Push p(ctx, it.key());
+    GameObject* target = (it.key() == "." || it.key().empty()) ? &root : root.findChild(it.key());
+    if (!target) ctx.fail("no object \"" + it.key() + "\" below \"" + root.name + "\"");
+    if (!it.value().is_object()) ctx.fail("expected an object of component types");
+    for (auto ct = it.value().begin(); ct != it.value().end(); ++ct) {
+      LoadContext::Push pc(ctx, ct.key());
+      if (ct.key() == "active") {
+        Codec<bool>::read(ct.value(), target->activeSelf_, ctx);
+        continue;
+      }
+      if (ct.key() == "position") {
+        Codec<Vec3>::read(ct.value(), target->localPos_, ctx);
+        continue;
+      }
+      const ComponentType* t = engine_.registry().find(ct.key());
+      if (!t) ctx.fail("unknown component type \"" + ct.key() + "\"");
+      Component* comp = target->getComponent(*t);
+      if (!comp) ctx.fail("object \"" + target->name + "\" has no " + t->name);
+      if (!ct.value().is_object()) ctx.fail("expected an object of fields");
+      readComponentFields(ct.value(), *comp, ctx);
+    }
+  }
+}
+
+void SceneBuilder::runFixups() {
+  // Fix-ups may add more (a reference inside a reference's target is not possible, but be safe).
+  for (size_t i = 0; i < fixups_.size(); ++i) fixups_[i]();
+  fixups_.clear();
+}
+
+static GameObject* resolveInRoots(const std::vector<GameObject*>& roots, const std::string& text) {
+  std::string_view path = text;
+  if (!path.empty() && path[0] == '/') path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (GameObject* r : roots) {
+    if (r->name != first) continue;
+    if (slash == std::string_view::npos) return r;
+    if (GameObject* c = r->findChild(path.substr(slash + 1))) return c;
+  }
+  return nullptr;
+}
+
+std::vector<Built> SceneBuilder::buildScene(const json& doc, const std::string& file) {
+  LoadContext ctx;
+  ctx.engine = &engine_;
+  ctx.file = file;
+  ctx.deferReferences = true;
+  ctx.fixups = &fixups_;
+  ctx.warnings = &warnings_;
+  if (!doc.is_object()) ctx.fail("a scene file holds an object");
+  if (auto f = doc.find("format"); f != doc.end()) {
+    LoadContext::Push p(ctx, "format");
+    int v = 0;
+    Codec<int>::read(*f, v, ctx);
+    if (v != 1) ctx.fail("unsupported format " + std::to_string(v) + " (this build reads 1)");
+  }
+  auto objs = doc.find("objects");
+  if (objs == doc.end() || !objs->is_array()) ctx.fail("a scene needs an \"objects\" array");
+  auto scope = std::make_unique<Scope>();
+  Scope& sc = *scope;
+  scopes_.push_back(std::move(scope));
+  ctx.resolve = [&sc, e = &engine_](const std::string& text) -> GameObject* {
+    if (GameObject* o = resolveInRoots(sc.roots, text)) return o;
+    return e->world().findPath(text);
+  };
+  std::vector<Built> result;
+  LoadContext::Push p(ctx, "objects");
+  for (size_t i = 0; i < objs->size(); ++i) {
+    LoadContext::Push pi(ctx, std::to_string(i));
+    Built b;
+    GameObject* root = buildObject((*objs)[i], nullptr, b, ctx, sc, 1);
+    sc.roots.push_back(root);
+    result.push_back(std::move(b));
+  }
+  runFixups();
+  return result;
+}
+
+Built SceneBuilder::buildTemplate(const TemplateData& t, GameObject* parent) {
+  Built out;
+  LoadContext ctx;
+  ctx.engine = &engine_;
+  ctx.file = t.file;
+  ctx.path = t.path;
+  ctx.deferReferences = true;
+  ctx.fixups = &fixups_;
+  ctx.warnings = &warnings_;
+  auto scope = std::make_unique<Scope>();
+  Scope& sc = *scope;
+  scopes_.push_back(std::move(scope));
+  sc.templateScope = true;
+  ctx.resolve = [&sc, e = &engine_](const std::string& text) -> GameObject* {
+    if (text == "." || text.empty()) return sc.roots.empty() ? nullptr : sc.roots[0];
+    if (!sc.roots.empty())
+      if (GameObject* c = sc.roots[0]->findChild(text)) return c;
+    return e->world().findPath(text);
+  };
+  GameObject* root = buildObject(t.object, parent, out, ctx, sc, 1);
+  sc.roots = {root};
+  runFixups();
+  return out;
+}
+
+static void preorder(const GameObject& o, std::vector<const GameObject*>& out) {
+  out.push_back(&o);
+  for (GameObject* c : o.children())
+    if (!c->destroyed()) preorder(*c, out);
+}
+
+Built SceneBuilder::buildCopy(const GameObject& original, GameObject* parent) {
+  std::vector<const GameObject*> order;
+  preorder(original, order);
+  std::unordered_map<const GameObject*, size_t> index;
+  for (size_t i = 0; i < order.size(); ++i) index[order[i]] = i;
+  WriteContext w;
+  w.ref = [&index](const GameObject* o) -> json {
+    if (!o) return nullptr;
+    auto it = index.find(o);
+    if (it != index.end()) return "$" + std::to_string(it->second);
+    return defaultRefOut(o);
+  };
+  json j = writeObject(original, w);
+  Built out;
+  LoadContext ctx;
+  ctx.engine = &engine_;
+  ctx.file = "copy of \"" + original.path() + "\"";
+  ctx.deferReferences = true;
+  ctx.fixups = &fixups_;
+  ctx.warnings = &warnings_;
+  auto scope = std::make_unique<Scope>();
+  Scope& sc = *scope;
+  scopes_.push_back(std::move(scope));
+  sc.staged = &out;
+  ctx.resolve = [&sc, e = &engine_](const std::string& text) -> GameObject* {
+    if (!text.empty() && text[0] == '$') {
+      size_t k = std::strtoul(text.c_str() + 1, nullptr, 10);
+      return k < sc.staged->size() ? (*sc.staged)[k].get() : nullptr;
+    }
+    return e->world().findPath(text);
+  };
+  buildObject(j, parent, out, ctx, sc, 1);
+  runFixups();
+  return out;
+}
+
+json SceneBuilder::writeObject(const GameObject& o, WriteContext& w) {
+  json j;
+  j["name"] = o.name;
+  j["tag"] = o.tag;
+  j["active"] = o.activeSelf();
+  j["position"] = Codec<Vec3>::write(o.localPosition(), w);
+  j["rotation"] = Codec<Quat>::write(o.localRotation(), w);
+  j["scale"] = Codec<Vec3>::write(o.localScale(), w);
+  json comps = json::array();
+  for (auto& c : o.components()) {
+    json cj;
+    cj["type"] = c->type().name;
+    cj["enabled"] = c->enabled();
+    for (const FieldInfo& f : c->type().fields) cj[f.name] = f.write(*c, w);
+    comps.push_back(std::move(cj));
+  }
+  j["components"] = std::move(comps);
+  json kids = json::array();
+  for (GameObject* c : o.children())
+    if (!c->destroyed()) kids.push_back(writeObject(*c, w));
+  j["children"] = std::move(kids);
+  return j;
+}
+
+}  // namespace ke

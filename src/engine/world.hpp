@@ -1,0 +1,106 @@
+#pragma once
+// The objects of the running scene (and those that survive scene loads), their lookups and their lifecycle.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/game_object.hpp"
+
+namespace ke {
+
+class World {
+ public:
+  explicit World(Engine& engine) : engine_(engine) {}
+  ~World();
+  Engine& engine() const { return engine_; }
+
+  // --- lookups (live objects only) ----------------------------------------------------------------------------------
+  // By name: active objects only, first in scene order. A name with '/' is a path from a root.
+  GameObject* find(std::string_view name) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // A path of names from a root ("Canvas/Timer"), inactive objects included.
+  GameObject* findPath(std::string_view path) const;
+  GameObject* byId(uint64_t id) const;
+  template <class T> T* findComponent() const {
+    for (auto& o : objects_)
+      if (o->live_ && !o->destroyed_ && o->activeInHierarchy_)
+        if (T* c = o->get<T>()) return c;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> findComponents() const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      if (o->live_ && !o->destroyed_ && o->activeInHierarchy_)
+        for (auto& c : o->components_)
+          if (c->type().isA(typeOf<T>())) out.push_back(static_cast<T*>(c.get()));
+    return out;
+  }
+  // Every object in scene order (inactive and pending-destroy ones included; check destroyed()).
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<GameObject*> roots() const;
+
+  // --- creation ------------------------------------------------------------------------------------------------------
+  // A new object not yet in the scene: build it, then commit() it (hooks run then).
+  std::unique_ptr<GameObject> createDetached(std::string name);
+  // Adds built objects (a root and its subtree, given in order) to the scene and runs awake / onEnable.
+  void commit(std::vector<std::unique_ptr<GameObject>> built);
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+
+  // --- destruction ---------------------------------------------------------------------------------------------------
+  void destroy(GameObject* o);           // takes effect at the end of the frame
+  void destroyImmediate(GameObject* o);  // hooks run now; memory is freed at the end of the frame
+  void flushDestroyed();
+  // Destroys everything not marked to survive scene loads (children of survivors survive with them).
+  void clearScene();
+  void clearAll();
+
+  // --- lifecycle (called by the engine's frame) ----------------------------------------------------------------------
+  void runStarts();
+  template <class F> void forEachLive(F&& f) {
+    size_t n = objects_.size();  // objects made during the walk wait for the next walk
+    for (size_t i = 0; i < n; ++i) {
+      GameObject* o = objects_[i].get();
+      if (!o->live_ || o->destroyed_ || !o->activeInHierarchy_) continue;
+      for (size_t k = 0; k < o->components_.size(); ++k) {
+        Component* c = o->components_[k].get();
+        if (c->live_ && c->started_) f(*c);
+        if (!o->activeInHierarchy_ || o->destroyed_) break;
+      }
+    }
+  }
+
+  // Slot table behind ObjRef.
+  GameObject* slotGet(uint32_t slot, uint32_t gen) const {
+    return slot < slots_.size() && slots_[slot].gen == gen ? slots_[slot].obj : nullptr;
+  }
+  uint32_t slotGen(uint32_t slot) const { return slots_[slot].gen; }
+
+  // Internal: used by GameObject.
+  void propagateActive(GameObject* o, bool parentActive);
+  void componentEnabledChanged(Component* c);
+  void attachComponent(GameObject* o, Component* c);
+
+ private:
+  struct Slot {
+    GameObject* obj = nullptr;
+    uint32_t gen = 1;
+  };
+  void releaseSlot(GameObject* o);
+  void runDestroyHooks(GameObject* o);
+  void enableComponent(Component* c);
+  void disableComponent(Component* c);
+
+  Engine& engine_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::unordered_map<uint64_t, GameObject*> byId_;
+  std::vector<Component*> pendingStart_;
+  uint64_t nextId_ = 1;
+  bool anyDestroyed_ = false;
+};
+
+}  // namespace ke
