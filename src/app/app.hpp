@@ -1,4 +1,35 @@
 #pragma once
+// The executable's entry: command line, then headless (driver) or window mode.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
 namespace kestrel {
+
+struct AppOptions {
+  bool headless = false;
+  bool help = false;
+  bool quiet = false;                  // no log echo on stderr
+  std::string script;                  // headless: a file, or "-" for stdin
+  std::filesystem::path dataDir;       // empty: the user's data directory
+  std::filesystem::path assetsDir;     // empty: $KESTREL_ASSETS, else the build's assets
+  uint64_t seed = 1;
+  int fps = 60;
+  int width = 1280, height = 720;
+  std::string scene;                   // empty: the first scene of the build list
+};
+
+// False with a message naming the bad argument.
+bool parseArgs(int argc, char** argv, AppOptions& out, std::string& error);
+const char* usageText();
+
 int runApp(int argc, char** argv);
-}
+int runHeadless(const AppOptions& o);
+// Window mode; with no display it says so and makes a short headless run ending in a screenshot.
+int runWindow(const AppOptions& o);
+
+// Resolved directories and the scene to start with.
+std::filesystem::path assetsDirFor(const AppOptions& o);
+std::filesystem::path dataDirFor(const AppOptions& o);
+
+}  // namespace kestrel

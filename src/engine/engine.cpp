@@ -131,7 +131,7 @@ bool Engine::loadSceneNow(const std::string& name) {
   scheduler_->purgeDead();
   activeScene_ = name;
   for (auto& m : modules_) m->sceneLoaded(settings);
-  for (auto& root : built) world_->commit(std::move(root));
+  world_->commitScene(std::move(built));
   return true;
 }
 
@@ -187,6 +187,7 @@ GameObject* Engine::instantiate(const Prefab& p, Vec3 position, Quat rotation, G
     log_.error(std::string("template \"") + p->name + "\" not copied: " + e.what());
     return nullptr;
   }
+  for (const std::string& w : b.warnings()) log_.warn(w);
   GameObject* root = built.front().get();
   root->setPosition(position);
   root->setRotation(rotation);

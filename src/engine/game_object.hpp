@@ -110,4 +110,8 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// A component reference remembers its object, so it reads null once that object is gone.
+template <class T>
+Ref<T>::Ref(T* c) : obj_(c ? &c->gameObject() : nullptr), comp_(c) {}
+
 }  // namespace ke

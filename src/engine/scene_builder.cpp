@@ -151,14 +151,23 @@ GameObject* SceneBuilder::buildObject(const json& j, GameObject* parent, Built& 
     LoadContext tctx = ctx;
     tctx.file = pf->file;
     tctx.path = pf->path;
-    tctx.resolve = [this, &ts, e = &engine_](const std::string& text) -> GameObject* {
-      (void)this;
+    // Inside the template first; then whatever the enclosing file sees (its scene's roots, live objects).
+    tctx.resolve = [&ts, outer = ctx.resolve](const std::string& text) -> GameObject* {
       if (text == "." || text.empty()) return ts.roots.empty() ? nullptr : ts.roots[0];
       if (!ts.roots.empty())
         if (GameObject* c = ts.roots[0]->findChild(text)) return c;
-      return e->world().findPath(text);
+      return outer ? outer(text) : nullptr;
     };
-    o = buildObject(pf->object, parent, out, tctx, ts, depth + 1);
+    if (scope.templateScope) {
+      o = buildObject(pf->object, parent, out, tctx, ts, depth + 1);
+    } else {
+      // Name the place in the scene as well as the place in the template.
+      try {
+        o = buildObject(pf->object, parent, out, tctx, ts, depth + 1);
+      } catch (const LoadError& e) {
+        ctx.fail(std::string("in template \"") + tpl->get<std::string>() + "\": " + e.what());
+      }
+    }
     ts.roots = {o};
     // The instance's own keys override the template root.
   } else {
@@ -257,15 +266,20 @@ std::vector<Built> SceneBuilder::buildScene(const json& doc, const std::string& 
     return e->world().findPath(text);
   };
   std::vector<Built> result;
-  LoadContext::Push p(ctx, "objects");
-  for (size_t i = 0; i < objs->size(); ++i) {
-    LoadContext::Push pi(ctx, std::to_string(i));
-    Built b;
-    GameObject* root = buildObject((*objs)[i], nullptr, b, ctx, sc, 1);
-    sc.roots.push_back(root);
-    result.push_back(std::move(b));
+  try {
+    LoadContext::Push p(ctx, "objects");
+    result.reserve(objs->size());
+    for (size_t i = 0; i < objs->size(); ++i) {
+      LoadContext::Push pi(ctx, std::to_string(i));
+      result.emplace_back();
+      GameObject* root = buildObject((*objs)[i], nullptr, result.back(), ctx, sc, 1);
+      sc.roots.push_back(root);
+    }
+    runFixups();
+  } catch (...) {
+    for (Built& b : result) engine_.world().discard(b);
+    throw;
   }
-  runFixups();
   return result;
 }
 
@@ -288,9 +302,14 @@ Built SceneBuilder::buildTemplate(const TemplateData& t, GameObject* parent) {
       if (GameObject* c = sc.roots[0]->findChild(text)) return c;
     return e->world().findPath(text);
   };
-  GameObject* root = buildObject(t.object, parent, out, ctx, sc, 1);
-  sc.roots = {root};
-  runFixups();
+  try {
+    GameObject* root = buildObject(t.object, parent, out, ctx, sc, 1);
+    sc.roots = {root};
+    runFixups();
+  } catch (...) {
+    engine_.world().discard(out);
+    throw;
+  }
   return out;
 }
 
@@ -331,8 +350,13 @@ Built SceneBuilder::buildCopy(const GameObject& original, GameObject* parent) {
     }
     return e->world().findPath(text);
   };
-  buildObject(j, parent, out, ctx, sc, 1);
-  runFixups();
+  try {
+    buildObject(j, parent, out, ctx, sc, 1);
+    runFixups();
+  } catch (...) {
+    engine_.world().discard(out);
+    throw;
+  }
   return out;
 }
 

@@ -299,6 +299,17 @@ class Schema {
 
   template <class C, class R, class... A>
   Schema& method(const char* name, R (C::*fn)(A...)) {
+    return addMethod<C, R, A...>(name, fn);
+  }
+  // Read-only operations (a getter the driver can call) register the same way.
+  template <class C, class R, class... A>
+  Schema& method(const char* name, R (C::*fn)(A...) const) {
+    return addMethod<C, R, A...>(name, fn);
+  }
+
+ private:
+  template <class C, class R, class... A, class F>
+  Schema& addMethod(const char* name, F fn) {
     MethodInfo mi;
     mi.name = name;
     mi.id = intern(name);
@@ -312,9 +323,8 @@ class Schema {
     return *this;
   }
 
- private:
-  template <class C, class R, class... A, size_t... I>
-  static json call(C& obj, R (C::*fn)(A...), const json& args, LoadContext& c, std::index_sequence<I...>) {
+  template <class C, class R, class... A, class F, size_t... I>
+  static json call(C& obj, F fn, const json& args, LoadContext& c, std::index_sequence<I...>) {
     if (!args.is_array() && !args.is_null()) c.fail("arguments must be an array");
     size_t n = args.is_array() ? args.size() : 0;
     if (n != sizeof...(A)) c.fail("expected " + std::to_string(sizeof...(A)) + " arguments, got " + std::to_string(n));

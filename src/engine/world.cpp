@@ -103,6 +103,30 @@ void World::commit(std::vector<std::unique_ptr<GameObject>> built) {
   propagateActive(root, root->parent_ ? root->parent_->activeInHierarchy_ : true);
 }
 
+void World::commitScene(std::vector<std::vector<std::unique_ptr<GameObject>>> roots) {
+  std::vector<GameObject*> order;
+  for (auto& built : roots)
+    for (auto& o : built) {
+      o->live_ = true;
+      byId_[o->id_] = o.get();
+      order.push_back(o.get());
+      objects_.push_back(std::move(o));
+    }
+  // Parents come before their children in each built list, so one pass settles every flag.
+  for (GameObject* o : order) o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+  // Hooks may deactivate, activate or destroy objects further on; activateComponents runs each hook once.
+  for (GameObject* o : order)
+    if (!o->destroyed_ && o->activeInHierarchy_) activateComponents(o);
+}
+
+void World::discard(std::vector<std::unique_ptr<GameObject>>& built) {
+  for (auto& o : built) {
+    if (o->parent_ && o->parent_->live_) std::erase(o->parent_->children_, o.get());
+    if (o->slot_ < slots_.size() && slots_[o->slot_].obj == o.get()) releaseSlot(o.get());
+  }
+  built.clear();
+}
+
 GameObject* World::createObject(std::string name, GameObject* parent) {
   auto o = createDetached(std::move(name));
   GameObject* raw = o.get();
@@ -133,17 +157,7 @@ void World::propagateActive(GameObject* o, bool parentActive) {
   if (now == o->activeInHierarchy_) return;
   o->activeInHierarchy_ = now;
   if (now) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
-      if (!c->awoken_) {
-        c->awoken_ = true;
-        c->awake();
-      }
-    }
-    for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
-      Component* c = o->components_[i].get();
-      if (c->enabled_ && !c->live_) enableComponent(c);
-    }
+    activateComponents(o);
   } else {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
@@ -156,6 +170,20 @@ void World::propagateActive(GameObject* o, bool parentActive) {
   std::vector<GameObject*> kids = o->children_;
   for (GameObject* c : kids)
     if (c->parent_ == o) propagateActive(c, childParent);
+}
+
+void World::activateComponents(GameObject* o) {
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->awake();
+    }
+  }
+  for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
+    Component* c = o->components_[i].get();
+    if (c->enabled_ && !c->live_) enableComponent(c);
+  }
 }
 
 void World::componentEnabledChanged(Component* c) {
@@ -181,6 +209,7 @@ void World::destroy(GameObject* o) {
 
 void World::runDestroyHooks(GameObject* o) {
   if (o->destroyed_) return;
+  o->pendingDestroy_ = true;  // hooks that run during the destruction (contact leaves) can tell
   if (o->activeInHierarchy_) {
     o->activeInHierarchy_ = false;
     for (auto& c : o->components_)

@@ -47,6 +47,11 @@ class World {
   std::unique_ptr<GameObject> createDetached(std::string name);
   // Adds built objects (a root and its subtree, given in order) to the scene and runs awake / onEnable.
   void commit(std::vector<std::unique_ptr<GameObject>> built);
+  // Commits a whole scene: every object joins first, then hooks run in scene order, so any awake can find any
+  // active object of the scene.
+  void commitScene(std::vector<std::vector<std::unique_ptr<GameObject>>> roots);
+  // Throws away objects built but never committed (a load that failed): unlinks them from live parents, frees ids.
+  void discard(std::vector<std::unique_ptr<GameObject>>& built);
   GameObject* createObject(std::string name, GameObject* parent = nullptr);
 
   // --- destruction ---------------------------------------------------------------------------------------------------
@@ -89,6 +94,7 @@ class World {
     uint32_t gen = 1;
   };
   void releaseSlot(GameObject* o);
+  void activateComponents(GameObject* o);
   void runDestroyHooks(GameObject* o);
   void enableComponent(Component* c);
   void disableComponent(Component* c);

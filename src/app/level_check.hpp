@@ -1,0 +1,85 @@
+#pragma once
+// Proof replays: recorded touches that finish a level from its start, and the check that replays them all.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+
+namespace kestrel {
+
+struct TouchChange {
+  int64_t frame = 0;                // frames since the level scene was loaded (0 = the first frame)
+  std::vector<ke::Finger> fingers;  // the fingers held from that frame on
+};
+
+struct Proof {
+  std::string level;
+  std::string levelHash;  // hash of the level's scene file when the proof was made
+  int fps = 60;
+  uint64_t seed = 1;
+  std::map<std::string, int32_t> prefs;  // the store before the level starts
+  int64_t frames = 0;                    // frames to run at most
+  std::vector<TouchChange> touches;
+  std::string madeBy;
+};
+
+// FNV-1a 64 of a file's bytes, as "fnv1a64:<hex>"; empty when unreadable.
+std::string fileHash(const std::filesystem::path& p);
+std::filesystem::path proofPath(const std::filesystem::path& assets, const std::string& level);
+// Throws ke::LoadError (file, place, reason) when malformed.
+Proof loadProof(const std::filesystem::path& p);
+void saveProof(const std::filesystem::path& p, const Proof& proof);
+// The store a proof starts from when it names none: the first-run notice seen and every earlier level finished.
+std::map<std::string, int32_t> defaultProofPrefs(const std::string& level);
+
+struct RunResult {
+  bool finished = false;
+  float time = 0;             // the level timer at the end, seconds
+  int objectivesMet = 0;
+  int objectivesTotal = 0;
+  int deaths = 0;
+  int64_t frames = 0;
+  std::string error;          // set when the run could not be made
+  bool allMet() const { return finished && objectivesMet == objectivesTotal; }
+};
+
+// A level run from its start: title scene first (so the loader exists), then the level. The caller feeds fingers.
+class LevelRun {
+ public:
+  LevelRun(const std::filesystem::path& assets, const std::string& level, uint64_t seed, int fps,
+           const std::map<std::string, int32_t>& prefs, bool render = false);
+  ~LevelRun();
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  ke::Engine& engine() { return *engine_; }
+  // One frame with these fingers held; returns false once the level is finished.
+  bool step(const std::vector<ke::Finger>& fingers);
+  bool finished() const { return result_.finished; }
+  RunResult result() const;
+  int64_t frame() const { return frame_; }
+  // The current craft, or null between lives.
+  ke::GameObject* craft();
+
+ private:
+  std::filesystem::path dataDir_;
+  std::unique_ptr<ke::Engine> engine_;
+  std::string level_;
+  std::string error_;
+  int64_t frameNs_ = 0;
+  int64_t frame_ = 0;
+  bool wasAlive_ = false;
+  RunResult result_;
+};
+
+RunResult replayProof(const std::filesystem::path& assets, const Proof& proof, bool render = false,
+                      const std::function<void(LevelRun&)>& atEnd = {});
+
+// `kestrel --check-levels [LEVEL...]`: replays every proof (or the named ones), prints a line per level, 0 when all pass.
+int checkLevels(const std::filesystem::path& assets, const std::vector<std::string>& only);
+
+}  // namespace kestrel

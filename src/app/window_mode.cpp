@@ -1,0 +1,143 @@
+// Window mode: an SDL window, the frame loop at real time, touches and the mouse as fingers, Escape as back.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app.hpp"
+#include "app/driver.hpp"
+#include "app/game_setup.hpp"
+#include "app/no_display_run.hpp"
+#include "app/window_input.hpp"
+
+namespace kestrel {
+
+namespace {
+
+constexpr int64_t kMaxFrameNs = 100'000'000;  // after a stall (a dragged window), step at most 0.1 s
+constexpr int64_t kFrameBudgetNs = 16'666'667;
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+ke::EngineConfig configFor(const AppOptions& o, bool headless) {
+  ke::EngineConfig cfg;
+  cfg.assetsDir = assetsDirFor(o);
+  cfg.dataDir = dataDirFor(o);
+  cfg.headless = headless;
+  cfg.seed = o.seed;
+  cfg.width = o.width;
+  cfg.height = o.height;
+  cfg.echoLog = !o.quiet;
+  return cfg;
+}
+
+std::string startSceneOf(const AppOptions& o, const ke::Engine& e) {
+  if (!o.scene.empty()) return o.scene;
+  return e.buildScenes().empty() ? "TitleScreen" : e.buildScenes().front();
+}
+
+int runWithoutDisplay(const AppOptions& o, const std::string& why) {
+  std::printf("kestrel: no display (%s); running headless for a few seconds instead\n", why.c_str());
+  std::fflush(stdout);
+  auto engine = makeEngine(configFor(o, true));
+  Driver driver(*engine, o.fps);
+  std::string ran = runNoDisplayShow(driver, startSceneOf(o, *engine));
+  std::printf("kestrel: ran %s\n", ran.c_str());
+  std::filesystem::path shot = std::filesystem::absolute(dataDirFor(o) / "screenshots" / "headless-run.png");
+  std::error_code ec;
+  std::filesystem::create_directories(shot.parent_path(), ec);
+  std::string error;
+  if (writeScreenshot(*engine, shot, error)) std::printf("kestrel: screenshot written to %s\n", shot.string().c_str());
+  else std::printf("kestrel: no screenshot written: %s\n", error.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int runWindow(const AppOptions& o) {
+  if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) return runWithoutDisplay(o, "DISPLAY and WAYLAND_DISPLAY are unset");
+  // The mouse is mapped to a finger here; touches must not come back as mouse events.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return runWithoutDisplay(o, std::string("SDL video: ") + SDL_GetError());
+  const char* videoDriver = SDL_GetCurrentVideoDriver();
+  if (videoDriver && (std::strcmp(videoDriver, "dummy") == 0 || std::strcmp(videoDriver, "offscreen") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return runWithoutDisplay(o, std::string("SDL video driver \"") + videoDriver + "\" shows nothing");
+  }
+  SDL_Window* window = SDL_CreateWindow("Kestrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                        SDL_WINDOW_RESIZABLE);
+  if (!window) {
+    std::string why = std::string("no window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return runWithoutDisplay(o, why);
+  }
+
+  {
+    auto engine = makeEngine(configFor(o, false));
+    ke::Engine& e = *engine;
+    int w = o.width, h = o.height;
+    SDL_GetWindowSize(window, &w, &h);
+    e.screen().width = w;
+    e.screen().height = h;
+    // Without a renderer on the window it is only cleared, so it at least shows and answers.
+    SDL_Renderer* plain = nullptr;
+    std::string why;
+    if (!attachWindow(e, window, why)) {
+      std::fprintf(stderr, "kestrel: cannot draw into the window (%s)\n", why.c_str());
+      plain = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+
+    std::string scene = startSceneOf(o, e);
+    if (!e.loadSceneNow(scene)) std::fprintf(stderr, "kestrel: scene \"%s\" not loaded\n", scene.c_str());
+
+    WindowInput input;
+    input.setSize(w, h);
+    bool running = true;
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t last = SDL_GetPerformanceCounter();
+    while (running) {
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          SDL_GetWindowSize(window, &w, &h);
+          e.screen().width = w;
+          e.screen().height = h;
+          input.setSize(w, h);
+        } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          input.releaseAll();
+        } else if (!input.handle(ev, e.input())) {
+          running = false;
+        }
+      }
+      if (!running) break;
+      input.beginFrame(e.input());
+
+      uint64_t now = SDL_GetPerformanceCounter();
+      int64_t dt = int64_t(double(now - last) * 1e9 / double(freq));
+      last = now;
+      e.frame(std::clamp<int64_t>(dt, 0, kMaxFrameNs));
+      if (plain) {
+        SDL_SetRenderDrawColor(plain, 8, 10, 20, 255);
+        SDL_RenderClear(plain);
+        SDL_RenderPresent(plain);
+      }
+      // Hold about 60 frames a second when presenting does not wait for the display.
+      int64_t spent = int64_t(double(SDL_GetPerformanceCounter() - now) * 1e9 / double(freq));
+      if (spent < kFrameBudgetNs) SDL_Delay(Uint32((kFrameBudgetNs - spent) / 1'000'000));
+    }
+    engine.reset();
+    if (plain) SDL_DestroyRenderer(plain);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return 0;
+}
+
+}  // namespace kestrel

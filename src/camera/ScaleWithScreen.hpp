@@ -1,0 +1,18 @@
+#pragma once
+// Marks objects meant to follow the screen's aspect; the fields are scene data and carry no behaviour.
+#include "engine/schema.hpp"
+
+namespace kestrel {
+
+class ScaleWithScreen : public ke::Component {
+  KE_COMPONENT(ScaleWithScreen, ke::Component)
+ public:
+  bool x = false, y = false;
+  float xp = 1, yp = 1;
+  static void schema(ke::Schema& s) {
+    s.field("x", &ScaleWithScreen::x).field("y", &ScaleWithScreen::y).field("xp", &ScaleWithScreen::xp)
+        .field("yp", &ScaleWithScreen::yp);
+  }
+};
+
+}  // namespace kestrel

@@ -1,0 +1,16 @@
+#pragma once
+// A zoom trigger: when the craft enters, the rendering camera glides its view size to `targetZoom`.
+#include "engine/schema.hpp"
+#include "engine/physics/physics_fwd.hpp"
+
+namespace kestrel {
+
+class changeCamerSize : public ke::Component {
+  KE_COMPONENT(changeCamerSize, ke::Component)
+ public:
+  float targetZoom = 0;
+  static void schema(ke::Schema& s) { s.field("targetZoom", &changeCamerSize::targetZoom); }
+  void onTriggerEnter(ke::Collider2D& other) override;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,19 @@
+#pragma once
+// A trigger that, when the craft enters, sends the named message `fct` to the main camera (by default ending the
+// glitch). No receiver is required: a camera whose effects were removed simply ignores it.
+#include <string>
+
+#include "engine/schema.hpp"
+#include "engine/physics/physics_fwd.hpp"
+
+namespace kestrel {
+
+class playerZoneMessage : public ke::Component {
+  KE_COMPONENT(playerZoneMessage, ke::Component)
+ public:
+  std::string fct = "stopGlitch";
+  static void schema(ke::Schema& s) { s.field("fct", &playerZoneMessage::fct); }
+  void onTriggerEnter(ke::Collider2D& other) override;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,29 @@
+#include "engine/physics/collider2d.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+
+namespace ke {
+
+void Collider2D::schema(Schema& s) {
+  s.field("isTrigger", &Collider2D::isTrigger).field("offset", &Collider2D::offset)
+      .field("friction", &Collider2D::friction).field("bounciness", &Collider2D::bounciness);
+}
+
+Collider2D::~Collider2D() {
+  if (phys_) phys_->forget(*this);
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const { return gameObject().getInParent<Rigidbody2D>(); }
+
+void Collider2D::onEnable() {
+  phys_ = engine().module<Physics2D>();
+  if (phys_) phys_->addCollider(*this);
+}
+
+void Collider2D::onDisable() {
+  if (phys_) phys_->removeCollider(*this);
+}
+
+}  // namespace ke

@@ -1,0 +1,63 @@
+#pragma once
+// The shapes of 2D physics. A collider belongs to the nearest Rigidbody2D at or above its object; with none it is a
+// static shape that follows its own transform. Triggers report overlaps (enter / stay / leave) instead of colliding.
+// Disabling the collider, deactivating or destroying its object ends its contacts with a leave at once.
+// Shapes are checked before they reach the simulation; a bad one is logged (naming the object) and left out.
+// Common scene fields: "isTrigger", "offset":[x,y] (local, scaled with the object), "friction", "bounciness".
+#include <string>
+#include <vector>
+
+#include "engine/physics/collision2d.hpp"
+#include "engine/schema.hpp"
+
+class b2Body;
+class b2Fixture;
+
+namespace ke {
+
+class Physics2D;
+class Rigidbody2D;
+struct ShapePose;
+struct ShapeSet;
+
+class Collider2D : public Component {
+  KE_COMPONENT(Collider2D, Component)
+ public:
+  bool isTrigger = false;
+  Vec2 offset;
+  float friction = 0.4f;
+  float bounciness = 0;
+
+  static void schema(Schema& s);
+  ~Collider2D() override;
+
+  // The nearest body at or above this collider's object (whether or not it is simulated).
+  Rigidbody2D* attachedRigidbody() const;
+  // Its shapes are in the simulation (enabled, active, valid).
+  bool simulated() const { return !fixtures_.empty(); }
+
+  void onEnable() override;
+  void onDisable() override;
+
+  // --- for the physics module -----------------------------------------------------------------------------------
+  // The shape fields as numbers, so a change is noticed and the shape rebuilt.
+  virtual void appendShapeParams(std::vector<float>& out) const = 0;
+  // The shapes, placed by `pose` (the collider's frame in its body). Empty on success, else why it is rejected.
+  virtual std::string buildShapes(const ShapePose& pose, ShapeSet& out) const = 0;
+
+ private:
+  friend class Physics2D;
+  Physics2D* phys_ = nullptr;
+  uint32_t serial_ = 0;        // set while in the simulation; a new one each time it is enabled
+  b2Body* body_ = nullptr;     // the Box2D body its fixtures are on
+  Rigidbody2D* rb_ = nullptr;  // the body it is bound to; null with a static body of its own
+  bool ownBody_ = false;
+  bool hasBuilt_ = false;
+  std::vector<b2Fixture*> fixtures_;
+  std::vector<float> built_;   // shape fields and pose at the last build
+  Vec2 seenPos_;               // own static body: the transform it was placed at
+  Quat seenRot_;
+  std::string lastError_;
+};
+
+}  // namespace ke

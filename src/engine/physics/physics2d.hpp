@@ -1,0 +1,152 @@
+#pragma once
+// 2D physics on Box2D: the engine module that owns the Box2D world, keeps it in step with the components, steps it
+// at the engine's fixed rate and reports contacts. App: engine.addModule(std::make_unique<ke::Physics2D>(engine)).
+// Scene settings: "gravity":[x, y] (default [0, -9.81]).
+//
+// One step: transforms and fields -> Box2D (teleports, rebuilt shapes), effector pushes, Box2D step (8 velocity and
+// 3 position iterations), bodies -> transforms, then contact reports to every component of both sides' objects
+// (the collider's object and, when different, its body's object): onCollisionEnter / Exit for solid contacts,
+// onTriggerEnter / Stay (each later step) / Exit for triggers. Reports go to components of active objects, disabled
+// components included. Overlaps Box2D leaves out (a trigger against a kinematic body when neither side is dynamic)
+// are found by a pass of our own. A collider leaving the simulation ends its contacts at once; inside a report its
+// leaves follow as soon as that report is done.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/module.hpp"
+#include "engine/physics/collision2d.hpp"
+#include "engine/physics/shape_check.hpp"
+
+class b2World;
+class b2Body;
+class b2Contact;
+class b2Fixture;
+class b2Shape;
+struct b2Vec2;
+
+namespace ke {
+
+class Engine;
+class GameObject;
+class Component;
+class Collider2D;
+class Rigidbody2D;
+class AreaEffector2D;
+
+class Physics2D : public Module {
+ public:
+  static constexpr int kVelocityIterations = 8;
+  static constexpr int kPositionIterations = 3;
+
+  explicit Physics2D(Engine& engine);
+  ~Physics2D() override;
+  Physics2D(const Physics2D&) = delete;
+  Physics2D& operator=(const Physics2D&) = delete;
+
+  void fixedStep() override;
+  void sceneLoaded(const nlohmann::json& settings) override;
+  void sceneUnloading() override;
+
+  Vec2 gravity() const;
+  void setGravity(Vec2 g);
+
+  // Colliders (triggers included) under a point, or overlapping a box (angle in degrees) or a disc, ordered by when
+  // they entered the simulation.
+  std::vector<Collider2D*> overlapPoint(Vec2 p);
+  std::vector<Collider2D*> overlapBox(Vec2 center, Vec2 size, float angleDeg = 0);
+  std::vector<Collider2D*> overlapCircle(Vec2 center, float radius);
+
+  // A digest of every body's position, angle and velocities (bit patterns), in the order the bodies were added.
+  uint64_t stateHash() const;
+  size_t bodyCount() const { return bodies_.size(); }
+
+  // Brings Box2D up to date with transforms and fields; runs before every step and query.
+  void sync();
+
+  // --- used by the components ---------------------------------------------------------------------------------
+  void addBody(Rigidbody2D& rb);
+  void removeBody(Rigidbody2D& rb);
+  void addCollider(Collider2D& c);
+  void removeCollider(Collider2D& c);
+  void addEffector(AreaEffector2D& e);
+  void removeEffector(AreaEffector2D& e);
+  // A component's memory is going away: forget it and stop any report that might still point at it.
+  void forget(Component& c);
+
+ private:
+  enum class Kind : uint8_t { Enter, Stay, Exit };
+  // Two colliders in contact; `a` has the lower serial.
+  struct Pair {
+    uint64_t key = 0;
+    Collider2D* a = nullptr;
+    Collider2D* b = nullptr;
+    bool trigger = false;
+  };
+  struct Touch {
+    Pair pair;
+    b2Contact* contact = nullptr;  // null for overlaps found by our own pass
+    uint32_t seq = 0;
+  };
+  struct Event {
+    Kind kind;
+    Pair pair;
+    uint32_t serialA = 0, serialB = 0;
+    uint32_t firstPoint = 0, pointCount = 0;  // into points_, normals from a toward b
+    Vec2 relVel;                               // b's velocity minus a's
+  };
+
+  void makeWorld(Vec2 gravity);
+  void adoptLive();
+  void syncBody(Rigidbody2D& rb);
+  void syncCollider(Collider2D& c);
+  void applyMass(Rigidbody2D& rb);
+  void destroyFixtures(Collider2D& c);
+  void createFixtures(Collider2D& c);
+  void reportShapeError(Collider2D& c, const std::string& reason);
+  std::string where(const Component& c) const;
+  void applyEffectors();
+  void writeBack();
+
+  // Contacts (physics2d_contacts.cpp).
+  void gatherTouches();
+  void overlapPass();
+  void diffTouches();
+  void dispatchEvents();
+  void deliver(Kind kind, const Pair& p, const Event* ev);
+  void deliverSide(Kind kind, bool trigger, Collider2D& self, Collider2D& other, const Collision2D* col);
+  void endPairsOf(Collider2D& c);
+  void flushExits();
+  bool stale() const { return epoch_ != dispatchEpoch_; }
+  static uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+  std::vector<Pair>::iterator findPair(uint64_t key);
+
+  std::vector<Collider2D*> overlapShape(const b2Shape& shape);
+  static Collider2D* colliderOf(b2Fixture* f);
+  static uint32_t serialOf(const Collider2D* c);
+
+  Engine& engine_;
+  std::unique_ptr<b2World> world_;
+  std::vector<Rigidbody2D*> bodies_;
+  std::vector<Collider2D*> colliders_;
+  std::vector<AreaEffector2D*> effectors_;
+  std::vector<Pair> pairs_;        // reported and not yet ended, sorted by key
+  std::vector<Touch> touches_;     // touching after this step
+  std::vector<Event> events_;
+  std::vector<ContactPoint2D> points_;
+  std::vector<Pair> pendingExits_;
+  std::vector<float> scratchParams_;
+  std::vector<b2Body*> scratchBodies_;
+  std::vector<b2Vec2> scratchVerts_;
+  std::vector<b2Fixture*> scratchFixtures_;
+  ShapeSet shapes_;
+  uint32_t nextSerial_ = 1;
+  uint64_t epoch_ = 0;          // bumps whenever a component's memory goes (or the scene goes)
+  uint64_t dispatchEpoch_ = 0;  // epoch when the current reports were prepared
+  int depth_ = 0;               // inside a report
+};
+
+}  // namespace ke

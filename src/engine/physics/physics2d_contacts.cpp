@@ -1,0 +1,229 @@
+// Contact reports: what touches after a step, compared with what was reported before, delivered to both sides.
+#include <algorithm>
+
+#include "engine/engine.hpp"
+#include "engine/physics/box2d_bridge.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+
+namespace ke {
+
+using namespace b2bridge;
+
+std::vector<Physics2D::Pair>::iterator Physics2D::findPair(uint64_t key) {
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+  return it != pairs_.end() && it->key == key ? it : pairs_.end();
+}
+
+void Physics2D::gatherTouches() {
+  touches_.clear();
+  uint32_t seq = 0;
+  for (b2Contact* k = world_->GetContactList(); k; k = k->GetNext()) {
+    if (!k->IsTouching()) continue;
+    Collider2D* x = colliderOf(k->GetFixtureA());
+    Collider2D* y = colliderOf(k->GetFixtureB());
+    if (!x || !y || x == y) continue;
+    Touch t;
+    bool trigger = k->GetFixtureA()->IsSensor() || k->GetFixtureB()->IsSensor();
+    if (x->serial_ > y->serial_) std::swap(x, y);
+    t.pair = {pairKey(x->serial_, y->serial_), x, y, trigger};
+    t.contact = k;
+    t.seq = seq++;
+    touches_.push_back(t);
+  }
+}
+
+// Box2D only makes contacts that involve a dynamic body. Triggers must also see kinematic bodies (and kinematic
+// triggers must see static and kinematic shapes), so those pairs are tested here.
+void Physics2D::overlapPass() {
+  uint32_t seq = uint32_t(touches_.size());
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* kb = rb->body_;
+    if (kb->GetType() != b2_kinematicBody) continue;
+    for (b2Fixture* f = kb->GetFixtureList(); f; f = f->GetNext()) {
+      for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+        scratchFixtures_.clear();
+        QueryInto q(scratchFixtures_);
+        world_->QueryAABB(&q, f->GetAABB(i));
+        for (b2Fixture* g : scratchFixtures_) {
+          b2Body* gb = g->GetBody();
+          if (gb == kb || gb->GetType() == b2_dynamicBody) continue;
+          if (!f->IsSensor() && !g->IsSensor()) continue;
+          bool hit = false;
+          for (int32 j = 0; j < g->GetShape()->GetChildCount() && !hit; ++j)
+            hit = b2TestOverlap(f->GetAABB(i), g->GetAABB(j)) &&
+                  b2TestOverlap(f->GetShape(), i, g->GetShape(), j, kb->GetTransform(), gb->GetTransform());
+          if (!hit) continue;
+          Collider2D* x = colliderOf(f);
+          Collider2D* y = colliderOf(g);
+          if (!x || !y || x == y) continue;
+          if (x->serial_ > y->serial_) std::swap(x, y);
+          Touch t;
+          t.pair = {pairKey(x->serial_, y->serial_), x, y, true};
+          t.seq = seq++;
+          touches_.push_back(t);
+        }
+      }
+    }
+  }
+}
+
+// Old reported pairs against this step's touches, both sorted by key: leaves, enters and stays.
+void Physics2D::diffTouches() {
+  std::sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) {
+    return a.pair.key != b.pair.key ? a.pair.key < b.pair.key : a.seq < b.seq;
+  });
+  events_.clear();
+  points_.clear();
+  auto velocity = [](const Collider2D* c) { return c->rb_ && c->rb_->body_ ? c->rb_->prevVel_ : Vec2{}; };
+  auto push = [this, &velocity](Kind kind, const Pair& p, size_t firstTouch, size_t endTouch) {
+    Event ev;
+    ev.kind = kind;
+    ev.pair = p;
+    ev.serialA = p.a->serial_;
+    ev.serialB = p.b->serial_;
+    if (kind == Kind::Enter && !p.trigger) {
+      ev.firstPoint = uint32_t(points_.size());
+      for (size_t t = firstTouch; t < endTouch; ++t) {
+        b2Contact* k = touches_[t].contact;
+        if (!k) continue;
+        b2WorldManifold wm;
+        k->GetWorldManifold(&wm);
+        bool flip = colliderOf(k->GetFixtureA()) != p.a;
+        Vec2 n = flip ? Vec2{-wm.normal.x, -wm.normal.y} : Vec2{wm.normal.x, wm.normal.y};
+        for (int32 i = 0; i < k->GetManifold()->pointCount; ++i)
+          points_.push_back({{wm.points[i].x, wm.points[i].y}, n, wm.separations[i]});
+      }
+      ev.pointCount = uint32_t(points_.size()) - ev.firstPoint;
+      ev.relVel = velocity(p.b) - velocity(p.a);
+    }
+    events_.push_back(ev);
+  };
+  size_t i = 0, j = 0;
+  while (i < pairs_.size() || j < touches_.size()) {
+    size_t end = j;
+    while (end < touches_.size() && touches_[end].pair.key == touches_[j].pair.key) ++end;
+    // A trigger flag seen on any of the pair's touches makes it a trigger pair.
+    bool trigger = false;
+    for (size_t t = j; t < end; ++t) trigger = trigger || touches_[t].pair.trigger;
+    if (j < touches_.size()) touches_[j].pair.trigger = trigger;
+    if (j >= touches_.size() || (i < pairs_.size() && pairs_[i].key < touches_[j].pair.key)) {
+      push(Kind::Exit, pairs_[i], 0, 0);
+      ++i;
+    } else if (i >= pairs_.size() || touches_[j].pair.key < pairs_[i].key) {
+      push(Kind::Enter, touches_[j].pair, j, end);
+      j = end;
+    } else {
+      if (pairs_[i].trigger != trigger) {
+        push(Kind::Exit, pairs_[i], 0, 0);
+        push(Kind::Enter, touches_[j].pair, j, end);
+      } else if (trigger) {
+        push(Kind::Stay, pairs_[i], 0, 0);
+      }
+      ++i;
+      j = end;
+    }
+  }
+}
+
+void Physics2D::dispatchEvents() {
+  dispatchEpoch_ = epoch_;
+  ++depth_;
+  for (size_t k = 0; k < events_.size() && !stale(); ++k) {
+    const Event ev = events_[k];
+    const Pair& p = ev.pair;
+    if (ev.kind == Kind::Enter) {
+      // Still the same two colliders in the simulation (a report may have removed either).
+      if (p.a->serial_ != ev.serialA || p.b->serial_ != ev.serialB) continue;
+      auto at = std::lower_bound(pairs_.begin(), pairs_.end(), p.key, [](const Pair& q, uint64_t key) { return q.key < key; });
+      pairs_.insert(at, p);
+      deliver(Kind::Enter, p, &ev);
+    } else if (ev.kind == Kind::Stay) {
+      if (findPair(p.key) == pairs_.end()) continue;
+      deliver(Kind::Stay, p, &ev);
+    } else {
+      auto it = findPair(p.key);
+      if (it == pairs_.end()) continue;
+      Pair gone = *it;
+      pairs_.erase(it);
+      deliver(Kind::Exit, gone, &ev);
+    }
+    flushExits();
+  }
+  --depth_;
+  if (stale()) pendingExits_.clear();
+}
+
+// Leaves of a collider that left the simulation; reported once the current report is done.
+void Physics2D::endPairsOf(Collider2D& c) {
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if (it->a == &c || it->b == &c) {
+      pendingExits_.push_back(*it);
+      it = pairs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Physics2D::flushExits() {
+  while (!pendingExits_.empty() && !stale()) {
+    Pair p = pendingExits_.front();
+    pendingExits_.erase(pendingExits_.begin());
+    deliver(Kind::Exit, p, nullptr);
+  }
+}
+
+void Physics2D::deliver(Kind kind, const Pair& p, const Event* ev) {
+  if (p.trigger) {
+    deliverSide(kind, true, *p.a, *p.b, nullptr);
+    if (!stale()) deliverSide(kind, true, *p.b, *p.a, nullptr);
+    return;
+  }
+  if (kind == Kind::Stay) return;
+  Collision2D ca, cb;
+  ca.collider = p.b;
+  ca.ownCollider = p.a;
+  ca.gameObject = &p.b->gameObject();
+  ca.rigidbody = p.b->attachedRigidbody();
+  cb.collider = p.a;
+  cb.ownCollider = p.b;
+  cb.gameObject = &p.a->gameObject();
+  cb.rigidbody = p.a->attachedRigidbody();
+  if (ev && kind == Kind::Enter) {
+    for (uint32_t i = 0; i < ev->pointCount; ++i) {
+      const ContactPoint2D& cp = points_[ev->firstPoint + i];
+      ca.contacts.push_back({cp.point, -cp.normal, cp.separation});
+      cb.contacts.push_back(cp);
+    }
+    ca.relativeVelocity = ev->relVel;
+    cb.relativeVelocity = -ev->relVel;
+  }
+  deliverSide(kind, false, *p.a, *p.b, &ca);
+  if (!stale()) deliverSide(kind, false, *p.b, *p.a, &cb);
+}
+
+// To every component of the collider's object and, when it differs, of the object of the body it belongs to.
+void Physics2D::deliverSide(Kind kind, bool trigger, Collider2D& self, Collider2D& other, const Collision2D* col) {
+  GameObject* targets[2] = {&self.gameObject(), nullptr};
+  if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+  for (GameObject* o : targets) {
+    if (!o) continue;
+    for (size_t i = 0;; ++i) {
+      if (stale() || o->destroyed() || !o->activeInHierarchy() || i >= o->components().size()) break;
+      Component* comp = o->components()[i].get();
+      if (trigger) {
+        if (kind == Kind::Enter) comp->onTriggerEnter(other);
+        else if (kind == Kind::Stay) comp->onTriggerStay(other);
+        else comp->onTriggerExit(other);
+      } else {
+        if (kind == Kind::Enter) comp->onCollisionEnter(*col);
+        else if (kind == Kind::Exit) comp->onCollisionExit(*col);
+      }
+    }
+    if (stale()) return;
+  }
+}
+
+}  // namespace ke

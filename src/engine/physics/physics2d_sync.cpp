@@ -1,0 +1,354 @@
+// Keeping Box2D in step with the components: bodies, their mass, teleports and write-back; colliders' fixtures.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/physics/box2d_bridge.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+
+namespace ke {
+
+using namespace b2bridge;
+
+namespace {
+
+// A collider's frame inside its body's frame (the body's own scale stretches the offsets of its children).
+// Built from local transforms, so it does not drift while the body moves.
+ShapePose relativePose(const GameObject& col, const GameObject& bodyObj) {
+  ShapePose pose;
+  Vec3 s = col.lossyScale();
+  pose.scale = {s.x, s.y};
+  if (&col == &bodyObj) return pose;
+  Vec3 p = col.localPosition();
+  Quat q = col.localRotation();
+  for (const GameObject* o = col.parent(); o && o != &bodyObj; o = o->parent()) {
+    p = o->localRotation().rotate(Vec3::scaled(o->localScale(), p)) + o->localPosition();
+    q = o->localRotation() * q;
+  }
+  Vec3 bs = bodyObj.lossyScale();
+  pose.pos = {p.x * bs.x, p.y * bs.y};
+  pose.angle = zAngle(q);
+  return pose;
+}
+
+}  // namespace
+
+// --- bodies ----------------------------------------------------------------------------------------------------------
+
+namespace {
+Rigidbody2D::Applied sanitized(const Rigidbody2D& rb, std::string& error) {
+  Rigidbody2D::Applied a;
+  a.type = rb.bodyType;
+  a.freezeRotation = rb.freezeRotation;
+  a.continuous = rb.continuous;
+  auto pick = [&error](float v, float fallback, bool ok, const char* name) {
+    if (ok) return v;
+    if (error.empty()) error = std::string(name) + " " + std::to_string(v) + " is out of range; using " + std::to_string(fallback);
+    return fallback;
+  };
+  a.mass = pick(rb.mass, 1, rb.mass > 0 && std::isfinite(rb.mass), "mass");
+  a.gravityScale = pick(rb.gravityScale, 1, std::isfinite(rb.gravityScale), "gravityScale");
+  a.linearDrag = pick(rb.linearDrag, 0, rb.linearDrag >= 0 && std::isfinite(rb.linearDrag), "linearDrag");
+  a.angularDrag = pick(rb.angularDrag, 0.05f, rb.angularDrag >= 0 && std::isfinite(rb.angularDrag), "angularDrag");
+  return a;
+}
+}  // namespace
+
+void Physics2D::addBody(Rigidbody2D& rb) {
+  if (rb.body_) return;
+  rb.phys_ = this;
+  std::string err;
+  Rigidbody2D::Applied a = sanitized(rb, err);
+  if (!err.empty() && err != rb.lastError_) engine_.log().error(where(rb) + err);
+  rb.lastError_ = err;
+  const GameObject& o = rb.gameObject();
+  Vec3 p = o.position();
+  Quat q = o.rotation();
+  b2BodyDef def;
+  def.type = b2Type(a.type);
+  def.position = {p.x, p.y};
+  def.angle = zAngle(q);
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) def.position = {0, 0};
+  def.linearVelocity = b2(rb.vel_);
+  def.angularVelocity = rb.angVel_;
+  def.linearDamping = a.linearDrag;
+  def.angularDamping = a.angularDrag;
+  def.gravityScale = a.gravityScale;
+  def.fixedRotation = a.freezeRotation;
+  def.bullet = a.continuous;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  rb.body_ = world_->CreateBody(&def);
+  rb.applied_ = a;
+  rb.seenPos_ = {p.x, p.y};
+  rb.seenRot_ = q;
+  applyMass(rb);
+  bodies_.push_back(&rb);
+}
+
+void Physics2D::removeBody(Rigidbody2D& rb) {
+  if (!rb.body_) return;
+  b2Vec2 v = rb.body_->GetLinearVelocity();
+  rb.vel_ = {v.x, v.y};
+  rb.angVel_ = rb.body_->GetAngularVelocity();
+  // Its colliders lose their fixtures with it; those that stay rebind at the next sync, keeping their contacts.
+  for (Collider2D* c : colliders_)
+    if (c->rb_ == &rb) {
+      c->fixtures_.clear();
+      c->body_ = nullptr;
+      c->rb_ = nullptr;
+      c->hasBuilt_ = false;
+    }
+  world_->DestroyBody(rb.body_);
+  rb.body_ = nullptr;
+  std::erase(bodies_, &rb);
+}
+
+// The body gets exactly its `mass`; its solid shapes (density 1) give the centre and the shape of the inertia.
+void Physics2D::applyMass(Rigidbody2D& rb) {
+  rb.massDirty_ = false;
+  b2Body* b = rb.body_;
+  if (!b || b->GetType() != b2_dynamicBody) return;
+  float m0 = 0, i0 = 0;
+  b2Vec2 c0(0, 0);
+  for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+    if (f->GetDensity() == 0) continue;
+    b2MassData md;
+    f->GetMassData(&md);
+    m0 += md.mass;
+    c0 += md.mass * md.center;
+    i0 += md.I;
+  }
+  float m = rb.applied_.mass;
+  b2MassData out;
+  out.mass = m;
+  if (m0 > 0) {
+    c0 *= 1.0f / m0;
+    float cc = b2Dot(c0, c0);
+    float iCentre = std::max(i0 - m0 * cc, 0.0f) * (m / m0);
+    out.center = c0;
+    out.I = iCentre + m * cc;
+    if (iCentre <= 0) out.I = m * (0.5f + cc);
+  } else {
+    out.center = {0, 0};
+    out.I = m * 0.5f;  // no solid shape: as a unit disc
+  }
+  b->SetMassData(&out);
+}
+
+void Physics2D::syncBody(Rigidbody2D& rb) {
+  b2Body* b = rb.body_;
+  std::string err;
+  Rigidbody2D::Applied want = sanitized(rb, err);
+  if (err != rb.lastError_) {
+    if (!err.empty()) engine_.log().error(where(rb) + err);
+    rb.lastError_ = err;
+  }
+  Rigidbody2D::Applied& had = rb.applied_;
+  if (want.type != had.type) {
+    b->SetType(b2Type(want.type));
+    rb.massDirty_ = true;
+  }
+  if (want.freezeRotation != had.freezeRotation) {
+    b->SetFixedRotation(want.freezeRotation);
+    rb.massDirty_ = true;
+  }
+  if (want.continuous != had.continuous) b->SetBullet(want.continuous);
+  if (want.gravityScale != had.gravityScale) b->SetGravityScale(want.gravityScale);
+  if (want.linearDrag != had.linearDrag) b->SetLinearDamping(want.linearDrag);
+  if (want.angularDrag != had.angularDrag) b->SetAngularDamping(want.angularDrag);
+  if (want.mass != had.mass) rb.massDirty_ = true;
+  had = want;
+
+  // Someone moved the transform (or a parent): teleport.
+  const GameObject& o = rb.gameObject();
+  Vec3 p = o.position();
+  Quat q = o.rotation();
+  bool moved = !(p.x == rb.seenPos_.x && p.y == rb.seenPos_.y);
+  bool turned = !sameRot(q, rb.seenRot_);
+  if ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y)) {
+    b->SetTransform({p.x, p.y}, turned ? zAngle(q) : b->GetAngle());
+    b->SetAwake(true);
+  }
+  rb.seenPos_ = {p.x, p.y};
+  rb.seenRot_ = q;
+}
+
+void Physics2D::writeBack() {
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* b = rb->body_;
+    if (b->GetType() == b2_staticBody) continue;
+    GameObject& o = rb->gameObject();
+    b2Vec2 p = b->GetPosition();
+    o.setPosition({p.x, p.y, o.position().z});
+    o.setRotation(Quat::fromZ(b->GetAngle() * kRad2Deg));
+    Vec3 now = o.position();
+    rb->seenPos_ = {now.x, now.y};
+    rb->seenRot_ = o.rotation();
+  }
+}
+
+// --- colliders -------------------------------------------------------------------------------------------------------
+
+void Physics2D::addCollider(Collider2D& c) {
+  if (c.serial_) return;
+  c.phys_ = this;
+  c.serial_ = nextSerial_++;
+  c.hasBuilt_ = false;
+  c.rb_ = nullptr;
+  c.body_ = nullptr;
+  c.ownBody_ = false;
+  colliders_.push_back(&c);
+}
+
+void Physics2D::removeCollider(Collider2D& c) {
+  if (!c.serial_) return;
+  destroyFixtures(c);
+  if (c.ownBody_ && c.body_) world_->DestroyBody(c.body_);
+  c.body_ = nullptr;
+  c.rb_ = nullptr;
+  c.ownBody_ = false;
+  c.hasBuilt_ = false;
+  std::erase(colliders_, &c);
+  endPairsOf(c);
+  c.serial_ = 0;
+  if (depth_ == 0) {
+    ++depth_;
+    dispatchEpoch_ = epoch_;
+    flushExits();
+    --depth_;
+    if (stale()) pendingExits_.clear();
+  }
+}
+
+void Physics2D::destroyFixtures(Collider2D& c) {
+  if (c.fixtures_.empty()) return;
+  for (b2Fixture* f : c.fixtures_) c.body_->DestroyFixture(f);
+  c.fixtures_.clear();
+  if (c.rb_) applyMass(*c.rb_);
+}
+
+void Physics2D::reportShapeError(Collider2D& c, const std::string& reason) {
+  if (reason == c.lastError_) return;  // said once until it changes
+  c.lastError_ = reason;
+  engine_.log().error(where(c) + reason + "; the collider is left out of the simulation");
+}
+
+void Physics2D::createFixtures(Collider2D& c) {
+  b2FixtureDef def;
+  def.friction = c.friction;
+  def.restitution = c.bounciness;
+  def.isSensor = c.isTrigger;
+  def.density = c.isTrigger ? 0.0f : 1.0f;  // triggers do not move the centre of mass
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  auto add = [&](const b2Shape& s) {
+    def.shape = &s;
+    c.fixtures_.push_back(c.body_->CreateFixture(&def));
+  };
+  for (const ShapeSet::Polygon& poly : shapes_.polygons) {
+    b2Vec2 v[kMaxPolygonPoints];
+    for (int i = 0; i < poly.count; ++i) v[i] = b2(poly.points[i]);
+    b2PolygonShape s;
+    s.Set(v, poly.count);
+    add(s);
+  }
+  for (const ShapeSet::Circle& ci : shapes_.circles) {
+    b2CircleShape s;
+    s.m_p = b2(ci.center);
+    s.m_radius = ci.radius;
+    add(s);
+  }
+  const std::vector<Vec2>& path = shapes_.path;
+  size_t n = path.size();
+  if (n >= 2) {
+    scratchVerts_.clear();
+    for (Vec2 p : path) scratchVerts_.push_back(b2(p));
+    if (shapes_.pathLoop) {
+      b2ChainShape s;
+      s.CreateLoop(scratchVerts_.data(), int32(n));
+      add(s);
+    } else if (n == 2) {
+      b2EdgeShape s;
+      s.SetTwoSided(scratchVerts_[0], scratchVerts_[1]);
+      add(s);
+    } else {
+      // Box2D chains are one-sided: a chain each way makes a smooth line solid from both sides.
+      for (int pass = 0; pass < 2; ++pass) {
+        const b2Vec2* v = scratchVerts_.data();
+        b2Vec2 prev = v[0] + (v[0] - v[1]), next = v[n - 1] + (v[n - 1] - v[n - 2]);
+        b2ChainShape s;
+        s.CreateChain(v, int32(n), prev, next);
+        add(s);
+        std::reverse(scratchVerts_.begin(), scratchVerts_.end());
+      }
+    }
+  }
+  if (c.rb_) applyMass(*c.rb_);
+}
+
+void Physics2D::syncCollider(Collider2D& c) {
+  GameObject& obj = c.gameObject();
+  Rigidbody2D* rb = obj.getInParent<Rigidbody2D>();
+  if (rb && !rb->body_) rb = nullptr;  // a body out of the simulation leaves its colliders static
+  if (rb != c.rb_ || !c.body_ || (!rb && !c.ownBody_)) {
+    destroyFixtures(c);
+    if (c.ownBody_ && c.body_) world_->DestroyBody(c.body_);
+    c.body_ = nullptr;
+    c.ownBody_ = false;
+    c.rb_ = rb;
+    c.hasBuilt_ = false;
+    if (rb) {
+      c.body_ = rb->body_;
+    } else {
+      Vec3 p = obj.position();
+      Quat q = obj.rotation();
+      b2BodyDef def;
+      def.type = b2_staticBody;
+      def.position = std::isfinite(p.x) && std::isfinite(p.y) ? b2Vec2(p.x, p.y) : b2Vec2(0, 0);
+      def.angle = zAngle(q);
+      c.body_ = world_->CreateBody(&def);
+      c.ownBody_ = true;
+      c.seenPos_ = {p.x, p.y};
+      c.seenRot_ = q;
+    }
+  } else if (!rb) {
+    Vec3 p = obj.position();
+    Quat q = obj.rotation();
+    bool moved = !(p.x == c.seenPos_.x && p.y == c.seenPos_.y);
+    bool turned = !sameRot(q, c.seenRot_);
+    if ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y))
+      c.body_->SetTransform({p.x, p.y}, turned ? zAngle(q) : c.body_->GetAngle());
+    c.seenPos_ = {p.x, p.y};
+    c.seenRot_ = q;
+  }
+
+  ShapePose pose = rb ? relativePose(obj, rb->gameObject()) : relativePose(obj, obj);
+  std::vector<float>& k = scratchParams_;
+  k.clear();
+  k.insert(k.end(), {c.isTrigger ? 1.0f : 0.0f, c.offset.x, c.offset.y, c.friction, c.bounciness});
+  c.appendShapeParams(k);
+  k.insert(k.end(), {pose.pos.x, pose.pos.y, pose.angle, pose.scale.x, pose.scale.y});
+  if (c.hasBuilt_ && k == c.built_) return;
+
+  destroyFixtures(c);
+  c.built_ = k;
+  c.hasBuilt_ = true;
+  shapes_.clear();
+  std::string err = c.buildShapes(pose, shapes_);
+  if (!err.empty()) {
+    reportShapeError(c, err);
+    return;
+  }
+  c.lastError_.clear();
+  createFixtures(c);
+}
+
+void Physics2D::sync() {
+  for (Rigidbody2D* rb : bodies_) syncBody(*rb);
+  for (Collider2D* c : colliders_) syncCollider(*c);
+  for (Rigidbody2D* rb : bodies_)
+    if (rb->massDirty_) applyMass(*rb);
+}
+
+}  // namespace ke

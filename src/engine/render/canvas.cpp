@@ -1,0 +1,603 @@
+#include "engine/render/canvas.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/triangulate.hpp"
+
+namespace ke {
+
+namespace {
+
+constexpr float kTau = 6.28318531f;
+constexpr int kGlowSize = 128;
+constexpr size_t kMaxBatchVerts = 1 << 16;
+
+uint8_t toByte(float v) {
+  v = v < 0 ? 0 : (v > 1 ? 1 : v);
+  return uint8_t(v * 255.0f + 0.5f);
+}
+
+SDL_BlendMode toSdl(BlendMode m) {
+  switch (m) {
+    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+    case BlendMode::Add: return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Color transparent(SDL_Color c) { return {c.r, c.g, c.b, 0}; }
+
+Vec2 leftNormal(Vec2 d) { return {-d.y, d.x}; }
+
+}  // namespace
+
+SDL_Color toSdlColor(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+// ---------------------------------------------------------------------------------------------
+RenderTarget::RenderTarget(SDL_Renderer* renderer, int w, int h) {
+  if (!renderer || w <= 0 || h <= 0) return;
+  tex_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (tex_) {
+    w_ = w;
+    h_ = h;
+    SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
+  }
+}
+
+RenderTarget& RenderTarget::operator=(RenderTarget&& o) noexcept {
+  if (this != &o) {
+    if (tex_) SDL_DestroyTexture(tex_);
+    tex_ = o.tex_;
+    w_ = o.w_;
+    h_ = o.h_;
+    o.tex_ = nullptr;
+    o.w_ = o.h_ = 0;
+  }
+  return *this;
+}
+
+RenderTarget::~RenderTarget() {
+  if (tex_) SDL_DestroyTexture(tex_);
+}
+
+// ---------------------------------------------------------------------------------------------
+std::unique_ptr<Canvas> Canvas::createForWindow(SDL_Window* window, const WindowOptions& opts, std::string* error) {
+  if (!window) {
+    if (error) *error = "canvas: no window";
+    return nullptr;
+  }
+  // Batching is off by default once a backend is requested, so say what we want.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, opts.batching ? "1" : "0");
+  Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (opts.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags | (opts.accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE));
+  if (!r && opts.accelerated) r = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    if (error) *error = std::string("canvas: cannot create a renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Canvas> c(new Canvas());
+  c->renderer_ = r;
+  if (!c->init(error)) return nullptr;
+  return c;
+}
+
+std::unique_ptr<Canvas> Canvas::createHeadless(int w, int h, std::string* error) {
+  if (w <= 0 || h <= 0) {
+    if (error) *error = "canvas: headless size must be positive";
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    if (error) *error = std::string("canvas: cannot create a surface: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  if (!r) {
+    if (error) *error = std::string("canvas: cannot create the software renderer: ") + SDL_GetError();
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  std::unique_ptr<Canvas> c(new Canvas());
+  c->renderer_ = r;
+  c->surface_ = s;
+  if (!c->init(error)) return nullptr;
+  return c;
+}
+
+bool Canvas::init(std::string* error) {
+  verts_.reserve(8192);
+  idx_.reserve(16384);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  // Soft disc: white, alpha falling off smoothly to zero at the rim.
+  std::vector<uint32_t> px(kGlowSize * kGlowSize);
+  const float half = kGlowSize * 0.5f;
+  for (int y = 0; y < kGlowSize; ++y) {
+    for (int x = 0; x < kGlowSize; ++x) {
+      float dx = (x + 0.5f - half) / half, dy = (y + 0.5f - half) / half;
+      float d = std::sqrt(dx * dx + dy * dy);
+      float a = 0;
+      if (d < 1) {
+        float f = 1 - d;
+        a = std::exp(-d * d * 5.0f) * 0.85f + f * f * 0.15f;
+        a *= std::min(1.0f, f * 4.0f);  // reach zero at the rim so quads never show an edge
+      }
+      px[size_t(y * kGlowSize + x)] = (uint32_t(toByte(a)) << 24) | 0x00ffffffu;
+    }
+  }
+  glowTex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kGlowSize, kGlowSize);
+  if (!glowTex_) {
+    if (error) *error = std::string("canvas: cannot create the glow texture: ") + SDL_GetError();
+    return false;
+  }
+  SDL_UpdateTexture(glowTex_, nullptr, px.data(), kGlowSize * 4);
+  SDL_SetTextureScaleMode(glowTex_, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(glowTex_, SDL_BLENDMODE_ADD);
+  return true;
+}
+
+Canvas::~Canvas() {
+  if (glowTex_) SDL_DestroyTexture(glowTex_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::string Canvas::rendererName() const {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0) return "?";
+  return info.name ? info.name : "?";
+}
+
+int Canvas::width() const {
+  if (target_) return target_->width();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int Canvas::height() const {
+  if (target_) return target_->height();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+// ---------------------------------------------------------------------------------------------
+void Canvas::use(SDL_Texture* tex, BlendMode mode) {
+  if (tex != batchTex_ || mode != batchBlend_ || verts_.size() > kMaxBatchVerts) flush();
+  batchTex_ = tex;
+  batchBlend_ = mode;
+}
+
+void Canvas::flush() {
+  if (idx_.empty()) {
+    verts_.clear();
+    return;
+  }
+  SDL_BlendMode m = toSdl(batchBlend_);
+  if (!batchTex_ && (batchBlend_ == BlendMode::Add || batchBlend_ == BlendMode::Multiply)) {
+    // SDL 2.26's software renderer turns an axis-aligned triangle pair into a rectangle fill that
+    // ignores additive and multiply blending. A 1/500 px nudge keeps such quads on the triangle path.
+    for (size_t i = 1; i < verts_.size(); i += 2) verts_[i].position.x += 0.002f;
+  }
+  if (batchTex_) SDL_SetTextureBlendMode(batchTex_, m);
+  else SDL_SetRenderDrawBlendMode(renderer_, m);
+  SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
+  stats_.submits++;
+  stats_.triangles += int(idx_.size() / 3);
+  verts_.clear();
+  idx_.clear();
+}
+
+int Canvas::vertex(Vec2 p, SDL_Color c, Vec2 uv) {
+  verts_.push_back(SDL_Vertex{{p.x, p.y}, c, {uv.x, uv.y}});
+  return int(verts_.size()) - 1;
+}
+
+void Canvas::tri(int a, int b, int c) {
+  idx_.push_back(a);
+  idx_.push_back(b);
+  idx_.push_back(c);
+}
+
+void Canvas::clear(Color c) {
+  flush();
+  SDL_Color s = toSdlColor(c);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+  SDL_RenderClear(renderer_);
+}
+
+void Canvas::present() {
+  flush();
+  SDL_RenderPresent(renderer_);
+}
+
+int Canvas::circleSegments(float r) const {
+  float px = std::fabs(r) * xf_.meanScale();
+  int n = int(std::ceil(kTau * px / 5.0f));  // about 5 px per edge
+  return std::clamp(n, 12, 160);
+}
+
+void Canvas::transformAll(std::span<const Vec2> pts) {
+  scr_.resize(pts.size());
+  for (size_t i = 0; i < pts.size(); ++i) scr_[i] = xf_.apply(pts[i]);
+}
+
+void Canvas::circlePoints(Vec2 c, float r, float a0, float a1, int n, std::vector<Vec2>& out) const {
+  out.clear();
+  for (int i = 0; i < n; ++i) {
+    float a = a0 + (a1 - a0) * float(i) / float(n);
+    out.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
+  }
+}
+
+void Canvas::roundedRectPoints(const RectF& r, float radius, std::vector<Vec2>& out) const {
+  out.clear();
+  radius = std::clamp(radius, 0.0f, std::min(std::fabs(r.w), std::fabs(r.h)) * 0.5f);
+  if (radius <= 0) {
+    out.push_back({r.x, r.y});
+    out.push_back({r.right(), r.y});
+    out.push_back({r.right(), r.bottom()});
+    out.push_back({r.x, r.bottom()});
+    return;
+  }
+  int seg = std::max(3, circleSegments(radius) / 4);
+  const Vec2 centres[4] = {{r.right() - radius, r.y + radius},
+                           {r.right() - radius, r.bottom() - radius},
+                           {r.x + radius, r.bottom() - radius},
+                           {r.x + radius, r.y + radius}};
+  for (int k = 0; k < 4; ++k) {
+    float start = -kTau / 4 + float(k) * kTau / 4;
+    for (int i = 0; i <= seg; ++i) {
+      float a = start + (kTau / 4) * float(i) / float(seg);
+      out.push_back({centres[k].x + std::cos(a) * radius, centres[k].y + std::sin(a) * radius});
+    }
+  }
+}
+
+void Canvas::computeMitres(std::span<const Vec2> p, bool closed) {
+  const size_t n = p.size();
+  mitre_.resize(n);
+  auto dir = [&](size_t i, size_t j) { return (p[j] - p[i]).normalized(); };
+  for (size_t i = 0; i < n; ++i) {
+    Vec2 dIn{}, dOut{};
+    if (i > 0) dIn = dir(i - 1, i);
+    else if (closed) dIn = dir(n - 1, 0);
+    if (i + 1 < n) dOut = dir(i, i + 1);
+    else if (closed) dOut = dir(n - 1, 0);
+    if (dIn == Vec2{}) dIn = dOut;
+    if (dOut == Vec2{}) dOut = dIn;
+    Vec2 n0 = leftNormal(dIn), n1 = leftNormal(dOut);
+    Vec2 m = (n0 + n1).normalized();
+    if (m == Vec2{}) {
+      mitre_[i] = n1;
+      continue;
+    }
+    // Mitre length 1/cos(half angle), capped so spikes stay short.
+    float cosHalf = std::max(m.dot(n1), 0.34f);
+    mitre_[i] = m * (1.0f / cosHalf);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+void Canvas::fillScreen(std::span<const Vec2> scr, std::span<const int> indices, const SDL_Color* perVertex,
+                        SDL_Color flat, bool featherEdge) {
+  const size_t n = scr.size();
+  if (n < 3 || indices.empty()) return;
+  use(nullptr, blend_);
+  const int base = int(verts_.size());
+  for (size_t i = 0; i < n; ++i) vertex(scr[i], perVertex ? perVertex[i] : flat);
+  for (int k : indices) idx_.push_back(base + k);
+  if (!featherEdge || featherPx_ <= 0) return;
+  // Soft outer edge: a strip fading to transparent, one feather width outside the outline.
+  computeMitres(scr, true);
+  const float outward = polygonSignedArea(scr) > 0 ? -featherPx_ : featherPx_;
+  const int outer = int(verts_.size());
+  for (size_t i = 0; i < n; ++i) {
+    SDL_Color c = perVertex ? perVertex[i] : flat;
+    vertex(scr[i] + mitre_[i] * outward, transparent(c));
+  }
+  for (size_t i = 0; i < n; ++i) {
+    int j = int((i + 1) % n);
+    quad(base + int(i), base + j, outer + j, outer + int(i));
+  }
+}
+
+void Canvas::fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
+  Vec2 p[3] = {a, b, c};
+  transformAll(p);
+  static constexpr int kIdx[3] = {0, 1, 2};
+  fillScreen(scr_, kIdx, nullptr, toSdlColor(col), true);
+}
+
+void Canvas::fillRect(const RectF& r, Color col) {
+  Vec2 p[4] = {{r.x, r.y}, {r.right(), r.y}, {r.right(), r.bottom()}, {r.x, r.bottom()}};
+  transformAll(p);
+  static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+  // An axis-aligned rectangle lands on whole pixels; a soft edge would only blur it.
+  bool axisAligned = xf_.b == 0 && xf_.c == 0;
+  fillScreen(scr_, kIdx, nullptr, toSdlColor(col), !axisAligned);
+}
+
+static void fanIndices(size_t n, std::vector<int>& out) {
+  out.clear();
+  for (size_t i = 1; i + 1 < n; ++i) {
+    out.push_back(0);
+    out.push_back(int(i));
+    out.push_back(int(i + 1));
+  }
+}
+
+void Canvas::fillConvex(std::span<const Vec2> pts, Color col) {
+  if (pts.size() < 3) return;
+  transformAll(pts);
+  fanIndices(scr_.size(), triIdx_);
+  fillScreen(scr_, triIdx_, nullptr, toSdlColor(col), true);
+}
+
+void Canvas::fillPolygon(std::span<const Vec2> pts, Color col) {
+  if (pts.size() < 3) return;
+  transformAll(pts);
+  triIdx_.clear();
+  if (polygonIsConvex(scr_)) fanIndices(scr_.size(), triIdx_);
+  else triangulatePolygon(scr_, triIdx_, 0, &triWork_);
+  fillScreen(scr_, triIdx_, nullptr, toSdlColor(col), true);
+}
+
+void Canvas::fillIndexed(std::span<const Vec2> pts, std::span<const int> indices, Color col, bool featherEdge) {
+  if (pts.size() < 3) return;
+  transformAll(pts);
+  fillScreen(scr_, indices, nullptr, toSdlColor(col), featherEdge);
+}
+
+void Canvas::fillCircle(Vec2 c, float r, Color col) {
+  if (r <= 0) return;
+  circlePoints(c, r, 0, kTau, circleSegments(r), shape_);
+  fillConvex(shape_, col);
+}
+
+void Canvas::fillRing(Vec2 c, float rIn, float rOut, Color col, float a0, float a1) {
+  if (rOut <= rIn || rOut <= 0) return;
+  rIn = std::max(rIn, 0.0f);
+  const bool full = std::fabs(a1 - a0) >= kTau - 1e-4f;
+  int n = std::max(3, int(float(circleSegments(rOut)) * std::min(1.0f, std::fabs(a1 - a0) / kTau)));
+  const int pts = full ? n : n + 1;
+  const float sc = xf_.meanScale();
+  const float f = sc > 0 ? featherPx_ / sc : 0;
+  const SDL_Color sc0 = toSdlColor(col), sc1 = transparent(sc0);
+  use(nullptr, blend_);
+  const int base = int(verts_.size());
+  const int stride = f > 0 ? 4 : 2;
+  for (int i = 0; i < pts; ++i) {
+    float a = a0 + (a1 - a0) * float(i) / float(n);
+    Vec2 d{std::cos(a), std::sin(a)};
+    if (f > 0) vertex(xf_.apply(c + d * std::max(rIn - f, 0.0f)), sc1);
+    vertex(xf_.apply(c + d * rIn), sc0);
+    vertex(xf_.apply(c + d * rOut), sc0);
+    if (f > 0) vertex(xf_.apply(c + d * (rOut + f)), sc1);
+  }
+  const int segs = full ? n : n;
+  for (int i = 0; i < segs; ++i) {
+    int j = full ? (i + 1) % n : i + 1;
+    int a = base + i * stride, b = base + j * stride;
+    for (int k = 0; k + 1 < stride; ++k) quad(a + k, a + k + 1, b + k + 1, b + k);
+  }
+}
+
+void Canvas::fillRoundedRect(const RectF& r, float radius, Color col) {
+  roundedRectPoints(r, radius, shape_);
+  fillConvex(shape_, col);
+}
+
+void Canvas::fillPolygonGradient(std::span<const Vec2> pts, Vec2 from, Color a, Vec2 to, Color b) {
+  if (pts.size() < 3) return;
+  transformAll(pts);
+  Vec2 axis = to - from;
+  float len2 = std::max(axis.dot(axis), 1e-12f);
+  cols_.resize(pts.size());
+  for (size_t i = 0; i < pts.size(); ++i) {
+    float t = clamp01((pts[i] - from).dot(axis) / len2);
+    cols_[i] = toSdlColor(Color::lerp(a, b, t));
+  }
+  triIdx_.clear();
+  if (polygonIsConvex(scr_)) fanIndices(scr_.size(), triIdx_);
+  else triangulatePolygon(scr_, triIdx_, 0, &triWork_);
+  fillScreen(scr_, triIdx_, cols_.data(), {}, true);
+}
+
+void Canvas::fillRectGradient(const RectF& r, Color a, Color b, bool vertical) {
+  Vec2 p[4] = {{r.x, r.y}, {r.right(), r.y}, {r.right(), r.bottom()}, {r.x, r.bottom()}};
+  transformAll(p);
+  SDL_Color ca = toSdlColor(a), cb = toSdlColor(b);
+  SDL_Color c[4] = {ca, vertical ? ca : cb, cb, vertical ? cb : ca};
+  static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+  fillScreen(scr_, kIdx, c, {}, !(xf_.b == 0 && xf_.c == 0));
+}
+
+void Canvas::fillRadialGradient(Vec2 c, float r, Color inner, Color outer) {
+  if (r <= 0) return;
+  const int n = circleSegments(r);
+  use(nullptr, blend_);
+  const SDL_Color ci = toSdlColor(inner), co = toSdlColor(outer);
+  const int centre = vertex(xf_.apply(c), ci);
+  const float sc = xf_.meanScale();
+  const float f = sc > 0 ? featherPx_ / sc : 0;
+  for (int i = 0; i < n; ++i) {
+    float a = kTau * float(i) / float(n);
+    Vec2 d{std::cos(a), std::sin(a)};
+    vertex(xf_.apply(c + d * r), co);
+    if (f > 0) vertex(xf_.apply(c + d * (r + f)), transparent(co));
+  }
+  const int stride = f > 0 ? 2 : 1;
+  for (int i = 0; i < n; ++i) {
+    int a = centre + 1 + i * stride, b = centre + 1 + ((i + 1) % n) * stride;
+    tri(centre, a, b);
+    if (f > 0) quad(a, b, b + 1, a + 1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+void Canvas::strokePolyline(std::span<const Vec2> pts, float width, Color col, bool closed) {
+  if (pts.size() < 2 || width <= 0) return;
+  transformAll(pts);
+  if (closed && scr_.size() > 2 && scr_.front() == scr_.back()) scr_.pop_back();
+  const size_t n = scr_.size();
+  computeMitres(scr_, closed);
+  // Thin lines keep one pixel of core so they never vanish.
+  const float hw = std::max(width * xf_.meanScale() * 0.5f, 0.5f);
+  const float f = featherPx_;
+  const SDL_Color c0 = toSdlColor(col), c1 = transparent(c0);
+  use(nullptr, blend_);
+  const int base = int(verts_.size());
+  const int stride = f > 0 ? 4 : 2;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 p = scr_[i], m = mitre_[i];
+    if (f > 0) vertex(p + m * (hw + f), c1);
+    vertex(p + m * hw, c0);
+    vertex(p - m * hw, c0);
+    if (f > 0) vertex(p - m * (hw + f), c1);
+  }
+  const size_t segs = closed ? n : n - 1;
+  for (size_t i = 0; i < segs; ++i) {
+    int a = base + int(i) * stride, b = base + int((i + 1) % n) * stride;
+    for (int k = 0; k + 1 < stride; ++k) quad(a + k, b + k, b + k + 1, a + k + 1);
+  }
+}
+
+void Canvas::strokeLine(Vec2 a, Vec2 b, float width, Color col) {
+  Vec2 p[2] = {a, b};
+  strokePolyline(p, width, col, false);
+}
+
+void Canvas::strokeCircle(Vec2 c, float r, float width, Color col) {
+  fillRing(c, r - width * 0.5f, r + width * 0.5f, col);
+}
+
+void Canvas::strokeRoundedRect(const RectF& r, float radius, float width, Color col) {
+  roundedRectPoints(r, radius, shape_);
+  strokePolyline(shape_, width, col, true);
+}
+
+void Canvas::glow(Vec2 c, float radius, Color col) {
+  if (radius <= 0 || col.a <= 0) return;
+  use(glowTex_, BlendMode::Add);
+  const SDL_Color sc = toSdlColor(col);
+  const int a = vertex(xf_.apply({c.x - radius, c.y - radius}), sc, {0, 0});
+  vertex(xf_.apply({c.x + radius, c.y - radius}), sc, {1, 0});
+  vertex(xf_.apply({c.x + radius, c.y + radius}), sc, {1, 1});
+  vertex(xf_.apply({c.x - radius, c.y + radius}), sc, {0, 1});
+  quad(a, a + 1, a + 2, a + 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+void Canvas::drawTexture(SDL_Texture* tex, const SpriteDraw& d) {
+  if (!tex) return;
+  Vec2 size = d.size;
+  if (size.x == 0 || size.y == 0) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    size = {float(w) * std::fabs(d.uv.w), float(h) * std::fabs(d.uv.h)};
+  }
+  const Affine2 m = xf_ * Affine2::trs(d.position, d.rotation, {size.x * d.scale.x, size.y * d.scale.y});
+  float u0 = d.uv.x, u1 = d.uv.x + d.uv.w, v0 = d.uv.y, v1 = d.uv.y + d.uv.h;
+  if (d.flipX) std::swap(u0, u1);
+  if (d.flipY) std::swap(v0, v1);
+  const float px = d.pivot.x, py = d.pivot.y;
+  const SDL_Color c = toSdlColor(d.color);
+  use(tex, blend_);
+  const int a = vertex(m.apply({-px, -py}), c, {u0, v0});
+  vertex(m.apply({1 - px, -py}), c, {u1, v0});
+  vertex(m.apply({1 - px, 1 - py}), c, {u1, v1});
+  vertex(m.apply({-px, 1 - py}), c, {u0, v1});
+  quad(a, a + 1, a + 2, a + 3);
+}
+
+void Canvas::drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint, const RectF* uv) {
+  if (!tex) return;
+  RectF t = uv ? *uv : RectF{0, 0, 1, 1};
+  const SDL_Color c = toSdlColor(tint);
+  use(tex, blend_);
+  const int a = vertex(xf_.apply({dst.x, dst.y}), c, {t.x, t.y});
+  vertex(xf_.apply({dst.right(), dst.y}), c, {t.right(), t.y});
+  vertex(xf_.apply({dst.right(), dst.bottom()}), c, {t.right(), t.bottom()});
+  vertex(xf_.apply({dst.x, dst.bottom()}), c, {t.x, t.bottom()});
+  quad(a, a + 1, a + 2, a + 3);
+}
+
+void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint) {
+  if (!tex || tile.x <= 0 || tile.y <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  // Texture coordinate at the rectangle's corner is `offset`; cut the rectangle where it crosses a whole number.
+  const float u0 = offset.x, u1 = offset.x + dst.w / tile.x;
+  const float v0 = offset.y, v1 = offset.y + dst.h / tile.y;
+  for (float tv = std::floor(v0); tv < v1; tv += 1) {
+    const float va = std::max(tv, v0), vb = std::min(tv + 1, v1);
+    if (vb <= va) continue;
+    for (float tu = std::floor(u0); tu < u1; tu += 1) {
+      const float ua = std::max(tu, u0), ub = std::min(tu + 1, u1);
+      if (ub <= ua) continue;
+      RectF piece{dst.x + (ua - u0) * tile.x, dst.y + (va - v0) * tile.y, (ub - ua) * tile.x, (vb - va) * tile.y};
+      RectF uv{ua - tu, va - tv, ub - ua, vb - va};
+      drawTextureRect(tex, piece, tint, &uv);
+    }
+  }
+}
+
+void Canvas::drawGeometry(SDL_Texture* tex, std::span<const SDL_Vertex> verts, std::span<const int> indices) {
+  if (verts.empty() || indices.empty()) return;
+  use(tex, blend_);
+  const int base = int(verts_.size());
+  for (const SDL_Vertex& v : verts) {
+    Vec2 p = xf_.apply({v.position.x, v.position.y});
+    verts_.push_back(SDL_Vertex{{p.x, p.y}, v.color, v.tex_coord});
+  }
+  for (int k : indices) idx_.push_back(base + k);
+}
+
+// ---------------------------------------------------------------------------------------------
+void Canvas::setTarget(RenderTarget* target) {
+  flush();
+  SDL_SetRenderTarget(renderer_, target && target->valid() ? target->texture() : nullptr);
+  target_ = target && target->valid() ? target : nullptr;
+}
+
+bool Canvas::readPixels(std::vector<uint32_t>& out, int& w, int& h) {
+  flush();
+  w = width();
+  h = height();
+  if (w <= 0 || h <= 0) return false;
+  out.resize(size_t(w) * size_t(h));
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
+}
+
+uint32_t Canvas::readPixel(int x, int y) {
+  flush();
+  SDL_Rect r{x, y, 1, 1};
+  uint32_t p = 0;
+  if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return 0;
+  return p;
+}
+
+bool Canvas::savePng(const std::string& path, std::string* error) {
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  if (!readPixels(px, w, h)) {
+    if (error) *error = std::string("canvas: cannot read pixels: ") + SDL_GetError();
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    if (error) *error = std::string("canvas: cannot wrap pixels: ") + SDL_GetError();
+    return false;
+  }
+  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok && error) *error = "canvas: cannot write " + path + ": " + IMG_GetError();
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace ke

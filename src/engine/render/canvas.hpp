@@ -1,0 +1,188 @@
+#pragma once
+// The drawing surface of the game: vector shapes, glows and textured quads on an SDL_Renderer.
+// Geometry is accumulated into one vertex buffer and submitted once per texture or blend change.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/render/affine.hpp"
+
+namespace ke {
+
+enum class BlendMode : uint8_t { None, Alpha, Add, Multiply };
+
+// 0xRRGGBB to a colour.
+constexpr Color hexColor(uint32_t rgb, float alpha = 1.0f) {
+  return {float((rgb >> 16) & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f, float(rgb & 0xff) / 255.0f, alpha};
+}
+inline Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+inline Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+SDL_Color toSdlColor(Color c);
+
+// An offscreen texture the canvas can draw into and then draw onward (full-screen passes).
+class RenderTarget {
+ public:
+  RenderTarget() = default;
+  RenderTarget(SDL_Renderer* renderer, int w, int h);
+  RenderTarget(RenderTarget&& o) noexcept { *this = std::move(o); }
+  RenderTarget& operator=(RenderTarget&& o) noexcept;
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+  ~RenderTarget();
+  bool valid() const { return tex_ != nullptr; }
+  SDL_Texture* texture() const { return tex_; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+ private:
+  SDL_Texture* tex_ = nullptr;
+  int w_ = 0, h_ = 0;
+};
+
+// Placement of a texture: the pivot (fraction of the size) sits at `position`; rotation in radians.
+struct SpriteDraw {
+  Vec2 position;
+  float rotation = 0;
+  Vec2 size{0, 0};  // in canvas units; 0 means the texture's pixel size
+  Vec2 scale{1, 1};
+  Vec2 pivot{0.5f, 0.5f};
+  Color color{1, 1, 1, 1};
+  RectF uv{0, 0, 1, 1};  // source rectangle as fractions of the texture
+  bool flipX = false, flipY = false;
+};
+
+class Canvas {
+ public:
+  struct WindowOptions {
+    bool accelerated = true;
+    bool vsync = true;
+    bool batching = true;
+  };
+  struct Stats {
+    int submits = 0;
+    int triangles = 0;
+  };
+
+  // For a window: an accelerated or the software renderer.
+  static std::unique_ptr<Canvas> createForWindow(SDL_Window* window, const WindowOptions& opts, std::string* error);
+  // Headless: the software renderer on a surface of w x h; needs no window and no video driver.
+  static std::unique_ptr<Canvas> createHeadless(int w, int h, std::string* error);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  bool isHeadless() const { return surface_ != nullptr; }
+  std::string rendererName() const;
+  // Size of the current output (the bound render target, or the screen).
+  int width() const;
+  int height() const;
+
+  // Every coordinate given to the drawing calls goes through this transform (a camera, a UI scale).
+  void setTransform(const Affine2& t) { xf_ = t; }
+  const Affine2& transform() const { return xf_; }
+  void setBlend(BlendMode m) { blend_ = m; }
+  BlendMode blend() const { return blend_; }
+  // Width in output pixels of the soft edge added to shapes (0 turns anti-aliasing off).
+  void setFeather(float px) { featherPx_ = px; }
+  float feather() const { return featherPx_; }
+
+  void clear(Color c);
+  void present();
+  // Submit the pending batch to the renderer.
+  void flush();
+
+  // Filled shapes. Widths and radii are in canvas units (scaled by the transform).
+  void fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color col);
+  void fillRect(const RectF& r, Color col);
+  void fillConvex(std::span<const Vec2> pts, Color col);
+  void fillPolygon(std::span<const Vec2> pts, Color col);  // concave too, triangulated here
+  // Indices already triangulated (e.g. cached at load time).
+  void fillIndexed(std::span<const Vec2> pts, std::span<const int> indices, Color col, bool featherEdge = true);
+  void fillCircle(Vec2 c, float r, Color col);
+  void fillRing(Vec2 c, float rInner, float rOuter, Color col, float startRad = 0, float endRad = 6.28318531f);
+  void fillRoundedRect(const RectF& r, float radius, Color col);
+
+  // Gradients: colour interpolated along from->to (linear) or from centre to rim (radial).
+  void fillPolygonGradient(std::span<const Vec2> pts, Vec2 from, Color a, Vec2 to, Color b);
+  void fillRectGradient(const RectF& r, Color a, Color b, bool vertical);
+  void fillRadialGradient(Vec2 c, float r, Color inner, Color outer);
+
+  // Outlines: thick lines built from quads with mitred joins.
+  void strokePolyline(std::span<const Vec2> pts, float width, Color col, bool closed = false);
+  void strokePolygon(std::span<const Vec2> pts, float width, Color col) { strokePolyline(pts, width, col, true); }
+  void strokeLine(Vec2 a, Vec2 b, float width, Color col);
+  void strokeCircle(Vec2 c, float r, float width, Color col);
+  void strokeRoundedRect(const RectF& r, float radius, float width, Color col);
+
+  // Additive soft light: a glow disc of the given radius.
+  void glow(Vec2 c, float radius, Color col);
+
+  // Textured quads.
+  void drawTexture(SDL_Texture* tex, const SpriteDraw& d);
+  void drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint = {1, 1, 1, 1}, const RectF* uv = nullptr);
+  // Repeats the texture over dst; tile is the size of one repeat, offset shifts the pattern in tile units.
+  void drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint = {1, 1, 1, 1});
+  // Raw triangles in canvas units (transformed), optionally textured.
+  void drawGeometry(SDL_Texture* tex, std::span<const SDL_Vertex> verts, std::span<const int> indices);
+
+  // Render targets: draw into an offscreen texture, then draw it onward with an effect.
+  RenderTarget makeTarget(int w, int h) { return RenderTarget(renderer_, w, h); }
+  void setTarget(RenderTarget* target);
+  RenderTarget* target() const { return target_; }
+
+  // Pixels of the current output as ARGB8888, row-major.
+  bool readPixels(std::vector<uint32_t>& out, int& w, int& h);
+  uint32_t readPixel(int x, int y);
+  bool savePng(const std::string& path, std::string* error = nullptr);
+
+  SDL_Texture* glowTexture() const { return glowTex_; }
+  const Stats& stats() const { return stats_; }
+  void resetStats() { stats_ = {}; }
+  // Segments for a circle of radius r canvas units under the current transform.
+  int circleSegments(float r) const;
+
+ private:
+  Canvas() = default;
+  bool init(std::string* error);
+  void use(SDL_Texture* tex, BlendMode mode);
+  int vertex(Vec2 screen, SDL_Color c, Vec2 uv = {0, 0});
+  void tri(int a, int b, int c);
+  void quad(int a, int b, int c, int d) { tri(a, b, c); tri(a, c, d); }
+  // Fills screen-space points already triangulated, with an optional soft outer edge.
+  void fillScreen(std::span<const Vec2> scr, std::span<const int> indices, const SDL_Color* perVertex, SDL_Color flat,
+                  bool featherEdge);
+  // Screen-space mitre offsets (unit normals scaled by mitre length) for a polyline.
+  void computeMitres(std::span<const Vec2> scr, bool closed);
+  void circlePoints(Vec2 c, float r, float a0, float a1, int n, std::vector<Vec2>& out) const;
+  void roundedRectPoints(const RectF& r, float radius, std::vector<Vec2>& out) const;
+  void transformAll(std::span<const Vec2> pts);
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // headless only
+  SDL_Texture* glowTex_ = nullptr;
+  RenderTarget* target_ = nullptr;
+
+  Affine2 xf_;
+  BlendMode blend_ = BlendMode::Alpha;
+  float featherPx_ = 1.0f;
+
+  // Current batch.
+  SDL_Texture* batchTex_ = nullptr;
+  BlendMode batchBlend_ = BlendMode::Alpha;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> idx_;
+
+  // Scratch buffers, reused so drawing does not allocate once warmed up.
+  std::vector<Vec2> scr_, shape_, mitre_;
+  std::vector<int> triIdx_, triWork_;
+  std::vector<SDL_Color> cols_;
+  Stats stats_;
+};
+
+}  // namespace ke

@@ -1,0 +1,40 @@
+#pragma once
+// "LineRenderer": a thick polyline through `positions` (world space, or the object's local space), with a colour
+// running from startColor to endColor (both multiplied by `color`), optionally closed and glowing.
+#include <vector>
+
+#include "engine/render/renderer2d.hpp"
+
+namespace ke {
+
+class LineRenderer : public Renderer2D {
+  KE_COMPONENT(LineRenderer, Renderer2D)
+ public:
+  std::vector<Vec3> positions;
+  float width = 0.1f;  // world units
+  Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 1};
+  bool loop = false;
+  bool useWorldSpace = true;
+  float glow = 0;  // a soft wider stroke under the line; 1 = three times the width
+
+  static void schema(Schema& s) {
+    s.field("positions", &LineRenderer::positions).field("width", &LineRenderer::width)
+        .field("startColor", &LineRenderer::startColor).field("endColor", &LineRenderer::endColor)
+        .field("loop", &LineRenderer::loop).field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .field("glow", &LineRenderer::glow);
+  }
+
+  int positionCount() const { return int(positions.size()); }
+  void setPositionCount(int n) { positions.resize(size_t(n < 0 ? 0 : n)); }
+  void setPosition(int i, Vec3 p) {
+    if (i >= 0 && i < int(positions.size())) positions[size_t(i)] = p;
+  }
+  Vec3 getPosition(int i) const { return i >= 0 && i < int(positions.size()) ? positions[size_t(i)] : Vec3{}; }
+
+  void draw(DrawContext& ctx) override;
+
+ private:
+  std::vector<Vec2> pts_;  // reused every frame
+};
+
+}  // namespace ke

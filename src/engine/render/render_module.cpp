@@ -1,0 +1,236 @@
+#include "engine/render/render_module.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/post_effect.hpp"
+#include "engine/render/shape_cache.hpp"
+#include "engine/render/text_cache.hpp"
+#include "engine/render/texture_cache.hpp"
+#include "engine/ui/ui_pass.hpp"
+
+namespace ke {
+
+RenderModule::RenderModule(Engine& engine) : engine_(engine), sprites_(SpriteLibrary::withBuiltins()) {
+  std::string err;
+  const Screen& s = engine_.screen();
+  canvas_ = Canvas::createHeadless(std::max(1, s.width), std::max(1, s.height), &err);
+  if (!canvas_) engine_.log().error("render: " + err);
+  makeServices();
+}
+
+RenderModule::~RenderModule() {
+  // Textures belong to the renderer: the caches go before the canvas.
+  targets_[0] = RenderTarget();
+  targets_[1] = RenderTarget();
+  shapes_.reset();
+  text_.reset();
+  textures_.reset();
+  canvas_.reset();
+}
+
+void RenderModule::makeServices() {
+  shapes_.reset();
+  text_.reset();
+  textures_.reset();
+  targets_[0] = RenderTarget();
+  targets_[1] = RenderTarget();
+  SDL_Renderer* r = canvas_ ? canvas_->renderer() : nullptr;
+  text_ = std::make_unique<TextCache>(r, &engine_.log());
+  textures_ = std::make_unique<TextureCache>(r);
+  if (canvas_) shapes_ = std::make_unique<ShapeCache>(*canvas_);
+}
+
+bool RenderModule::attachWindow(SDL_Window* window, const Canvas::WindowOptions& opts, std::string* error) {
+  std::string err;
+  // Drop everything made with the old renderer first.
+  shapes_.reset();
+  text_.reset();
+  textures_.reset();
+  targets_[0] = RenderTarget();
+  targets_[1] = RenderTarget();
+  auto c = Canvas::createForWindow(window, opts, &err);
+  if (!c) {
+    if (error) *error = err;
+    engine_.log().error("render: " + err);
+    makeServices();
+    return false;
+  }
+  canvas_ = std::move(c);
+  window_ = window;
+  engine_.log().info("render: drawing with the " + canvas_->rendererName() + " renderer");
+  makeServices();
+  return true;
+}
+
+void RenderModule::sceneUnloading() {
+  rendering_ = nullptr;
+  hits_.clear();
+}
+
+int RenderModule::addOverlay(Overlay f) {
+  overlays_.emplace_back(nextOverlay_, std::move(f));
+  return nextOverlay_++;
+}
+
+void RenderModule::removeOverlay(int id) {
+  overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [id](const auto& o) { return o.first == id; }),
+                  overlays_.end());
+}
+
+Vec2 RenderModule::canvasPerScreen() const {
+  const Screen& s = engine_.screen();
+  if (!canvas_ || s.width <= 0 || s.height <= 0) return {1, 1};
+  return {float(canvas_->width()) / float(s.width), float(canvas_->height()) / float(s.height)};
+}
+
+void RenderModule::recordUiHit(GameObject& o, const RectF& canvasRect) { building_.push_back({ObjRef(&o), canvasRect}); }
+
+GameObject* RenderModule::uiTopAt(Vec2 screenPx) const {
+  if (!canvas_) return nullptr;
+  const Vec2 k = canvasPerScreen();
+  const float x = screenPx.x * k.x, y = float(canvas_->height()) - screenPx.y * k.y;
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+    const RectF& r = it->rect;
+    if (x >= r.x && x <= r.right() && y >= r.y && y <= r.bottom())
+      if (GameObject* o = it->obj.get(); o && o->activeInHierarchy()) return o;
+  }
+  return nullptr;
+}
+
+DrawContext RenderModule::context(const Camera* cam) {
+  DrawContext dc{engine_, *canvas_, *this, *text_, *textures_, sprites_, *shapes_, cam, Affine2::identity(), 1.0f, RectF{}};
+  const int w = canvas_->width(), h = canvas_->height();
+  if (cam) {
+    dc.worldToCanvas = cam->worldToCanvas(w, h);
+    const float upp = cam->unitsPerPixel(h);
+    dc.pixelsPerUnit = upp > 0 ? 1.0f / upp : 1.0f;
+    // The world rectangle covering the (possibly rotated) view.
+    const Affine2 inv = dc.worldToCanvas.inverse();
+    const Vec2 corners[4] = {inv.apply({0, 0}), inv.apply({float(w), 0}), inv.apply({float(w), float(h)}),
+                             inv.apply({0, float(h)})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& p : corners) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    dc.view = {x0, y0, x1 - x0, y1 - y0};
+  } else {
+    dc.view = {0, 0, float(w), float(h)};
+  }
+  return dc;
+}
+
+void RenderModule::render() { renderFrame(true); }
+
+void RenderModule::renderFrame(bool presentAfter) {
+  if (!canvas_) return;
+  // Headless output follows the engine's screen size.
+  const Screen& s = engine_.screen();
+  if (!window_ && (canvas_->width() != s.width || canvas_->height() != s.height) && s.width > 0 && s.height > 0) {
+    shapes_.reset();
+    text_.reset();
+    textures_.reset();
+    targets_[0] = RenderTarget();
+    targets_[1] = RenderTarget();
+    std::string err;
+    auto c = Canvas::createHeadless(s.width, s.height, &err);
+    if (!c) {
+      engine_.log().error("render: " + err);
+      makeServices();
+      return;
+    }
+    canvas_ = std::move(c);
+    makeServices();
+  }
+  Canvas& c = *canvas_;
+  const int w = c.width(), h = c.height();
+  stats_.frames++;
+  stats_.drawables = 0;
+  stats_.passes = 0;
+
+  rendering_ = nullptr;
+  Camera* cam = Camera::current(engine_);  // the main camera, else the first active one
+  rendering_ = cam;
+
+  // Full-screen passes of the camera, unless the quality setting turned them off.
+  effects_.clear();
+  if (cam && engine_.platform().qualityLevel == 0)
+    for (const auto& comp : cam->gameObject().components())
+      if (comp->enabled() && comp->type().isA(typeOf<PostEffect>())) effects_.push_back(static_cast<PostEffect*>(comp.get()));
+  if (!effects_.empty()) {
+    for (RenderTarget& t : targets_)
+      if (!t.valid() || t.width() != w || t.height() != h) t = c.makeTarget(w, h);
+    if (!targets_[0].valid() || (effects_.size() > 1 && !targets_[1].valid())) effects_.clear();
+  }
+  if (!effects_.empty()) c.setTarget(&targets_[0]);
+
+  c.setTransform(Affine2::identity());
+  c.setBlend(BlendMode::Alpha);
+  c.clear(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
+  DrawContext dc = context(cam);
+
+  if (cam) {
+    drawList_.clear();
+    for (const auto& o : engine_.world().objects()) {
+      if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
+      for (const auto& comp : o->components())
+        if (comp->enabled() && comp->type().isA(typeOf<Renderer2D>())) drawList_.push_back(static_cast<Renderer2D*>(comp.get()));
+    }
+    std::stable_sort(drawList_.begin(), drawList_.end(),
+                     [](const Renderer2D* a, const Renderer2D* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Renderer2D* r : drawList_) {
+      c.setTransform(dc.worldToCanvas);
+      c.setBlend(BlendMode::Alpha);
+      r->draw(dc);
+    }
+    stats_.drawables = int(drawList_.size());
+  }
+  c.setTransform(Affine2::identity());
+  c.setBlend(BlendMode::Alpha);
+
+  // Each pass draws the previous picture onward; the last one onto the screen.
+  for (size_t i = 0; i < effects_.size(); ++i) {
+    RenderTarget& src = targets_[i % 2];
+    RenderTarget* dst = i + 1 == effects_.size() ? nullptr : &targets_[(i + 1) % 2];
+    c.setTarget(dst);
+    c.clear({0, 0, 0, 1});
+    effects_[i]->apply(c, src, dst);
+    c.setTransform(Affine2::identity());
+    c.setBlend(BlendMode::Alpha);
+    stats_.passes++;
+  }
+
+  building_.clear();
+  DrawContext ui = context(nullptr);
+  stats_.uiElements = drawUiPass(*this, ui);
+  hits_.swap(building_);
+  c.setTransform(Affine2::identity());
+  for (auto& [id, f] : overlays_) {
+    c.setTransform(Affine2::identity());
+    c.setBlend(BlendMode::Alpha);
+    f(ui);
+  }
+  c.setTransform(Affine2::identity());
+  c.setBlend(BlendMode::Alpha);
+  if (presentAfter) c.present();
+  else c.flush();
+}
+
+bool RenderModule::screenshot(const std::string& path, std::string* error) {
+  if (!canvas_) {
+    if (error) *error = "render: no canvas";
+    return false;
+  }
+  if (window_) {
+    // A window's back buffer is undefined after presenting: draw the frame again and read it before it is shown.
+    renderFrame(false);
+    bool ok = canvas_->savePng(path, error);
+    canvas_->present();
+    return ok;
+  }
+  return canvas_->savePng(path, error);
+}
+
+}  // namespace ke

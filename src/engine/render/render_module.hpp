@@ -1,0 +1,98 @@
+#pragma once
+// The render module: owns the canvas and the picture caches and draws every frame: the world through the
+// current camera (drawables by sortingOrder, then scene order), the camera's full-screen passes, the screen-space
+// UI on top, then overlays. Headless, it draws into a surface the size of engine.screen(); attach a window for
+// window mode.
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/handle.hpp"
+#include "engine/module.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/renderer2d.hpp"
+#include "engine/render/sprite_library.hpp"
+
+namespace ke {
+
+class Camera;
+class PostEffect;
+class ShapeCache;
+class TextCache;
+class TextureCache;
+
+class RenderModule : public Module {
+ public:
+  explicit RenderModule(Engine& engine);  // headless
+  ~RenderModule() override;
+  RenderModule(const RenderModule&) = delete;
+  RenderModule& operator=(const RenderModule&) = delete;
+
+  // Draws into this window from now on (its own renderer). False, with the reason, when no renderer can be made.
+  bool attachWindow(SDL_Window* window, const Canvas::WindowOptions& opts = {}, std::string* error = nullptr);
+  bool windowed() const { return window_ != nullptr; }
+
+  void render() override;
+  void sceneUnloading() override;
+
+  // A PNG of the last frame (headless: the frame as drawn; windowed: the frame drawn again).
+  bool screenshot(const std::string& path, std::string* error = nullptr);
+
+  Canvas& canvas() { return *canvas_; }
+  TextCache& text() { return *text_; }
+  TextureCache& textures() { return *textures_; }
+  ShapeCache& shapes() { return *shapes_; }
+  SpriteLibrary& sprites() { return sprites_; }
+  Camera* renderingCamera() const { return rendering_; }
+
+  // Screen-space drawing after the UI (fades, debug marks). The canvas transform is the identity (canvas pixels).
+  using Overlay = std::function<void(DrawContext&)>;
+  int addOverlay(Overlay f);
+  void removeOverlay(int id);
+
+  // The topmost UI element (drawn last) under a screen point (pixels, origin bottom left) in the last frame.
+  GameObject* uiTopAt(Vec2 screenPx) const;
+  // Canvas pixels per screen pixel (1 unless the window's drawable differs from engine.screen()).
+  Vec2 canvasPerScreen() const;
+
+  struct Stats {
+    int frames = 0;
+    int drawables = 0;   // world drawables drawn last frame
+    int uiElements = 0;  // UI graphics drawn last frame
+    int passes = 0;      // full-screen passes run last frame
+  };
+  const Stats& stats() const { return stats_; }
+
+  // Used by the UI pass: records what was drawn where, for uiTopAt.
+  void recordUiHit(GameObject& o, const RectF& canvasRect);
+
+ private:
+  void makeServices();
+  void renderFrame(bool presentAfter);
+  DrawContext context(const Camera* cam);
+
+  Engine& engine_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<TextCache> text_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<ShapeCache> shapes_;
+  SpriteLibrary sprites_;
+  RenderTarget targets_[2];
+  Camera* rendering_ = nullptr;
+  std::vector<Renderer2D*> drawList_;
+  std::vector<PostEffect*> effects_;
+  std::vector<std::pair<int, Overlay>> overlays_;
+  int nextOverlay_ = 1;
+  struct Hit {
+    ObjRef obj;
+    RectF rect;  // canvas pixels
+  };
+  std::vector<Hit> hits_, building_;
+  Stats stats_;
+};
+
+}  // namespace ke

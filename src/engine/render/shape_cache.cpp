@@ -1,0 +1,114 @@
+#include "engine/render/shape_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ke {
+
+ShapeCache::~ShapeCache() { clear(); }
+
+void ShapeCache::clear() {
+  for (auto& [k, e] : map_)
+    if (e.tex) SDL_DestroyTexture(e.tex);
+  map_.clear();
+}
+
+int ShapeCache::bucketFor(float px) {
+  // Sizes 8 * 2^(k/4): a drawn size is at most 19% off its bucket, too little to see as blur.
+  float k = std::ceil(std::log2(std::max(px, 8.0f) / 8.0f) * 4.0f);
+  return int(std::lround(8.0f * std::exp2(k / 4.0f)));
+}
+
+ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px) {
+  const uint64_t key = (uint64_t(shape.serial) << 32) | uint32_t(px);
+  auto it = map_.find(key);
+  if (it != map_.end()) return &it->second;
+  if (map_.size() >= maxEntries) clear();  // a runaway of sizes: start over rather than grow without bound
+
+  if (!scratch_.valid() || scratch_.width() < px || scratch_.height() < px) {
+    int side = std::max(px, scratch_.valid() ? scratch_.width() : 0);
+    scratch_ = canvas_.makeTarget(side, side);
+    if (!scratch_.valid()) return nullptr;
+  }
+  // Local square of half-size `half` onto px x px pixels, with room for the soft edge.
+  const float half = shape.radius * (1.0f + 4.0f / float(px)) + 1e-4f;
+  RenderTarget* savedTarget = canvas_.target();
+  const Affine2 savedXf = canvas_.transform();
+  const BlendMode savedBlend = canvas_.blend();
+  canvas_.setTarget(&scratch_);
+  canvas_.clear({0, 0, 0, 0});
+  canvas_.setBlend(BlendMode::Alpha);
+  const float k = float(px) / (2.0f * half);
+  canvas_.setTransform(Affine2::translation(float(px) * 0.5f, float(px) * 0.5f) * Affine2::scaling(k, k));
+  SpriteShape solid;
+  solid.parts.reserve(shape.parts.size());
+  for (const ShapePart& p : shape.parts)
+    if (p.kind != ShapePart::Kind::Glow) solid.parts.push_back(p);
+  drawShape(canvas_, solid, Affine2::identity());
+  canvas_.flush();
+
+  pixels_.resize(size_t(px) * size_t(px));
+  SDL_Rect r{0, 0, px, px};
+  bool ok = SDL_RenderReadPixels(canvas_.renderer(), &r, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), px * 4) == 0;
+  canvas_.setTarget(savedTarget);
+  canvas_.setTransform(savedXf);
+  canvas_.setBlend(savedBlend);
+  if (!ok) return nullptr;
+
+  // Blending into a transparent target leaves colour multiplied by alpha; undo it so the texture is straight alpha.
+  for (uint32_t& p : pixels_) {
+    uint32_t a = p >> 24;
+    if (a == 0) {
+      p = 0;
+      continue;
+    }
+    if (a == 255) continue;
+    uint32_t rr = std::min(255u, ((p >> 16) & 0xff) * 255u / a);
+    uint32_t gg = std::min(255u, ((p >> 8) & 0xff) * 255u / a);
+    uint32_t bb = std::min(255u, (p & 0xff) * 255u / a);
+    p = (a << 24) | (rr << 16) | (gg << 8) | bb;
+  }
+  SDL_Texture* tex = SDL_CreateTexture(canvas_.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px, px);
+  if (!tex) return nullptr;
+  SDL_UpdateTexture(tex, nullptr, pixels_.data(), px * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  Entry& e = map_[key];
+  e.tex = tex;
+  e.half = half;
+  return &e;
+}
+
+void ShapeCache::draw(const SpriteShape& shape, const Affine2& placement, Color tint) {
+  const float px = 2.0f * shape.radius * (canvas_.transform() * placement).meanScale();
+  if (!enabled || shape.serial == 0 || px > float(maxPixels) || px <= 0) {
+    drawShape(canvas_, shape, placement, tint);
+    return;
+  }
+  Entry* e = entryFor(shape, bucketFor(px));
+  if (!e) {
+    drawShape(canvas_, shape, placement, tint);
+    return;
+  }
+  const Affine2 saved = canvas_.transform();
+  canvas_.setTransform(saved * placement);
+  auto glowPart = [&](const ShapePart& p) {
+    canvas_.glow(p.centre, p.radius, {p.fill.r * tint.r, p.fill.g * tint.g, p.fill.b * tint.b, p.fill.a * tint.a});
+  };
+  // Glows listed before the first solid part light the ground under it; later ones shine on top.
+  size_t i = 0;
+  for (; i < shape.parts.size() && shape.parts[i].kind == ShapePart::Kind::Glow; ++i) glowPart(shape.parts[i]);
+  const float h = e->half;
+  const SDL_Color c = toSdlColor(tint);
+  const SDL_Vertex quad[4] = {{{-h, -h}, c, {0, 0}}, {{h, -h}, c, {1, 0}}, {{h, h}, c, {1, 1}}, {{-h, h}, c, {0, 1}}};
+  static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+  const BlendMode savedBlend = canvas_.blend();
+  canvas_.setBlend(BlendMode::Alpha);
+  canvas_.drawGeometry(e->tex, quad, kIdx);
+  canvas_.setBlend(savedBlend);
+  for (; i < shape.parts.size(); ++i)
+    if (shape.parts[i].kind == ShapePart::Kind::Glow) glowPart(shape.parts[i]);
+  canvas_.setTransform(saved);
+}
+
+}  // namespace ke

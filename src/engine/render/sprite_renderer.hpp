@@ -1,0 +1,44 @@
+#pragma once
+// "SpriteRenderer": draws a vector sprite at its object's placement. `sprite` names a library picture
+// ("skin/skin3", "shape/saw") or a built-in primitive ("circle", "square", "triangle", "roundedSquare", "ring",
+// "glow", "star", "saw", "spike", "diamond"); non-empty `points` draw a custom polygon instead (local units).
+// Primitives take `color` as fill and `outline` as edge; library pictures are tinted by `color`.
+#include <string>
+#include <vector>
+
+#include "engine/render/renderer2d.hpp"
+#include "engine/render/sprite_shape.hpp"
+
+namespace ke {
+
+class SpriteRenderer : public Renderer2D {
+  KE_COMPONENT(SpriteRenderer, Renderer2D)
+ public:
+  std::string sprite = "square";
+  Vec2 size{1, 1};               // world units (before the object's scale)
+  Color outline{0, 0, 0, 0};     // transparent: none (primitives) or the picture's own
+  float outlineWidth = 0.06f;    // world units
+  float glow = 0;                // halo: 0 none, 1 a halo as wide as the sprite
+  bool flipX = false, flipY = false;
+  std::vector<Vec2> points;      // custom polygon outline (local units); overrides `sprite`
+
+  static void schema(Schema& s) {
+    s.field("sprite", &SpriteRenderer::sprite).field("size", &SpriteRenderer::size)
+        .field("outline", &SpriteRenderer::outline).field("outlineWidth", &SpriteRenderer::outlineWidth)
+        .field("glow", &SpriteRenderer::glow).field("flipX", &SpriteRenderer::flipX)
+        .field("flipY", &SpriteRenderer::flipY).field("points", &SpriteRenderer::points);
+  }
+
+  void draw(DrawContext& ctx) override;
+  // The picture drawn (null when `sprite` names nothing known); resolved when `sprite` changes.
+  const SpriteShape* shape(const DrawContext& ctx);
+
+ private:
+  const SpriteShape* resolved_ = nullptr;
+  std::string resolvedName_;
+  bool warned_ = false;
+  SpriteShape custom_;
+  std::vector<Vec2> customFor_;
+};
+
+}  // namespace ke

@@ -1,0 +1,107 @@
+#pragma once
+// Text drawing with SDL2_ttf: fonts opened per pixel size on demand, rendered strings cached (LRU) by
+// (text, size, bold) as white textures that any colour can tint.
+#include <SDL.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/math.hpp"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace ke {
+
+class Canvas;
+class Log;
+
+enum class HAlign : uint8_t { Left, Centre, Right };
+enum class VAlign : uint8_t { Top, Middle, Bottom };
+
+struct TextStyle {
+  int size = 24;  // pixels
+  bool bold = false;
+  Color color{1, 1, 1, 1};
+  HAlign h = HAlign::Left;
+  VAlign v = VAlign::Top;
+  float shadow = 0;  // offset in pixels of a dark drop shadow; 0 = none
+};
+
+class TextCache {
+ public:
+  struct Options {
+    std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    size_t maxEntries = 256;
+  };
+  struct Stats {
+    uint64_t hits = 0, misses = 0, evictions = 0;
+  };
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+
+  // `log` may be null (then errors go to SDL's log).
+  TextCache(SDL_Renderer* renderer, Log* log);
+  TextCache(SDL_Renderer* renderer, Log* log, Options opts);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // False once a font file failed to open: text then draws nothing.
+  bool available() const { return !broken_; }
+  // Size in pixels of the text as drawn (several lines split at '\n').
+  Vec2 measure(std::string_view text, int size, bool bold = false);
+  // The cached texture of a string, rendered on a miss. Null for empty text or without a font.
+  // Lines of multi-line text are aligned by `h`.
+  const Entry* get(std::string_view text, int size, bool bold = false, HAlign h = HAlign::Left);
+  // Draws text anchored at pos (canvas units; the text itself is drawn at its pixel size).
+  void draw(Canvas& canvas, std::string_view text, Vec2 pos, const TextStyle& style);
+
+  size_t entries() const { return lru_.size(); }
+  size_t capacity() const { return opts_.maxEntries; }
+  const Stats& stats() const { return stats_; }
+  void clear();
+
+ private:
+  struct Node {
+    std::string text;
+    int size;
+    bool bold;
+    HAlign h;
+    Entry entry;
+  };
+  struct Key {
+    std::string_view text;
+    int size;
+    bool bold;
+    HAlign h;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<std::string_view>{}(k.text) ^ (size_t(k.size) * 0x9e3779b97f4a7c15ull) ^ (k.bold ? 0x55 : 0) ^
+             (size_t(k.h) << 8);
+    }
+  };
+
+  TTF_Font* font(int size, bool bold);
+  void fail(const std::string& message);
+
+  SDL_Renderer* renderer_;
+  Log* log_;
+  Options opts_;
+  bool ttfReady_ = false;
+  bool broken_ = false;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::list<Node> lru_;  // front = most recently used; nodes never move in memory, so keys can view their text
+  std::unordered_map<Key, std::list<Node>::iterator, KeyHash> index_;
+  Stats stats_;
+};
+
+}  // namespace ke

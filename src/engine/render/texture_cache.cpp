@@ -1,0 +1,173 @@
+#include "engine/render/texture_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ke {
+
+namespace {
+
+
+uint32_t alphaPixel(float a) {
+  a = a < 0 ? 0 : (a > 1 ? 1 : a);
+  return (uint32_t(a * 255.0f + 0.5f) << 24) | 0x00ffffffu;
+}
+
+uint32_t hash32(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
+}
+
+float lattice(int x, int y, int period, uint32_t seed) {
+  x = ((x % period) + period) % period;
+  y = ((y % period) + period) % period;
+  return float(hash32(uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ seed) & 0xffffff) / float(0xffffff);
+}
+
+// Periodic value noise: wraps every `period` lattice cells so the tile repeats seamlessly.
+float valueNoise(float x, float y, int period, uint32_t seed) {
+  int ix = int(std::floor(x)), iy = int(std::floor(y));
+  float fx = x - float(ix), fy = y - float(iy);
+  float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  float a = lattice(ix, iy, period, seed), b = lattice(ix + 1, iy, period, seed);
+  float c = lattice(ix, iy + 1, period, seed), d = lattice(ix + 1, iy + 1, period, seed);
+  return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+}  // namespace
+
+std::vector<uint32_t> generateTexturePixels(const TextureRecipe& r) {
+  const int n = std::clamp(r.size, 1, 2048);
+  std::vector<uint32_t> px(size_t(n) * size_t(n), 0x00ffffffu);
+  const float half = float(n) * 0.5f;
+  auto at = [&](int x, int y) -> uint32_t& { return px[size_t(y) * size_t(n) + size_t(x)]; };
+
+  switch (r.kind) {
+    case TextureRecipe::Kind::GlowDisc: {
+      const float k = std::max(r.param, 0.1f);
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+          float d = std::sqrt(dx * dx + dy * dy);
+          float a = d < 1 ? std::exp(-d * d * k) * std::min(1.0f, (1 - d) * 4) : 0;
+          at(x, y) = alphaPixel(a);
+        }
+      break;
+    }
+    case TextureRecipe::Kind::Ring: {
+      const float t = std::clamp(r.param, 0.02f, 1.0f);
+      const float mid = 1 - t * 0.5f - 2.0f / float(n);
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+          float d = std::sqrt(dx * dx + dy * dy);
+          float e = std::fabs(d - mid) / (t * 0.5f);
+          at(x, y) = alphaPixel(e < 1 ? (1 - e * e) * (1 - e * e) : 0);
+        }
+      break;
+    }
+    case TextureRecipe::Kind::Noise: {
+      const int cells = std::max(1, int(r.param));
+      const float contrast = std::max(r.param2, 0.01f);
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          float u = float(x) / float(n) * float(cells), v = float(y) / float(n) * float(cells);
+          float s = 0, amp = 0.5f, norm = 0;
+          int period = cells;
+          for (int o = 0; o < 4; ++o) {
+            s += valueNoise(u, v, period, r.seed + uint32_t(o) * 977u) * amp;
+            norm += amp;
+            amp *= 0.5f;
+            u *= 2;
+            v *= 2;
+            period *= 2;
+          }
+          s /= norm;
+          at(x, y) = alphaPixel(std::pow(s, 1.0f / contrast));
+        }
+      break;
+    }
+    case TextureRecipe::Kind::Stripes: {
+      const float count = std::max(1.0f, std::round(r.param));
+      const float duty = std::clamp(r.param2, 0.05f, 0.95f);
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          // Diagonal phase that repeats across the tile's width and height alike.
+          float ph = (float(x) + float(y)) / float(n) * count;
+          ph -= std::floor(ph);
+          float edge = 1.5f * count / float(n);  // about one pixel of soft edge
+          float a = std::clamp((duty - ph) / edge + 0.5f, 0.0f, 1.0f) * std::clamp(ph / edge + 0.5f, 0.0f, 1.0f);
+          at(x, y) = alphaPixel(a);
+        }
+      break;
+    }
+    case TextureRecipe::Kind::Grid: {
+      const int cells = std::max(1, int(r.param));
+      const float lw = std::max(r.param2, 0.5f);
+      const float cell = float(n) / float(cells);
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          float fx = std::fmod(float(x) + 0.5f, cell), fy = std::fmod(float(y) + 0.5f, cell);
+          float dx = std::min(fx, cell - fx), dy = std::min(fy, cell - fy);
+          float d = std::min(dx, dy);
+          at(x, y) = alphaPixel(std::clamp(1 - (d - lw * 0.5f), 0.0f, 1.0f));
+        }
+      break;
+    }
+    case TextureRecipe::Kind::StarField: {
+      const int stars = std::max(1, int(r.param * float(n) * float(n) / 10000.0f));
+      for (int s = 0; s < stars; ++s) {
+        uint32_t h = hash32(r.seed * 2654435761u + uint32_t(s) * 40503u);
+        float cx = float(h & 0xffff) / 65536.0f * float(n);
+        float cy = float((h >> 16) & 0xffff) / 65536.0f * float(n);
+        uint32_t h2 = hash32(h);
+        float bright = 0.35f + 0.65f * float(h2 & 0xff) / 255.0f;
+        float rad = (h2 >> 8) % 11 == 0 ? 2.2f : ((h2 >> 8) % 3 == 0 ? 1.3f : 0.8f);
+        int r0 = int(std::ceil(rad + 1));
+        for (int oy = -r0; oy <= r0; ++oy)
+          for (int ox = -r0; ox <= r0; ++ox) {
+            int ix = int(std::floor(cx)) + ox, iy = int(std::floor(cy)) + oy;
+            float dx = float(ix) + 0.5f - cx, dy = float(iy) + 0.5f - cy;
+            float d = std::sqrt(dx * dx + dy * dy) / rad;
+            if (d >= 1) continue;
+            float a = bright * (1 - d) * (1 - d);
+            // Wrap so stars near an edge continue on the opposite side of the tile.
+            uint32_t& p = at(((ix % n) + n) % n, ((iy % n) + n) % n);
+            float old = float(p >> 24) / 255.0f;
+            p = alphaPixel(std::max(old, a));
+          }
+      }
+      break;
+    }
+  }
+  return px;
+}
+
+TextureCache::~TextureCache() { clear(); }
+
+void TextureCache::clear() {
+  for (Entry& e : entries_)
+    if (e.tex) SDL_DestroyTexture(e.tex);
+  entries_.clear();
+}
+
+SDL_Texture* TextureCache::get(const TextureRecipe& r) {
+  for (const Entry& e : entries_)
+    if (e.recipe == r) return e.tex;
+  std::vector<uint32_t> px = generateTexturePixels(r);
+  const int n = std::clamp(r.size, 1, 2048);
+  SDL_Texture* t = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n) : nullptr;
+  if (t) {
+    SDL_UpdateTexture(t, nullptr, px.data(), n * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  entries_.push_back({r, t});
+  return t;
+}
+
+}  // namespace ke

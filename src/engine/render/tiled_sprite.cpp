@@ -1,0 +1,55 @@
+#include "engine/render/tiled_sprite.hpp"
+
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/texture_cache.hpp"
+
+namespace ke {
+
+namespace {
+
+bool recipeFor(const std::string& name, int seed, float density, TextureRecipe& r) {
+  using K = TextureRecipe::Kind;
+  const uint32_t s = uint32_t(seed);
+  if (name == "stars") r = {K::StarField, 256, density > 0 ? density : 5, 0, s};
+  else if (name == "grid") r = {K::Grid, 128, density > 0 ? density : 2, 1.2f, s};
+  else if (name == "noise") r = {K::Noise, 256, density > 0 ? density : 4, 1.4f, s};
+  else if (name == "stripes") r = {K::Stripes, 128, density > 0 ? density : 4, 0.35f, s};
+  else if (name == "dots") r = {K::StarField, 128, density > 0 ? density : 12, 0, s};
+  else return false;
+  return true;
+}
+
+const Symbol kMainTex = intern("_MainTex");
+
+}  // namespace
+
+void TiledSprite::draw(DrawContext& ctx) {
+  if (texture != texFor_ || seed != seedFor_ || density != densityFor_) {
+    texFor_ = texture;
+    seedFor_ = seed;
+    densityFor_ = density;
+    TextureRecipe r;
+    tex_ = recipeFor(texture, seed, density, r) ? ctx.textures.get(r) : nullptr;
+    if (!tex_ && !warned_) {
+      warned_ = true;
+      ctx.engine.log().warn("TiledSprite on " + gameObject().path() + ": no texture \"" + texture + "\"");
+    }
+  }
+  if (!tex_ || color.a <= 0 || tile.x <= 0 || tile.y <= 0) return;
+  const GameObject& o = gameObject();
+  const Vec3 p = o.position(), sc = o.lossyScale();
+  const Vec2 sz{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)};
+  if (!ctx.visible({p.x, p.y}, 0.5f * std::sqrt(sz.x * sz.x + sz.y * sz.y))) return;
+  const Vec2 texScale = material.textureScale(kMainTex);
+  const Vec2 t{tile.x / std::max(texScale.x, 1e-3f), tile.y / std::max(texScale.y, 1e-3f)};
+  Canvas& c = ctx.canvas;
+  const BlendMode saved = c.blend();
+  c.setBlend(additive ? BlendMode::Add : BlendMode::Alpha);
+  c.drawTiled(tex_, {p.x - sz.x * 0.5f, p.y - sz.y * 0.5f, sz.x, sz.y}, t, material.textureOffset(kMainTex), color);
+  c.setBlend(saved);
+}
+
+}  // namespace ke

@@ -1,0 +1,64 @@
+#include "engine/ui/ui_image.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/canvas.hpp"
+#include "engine/render/renderer2d.hpp"
+#include "engine/render/shape_cache.hpp"
+#include "engine/render/sprite_library.hpp"
+
+namespace ke {
+
+void UIImage::drawUI(UIDrawContext& ctx) {
+  Canvas& c = ctx.dc.canvas;
+  const Color col = tinted(color, ctx.tint);
+  const Color edge = tinted(outline, ctx.tint);
+  RectF r = ctx.rect;
+  if (r.w <= 0 || r.h <= 0 || (col.a <= 0 && edge.a <= 0)) return;
+  const float fill = std::clamp(fillAmount, 0.0f, 1.0f);
+  if (glow > 0) {
+    const float rad = 0.5f * std::max(r.w, r.h) * (1 + glow);
+    c.glow(r.centre(), rad, withAlpha(edge.a > 0 ? edge : col, std::clamp(0.35f * glow, 0.0f, 1.0f) * col.a));
+  }
+  if (sprite.empty()) {
+    const float radius = std::min(cornerRadius * ctx.scale, 0.5f * std::min(r.w, r.h));
+    if (fill < 1) {
+      // Only the filled part shows; a track behind it is another Image.
+      r.w *= fill;
+      if (r.w <= 0) return;
+    }
+    if (col.a > 0) {
+      if (radius > 0.5f) c.fillRoundedRect(r, std::min(radius, 0.5f * std::min(r.w, r.h)), col);
+      else c.fillRect(r, col);
+    }
+    if (edge.a > 0 && outlineWidth > 0) {
+      const float w = outlineWidth * ctx.scale;
+      RectF in{r.x + w * 0.5f, r.y + w * 0.5f, r.w - w, r.h - w};
+      c.strokeRoundedRect(in, std::max(0.0f, std::min(radius, 0.5f * std::min(in.w, in.h))), w, edge);
+    }
+    return;
+  }
+  if (sprite != shapeFor_) {
+    shapeFor_ = sprite;
+    shape_ = ctx.dc.sprites.find(sprite);
+  }
+  if (!shape_) return;
+  // Fit the picture (about one unit across) into the element, keeping its proportions.
+  const float size = std::min(r.w, r.h) / std::max(2.0f * shape_->radius, 1e-3f);
+  const Vec2 centre = r.centre();
+  const Affine2 place = Affine2::translation(centre.x, centre.y) * Affine2::scaling(size, -size);
+  if (shape_->parts.size() == 1 && edge.a > 0) {
+    ctx.dc.shapes.draw(*shape_, place, col);
+    const ShapePart& p = shape_->parts.front();
+    const Affine2 saved = c.transform();
+    c.setTransform(saved * place);
+    if (p.kind == ShapePart::Kind::Polygon) c.strokePolygon(p.points, outlineWidth * ctx.scale / size, edge);
+    else if (p.kind == ShapePart::Kind::Circle) c.strokeCircle(p.centre, p.radius, outlineWidth * ctx.scale / size, edge);
+    c.setTransform(saved);
+    return;
+  }
+  ctx.dc.shapes.draw(*shape_, place, col);
+}
+
+}  // namespace ke

@@ -1,0 +1,35 @@
+#pragma once
+// "Image": a filled rectangle (rounded corners, outline, glow) or a vector sprite fitted into the element.
+// fillAmount < 1 fills only the left part (health bars, progress).
+#include <string>
+
+#include "engine/ui/ui_graphic.hpp"
+#include "engine/render/named_component.hpp"
+
+namespace ke {
+
+struct SpriteShape;
+
+class UIImage : public UIGraphic {
+  KE_COMPONENT_NAMED(UIImage, "Image", UIGraphic)
+ public:
+  std::string sprite;          // empty: a plain rectangle; else a sprite library path or primitive name
+  float cornerRadius = 0;      // UI units
+  Color outline{0, 0, 0, 0};
+  float outlineWidth = 2;      // UI units
+  float glow = 0;              // halo around the element, as a fraction of its size
+  float fillAmount = 1;
+
+  static void schema(Schema& s) {
+    s.field("sprite", &UIImage::sprite).field("cornerRadius", &UIImage::cornerRadius).field("outline", &UIImage::outline)
+        .field("outlineWidth", &UIImage::outlineWidth).field("glow", &UIImage::glow)
+        .field("fillAmount", &UIImage::fillAmount);
+  }
+  void drawUI(UIDrawContext& ctx) override;
+
+ private:
+  const SpriteShape* shape_ = nullptr;
+  std::string shapeFor_;
+};
+
+}  // namespace ke

@@ -1,0 +1,40 @@
+#pragma once
+// "Slider": a horizontal track with a fill and a knob; a touch on it drags the value.
+#include <vector>
+
+#include "engine/message_call.hpp"
+#include "engine/render/named_component.hpp"
+#include "engine/ui/ui_graphic.hpp"
+
+namespace ke {
+
+class UISlider : public UIGraphic {
+  KE_COMPONENT_NAMED(UISlider, "Slider", UIGraphic)
+ public:
+  float value = 0, minValue = 0, maxValue = 1;
+  bool wholeNumbers = false;
+  bool interactable = true;
+  Color fillColor{0.0f, 0.9f, 1.0f, 1};
+  Color backgroundColor{0.08f, 0.1f, 0.22f, 1};
+  Color handleColor{1, 1, 1, 1};
+  std::vector<MessageCall> onValueChanged;
+
+  static void schema(Schema& s) {
+    s.field("value", &UISlider::value).field("minValue", &UISlider::minValue).field("maxValue", &UISlider::maxValue)
+        .field("wholeNumbers", &UISlider::wholeNumbers).field("interactable", &UISlider::interactable)
+        .field("fillColor", &UISlider::fillColor).field("backgroundColor", &UISlider::backgroundColor)
+        .field("handleColor", &UISlider::handleColor).field("onValueChanged", &UISlider::onValueChanged)
+        .method("setValue", &UISlider::setValue);
+  }
+  // Clamped (and rounded with wholeNumbers); calls onValueChanged when the value changes.
+  void setValue(float v);
+  float normalizedValue() const;
+
+  void drawUI(UIDrawContext& ctx) override;
+  void update() override;
+
+ private:
+  int finger_ = -1;
+};
+
+}  // namespace ke

@@ -1,0 +1,35 @@
+#pragma once
+// "Text": a UI label. fontSize is in UI units (scaled with the UI); alignment places the text inside the element:
+// words "left|center|right" and "top|middle|bottom" in any order ("top left", "middle center"; "UpperLeft" works too).
+#include <cstdint>
+#include <string>
+
+#include "engine/ui/ui_graphic.hpp"
+#include "engine/render/named_component.hpp"
+
+namespace ke {
+
+class UIText : public UIGraphic {
+  KE_COMPONENT_NAMED(UIText, "Text", UIGraphic)
+ public:
+  std::string text;
+  int fontSize = 24;
+  std::string alignment = "middle center";
+  bool bold = false;
+  float shadow = 0;  // drop shadow offset in UI units
+
+  static void schema(Schema& s) {
+    s.field("text", &UIText::text).field("fontSize", &UIText::fontSize).field("alignment", &UIText::alignment)
+        .field("bold", &UIText::bold).field("shadow", &UIText::shadow);
+  }
+  void drawUI(UIDrawContext& ctx) override;
+
+ private:
+  std::string alignFor_ = "\x01";
+  uint8_t h_ = 1, v_ = 1;
+};
+
+// Parses an alignment text into horizontal (0 left, 1 centre, 2 right) and vertical (0 top, 1 middle, 2 bottom).
+void parseTextAlignment(std::string_view text, uint8_t& h, uint8_t& v);
+
+}  // namespace ke

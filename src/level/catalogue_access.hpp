@@ -1,0 +1,25 @@
+#pragma once
+// The level catalogue as the screens of a level and of the selector reach it: through the loader object.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ke {
+class Engine;
+class GameObject;
+}  // namespace ke
+
+namespace kestrel {
+
+class loadlevel;
+
+// The catalogue on the scene object "loader"; null when there is no loader.
+loadlevel* findCatalogue(ke::Engine& e);
+// The objective texts of level n; null when the level has no list (or there is no loader).
+const std::vector<std::string>* objectiveTexts(ke::Engine& e, int n);
+// The integer value of a level text ("7" -> 7); 0 when it is not a whole number.
+int levelNumberOf(std::string_view text);
+// The level number of the level button above `o`: the `lv` text of the first lvManager among its parents; 0 if none.
+int levelAbove(const ke::GameObject& o);
+
+}  // namespace kestrel

@@ -1,0 +1,172 @@
+#include "level/lvMaster.hpp"
+
+#include <charconv>
+
+#include "core/prefs_store.hpp"
+#include "core/schema_access.hpp"
+#include "core/wait_for_tap.hpp"
+#include "engine/engine.hpp"
+#include "level/level_links.hpp"
+#include "level/loadlevel.hpp"
+#include "services/pubmanager.hpp"
+
+namespace kestrel {
+
+namespace {
+// The camera drawing the level: the main camera (tagged "MainCamera"), else the first active camera.
+ke::GameObject* findLevelCamera(ke::World& w) {
+  for (ke::GameObject* o : w.findAllWithTag("MainCamera"))
+    if (componentNamed(*o, "Camera")) return o;
+  for (const auto& o : w.objects())
+    if (!o->pendingDestroy() && o->activeInHierarchy() && componentNamed(*o, "Camera")) return o.get();
+  return nullptr;
+}
+}  // namespace
+
+// --- level start ----------------------------------------------------------------------------------------------------
+
+void lvMaster::start() {
+  ke::Engine& e = engine();
+  loader = e.world().find("loader");
+  cam = findLevelCamera(e.world());
+  if (textZone) {
+    if (ke::Component* t = componentNamed(*textZone, "Text")) {
+      nlohmann::json size = readField(*t, "fontSize");
+      if (size.is_number()) writeField(e, *t, "fontSize", size.get<double>() + 5);
+    }
+  }
+  if (PrefsStore(e).getInt(keys::quality) == 1 && cam) e.sendMessage(*cam, "DestroyPostProcess", true);
+  prepareObjectives();
+  startSequence(Begin(), "Begin");
+}
+
+void lvMaster::update() { timerStep(); }
+
+ke::Sequence lvMaster::Begin() {
+  startSequence(spawnPlayer(), "spawnPlayer");
+  if (!fulfilledobjs.empty()) {
+    setAnimTrigger("obj");
+    co_await ke::seconds(0.5f);
+    co_await waitForTap(engine());
+    setAnimTrigger("objectives");
+    co_await ke::seconds(1.0f);
+  } else {
+    co_await ke::seconds(2.0f);
+  }
+  startSequence(spamText(), "spamText");
+  startTimer();
+}
+
+// --- spawning -------------------------------------------------------------------------------------------------------
+
+ke::Sequence lvMaster::spawnPlayer() {
+  auto spawnPoint = [this] { return spawnPos ? spawnPos->position() : gameObject().position(); };
+  if (psSpawn) engine().instantiate(psSpawn, spawnPoint(), ke::Quat::identity());
+  co_await ke::seconds(0.2f);
+  ke::GameObject* craft = player ? engine().instantiate(player, spawnPoint(), ke::Quat::identity()) : nullptr;
+  currentplayer = craft;
+  if (craft) writeCraftFields(*craft);
+}
+
+void lvMaster::writeCraftFields(ke::GameObject& craft) {
+  writeCraftSpeeds(engine(), craft, CraftSpeeds{playermaxspeed, playeracceleration, playermaxdispspeed, shoot});
+}
+
+void lvMaster::startCurrentPlayer() {
+  if (ke::GameObject* c = currentplayer.get()) startCraft(*c);
+}
+
+// --- death ----------------------------------------------------------------------------------------------------------
+
+void lvMaster::respawn() { startSequence(Irespawn(), "Irespawn"); }
+
+ke::Sequence lvMaster::Irespawn() {
+  stopTimer();
+  cameraStop();
+  co_await ke::seconds(1.4f);
+  if (ke::GameObject* c = currentplayer.get()) engine().destroy(c);
+  resetobjs();
+  if (deathTriggersText >= 1) {
+    deathTriggersText -= 1;
+    triggered = true;  // releases a dialogue line waiting for a trigger
+  }
+  co_await ke::seconds(0.1f);
+  resetAnimTrigger("default");
+  setAnimTrigger("death");
+  co_await ke::seconds(0.1f);
+  co_await waitForTap(engine());
+  cameraCall(cam.get(), "resetPos");
+  setAnimTrigger("default");
+  resetTimer();
+  co_await ke::seconds(0.5f);
+  resetobjs();
+  startSequence(spawnPlayer(), "spawnPlayer");
+  co_await ke::seconds(0.5f);  // the new craft exists 0.2 s into this wait
+  resetItems();
+  cameraLaunch();
+  startCurrentPlayer();
+  startTimer();
+}
+
+// --- restart and reload ---------------------------------------------------------------------------------------------
+
+void lvMaster::restart() { startSequence(Irestart(), "Irestart"); }
+
+ke::Sequence lvMaster::Irestart() {
+  ke::GameObject* craft = currentplayer.get();
+  // A dead or finished craft has deactivated itself: nothing to restart from.
+  if (!craft || craft->pendingDestroy() || !craft->activeInHierarchy()) co_return;
+  engine().time().timeScale = 1;
+  resetItems();
+  stopTimer();
+  cameraStop();
+  if (ke::GameObject* beaten = craftTriumphedDeath(engine(), *craft)) beaten->setActive(true);
+  engine().destroy(craft);
+  cameraCall(cam.get(), "resetPos");
+  setAnimTrigger("default");
+  resetTimer();
+  co_await ke::seconds(0.5f);
+  startSequence(spawnPlayer(), "spawnPlayer");
+  resetobjs();
+  co_await ke::seconds(0.5f);
+  cameraLaunch();
+  startCurrentPlayer();
+  startTimer();
+}
+
+void lvMaster::reload() {
+  engine().time().timeScale = 1;
+  if (loadlevel* l = loaderLevel()) l->loadlv(engine().activeScene());
+  else engine().log().error("lvMaster: no loader to reload \"" + engine().activeScene() + "\"");
+}
+
+// --- shared helpers -------------------------------------------------------------------------------------------------
+
+int lvMaster::levelNumber() const {
+  const std::string& s = engine().activeScene();
+  int n = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+  return ec == std::errc() && p == s.data() + s.size() ? n : 0;
+}
+
+loadlevel* lvMaster::loaderLevel() const {
+  ke::GameObject* l = loader.get();
+  return l ? l->get<loadlevel>() : nullptr;
+}
+
+pubmanager* lvMaster::loaderPub() const {
+  ke::GameObject* l = loader.get();
+  return l ? l->get<pubmanager>() : nullptr;
+}
+
+const std::vector<std::string>* lvMaster::levelObjectives() const {
+  loadlevel* l = loaderLevel();
+  return l ? l->objectivesOf(levelNumber()) : nullptr;
+}
+
+void lvMaster::setAnimTrigger(const char* name) { setAnimatorTrigger(gameObject(), name); }
+void lvMaster::resetAnimTrigger(const char* name) { resetAnimatorTrigger(gameObject(), name); }
+void lvMaster::cameraStop() { cameraCall(cam.get(), "StopCamera"); }
+void lvMaster::cameraLaunch() { cameraCall(cam.get(), "launch"); }
+
+}  // namespace kestrel

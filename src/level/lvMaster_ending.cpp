@@ -1,0 +1,96 @@
+// The end of a level: judging, best time, completion, the end screen, and the way on.
+#include "core/prefs_store.hpp"
+#include "core/schema_access.hpp"
+#include "core/text_format.hpp"
+#include "engine/engine.hpp"
+#include "level/loadlevel.hpp"
+#include "level/lvMaster.hpp"
+#include "level/objective_rules.hpp"
+#include "services/pubmanager.hpp"
+
+namespace kestrel {
+
+namespace {
+
+constexpr int kLastLevel = 35;
+
+int craftInt(const ke::Component* pc, const char* field) {
+  if (!pc) return 0;
+  nlohmann::json j = readField(*pc, field);
+  return j.is_number() ? j.get<int>() : 0;
+}
+
+float craftFloat(const ke::Component* pc, const char* field) {
+  if (!pc) return 0;
+  nlohmann::json j = readField(*pc, field);
+  return j.is_number() ? j.get<float>() : 0.0f;
+}
+
+}  // namespace
+
+// A level run without a loader (a level opened on its own) has no advert manager and skips adverts.
+void lvMaster::end() {
+  if (pubmanager* p = loaderPub()) p->showtop();
+  startSequence(ending(), "ending");
+}
+
+// The part both endings share, run at once in the frame of the end contact so that the judgement reads this
+// life's time before the next timer step clears it.
+void lvMaster::judgeAndRecord(bool bestTime) {
+  stopcounting = false;
+  ke::GameObject* craft = currentplayer.get();
+  const ke::Component* pc = craft ? componentNamed(*craft, "PlayerScript") : nullptr;
+  fulfill(craftInt(pc, "collisionCount"), craftFloat(pc, "brakeCount"), craftInt(pc, "shootCount"));
+  cameraStop();
+  if (craft) engine().destroy(craft);
+
+  PrefsStore prefs(engine());
+  const std::string& scene = engine().activeScene();
+  if (bestTime) {
+    const std::string key = keys::scorelv(levelNumber());
+    const float best = prefs.getFloat(key);
+    if (objective::isNewBest(best, timeCount)) prefs.setFloat(key, timeCount);
+  }
+  prefs.setInt(keys::level(scene), 1);
+}
+
+ke::Sequence lvMaster::ending() {
+  judgeAndRecord(true);
+  co_await ke::seconds(1.5f);
+  setAnimTrigger("end");
+}
+
+ke::Sequence lvMaster::LastEnding() {
+  judgeAndRecord(false);
+  co_await ke::seconds(1.5f);
+}
+
+void lvMaster::loadNext() {
+  const int n = levelNumber();
+  // The last level has no next scene: its next-level button leads back to the selector.
+  if (n >= kLastLevel) {
+    loadMain();
+    return;
+  }
+  const std::string next = formatInt(n + 1);
+  const int needed = objective::achievedNeededFor(next);
+  if (needed > 0 && PrefsStore(engine()).getInt(keys::objachievednum) < needed) {
+    loadMain();
+    return;
+  }
+  pubmanager* pub = loaderPub();
+  if (pub && objective::interstitialBefore(n + 1)) pub->inter();
+  if (loadlevel* l = loaderLevel()) l->loadlv(next);
+  if (pub) pub->hidetop();
+}
+
+void lvMaster::loadMain() {
+  engine().time().timeScale = 1;
+  pubmanager* pub = loaderPub();
+  const bool advert = engine().random().range(0, 3) == 0;  // one time in three
+  if (pub && advert) pub->inter();
+  if (loadlevel* l = loaderLevel()) l->loadlv("LevelSelector");
+  if (pub) pub->hidetop();
+}
+
+}  // namespace kestrel

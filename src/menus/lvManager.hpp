@@ -1,0 +1,47 @@
+#pragma once
+// A level button of the level selector: works out its level from its place among its siblings, and shows itself
+// locked, unlocked or done (with a gold marker when every objective of the level is achieved).
+#include <string>
+#include <vector>
+
+#include "engine/schema.hpp"
+#include "engine/sequence.hpp"
+
+namespace ke {
+class UIText;
+}
+
+namespace kestrel {
+
+class lvManager : public ke::Component {
+  KE_COMPONENT(lvManager, ke::Component)
+ public:
+  std::string lv;                          // the level number as text, computed at start
+  ke::ObjRef locked;                       // first child: requirement panel; its first child: the requirement text
+  ke::ObjRef unlocked;
+  ke::ObjRef done;
+  std::vector<ke::ObjRef> objectivesGold;  // element 0: the all-achieved marker
+  std::vector<ke::ObjRef> numLv;           // objects whose text shows the level number; empty entries skipped
+  int condition = 0;                       // achieved objectives needed over the whole game; <= 0: none
+
+  static void schema(ke::Schema& s) {
+    s.field("lv", &lvManager::lv)
+        .field("locked", &lvManager::locked)
+        .field("unlocked", &lvManager::unlocked)
+        .field("done", &lvManager::done)
+        .field("objectivesGold", &lvManager::objectivesGold)
+        .field("numLv", &lvManager::numLv)
+        .field("condition", &lvManager::condition)
+        .method("load", &lvManager::load)
+        .method("deselectlevel", &lvManager::deselectlevel);
+  }
+
+  void start() override;
+  void load();
+  void deselectlevel();
+
+ private:
+  ke::Sequence checkpos();
+};
+
+}  // namespace kestrel

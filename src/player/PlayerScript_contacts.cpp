@@ -1,0 +1,127 @@
+// The contact side of the craft: solid collisions, the trigger tags, the shield, death and the end zone.
+#include <string_view>
+
+#include "engine/engine.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "level/lvMaster.hpp"
+#include "player/PlayerScript.hpp"
+#include "player/edgeGravity.hpp"
+#include "player/player_logic.hpp"
+#include "player/windChangingdir.hpp"
+
+namespace kestrel {
+
+void PlayerScript::onCollisionEnter(const ke::Collision2D&) {
+  collisionCount += 1;
+  // Counted every time; the sound only restarts once it has finished.
+  if (ke::AudioSource* a = collide.get())
+    if (!a->isPlaying() && a->isActiveAndEnabled()) a->play();
+}
+
+void PlayerScript::onTriggerEnter(ke::Collider2D& other) {
+  ke::GameObject& o = other.gameObject();
+  const std::string& tag = o.tag;
+  if (tag == "Death") {
+    if (!dead) deadlyContact(other);
+  } else if (tag == "End") {
+    end();
+  } else if (tag == "Shoot") {
+    shoot = true;
+  } else if (tag == "Itemcol") {
+    if (ke::GameObject* m = master.get())
+      if (lvMaster* lv = m->get<lvMaster>()) lv->itemTouched(ke::ObjRef(o.parent()));
+  } else if (tag == "Wind") {
+    wind(o);
+  } else if (tag == "Gravity") {
+    if (edgeGravity* g = o.get<edgeGravity>()) gravityForce = g->attractionForce;
+  }
+}
+
+void PlayerScript::spawnEffect(const ke::Prefab& p) {
+  if (!p) return;
+  const ke::GameObject* g = playerGraphics.get();
+  engine().instantiate(p, gameObject().position(), g ? g->localRotation() : ke::Quat::identity());
+}
+
+void PlayerScript::deadlyContact(ke::Collider2D& other) {
+  ke::GameObject& o = other.gameObject();
+  const ke::GameObject* parent = o.parent();
+  const bool mineParent = parent && parent->name.find("mine") != std::string::npos;
+  const craft::DeadlyOutcome r =
+      craft::deadlyContact(cantbedead, bool(triompheddeath), shield, o.name, mineParent);
+  ke::ObjRef triumph;
+  switch (r) {
+    case craft::DeadlyOutcome::Ignore:
+      return;
+    case craft::DeadlyOutcome::Die:
+      dead = true;
+      die();
+      return;
+    case craft::DeadlyOutcome::DeactivateOther:
+    case craft::DeadlyOutcome::DeactivateMinePart:
+      o.setActive(false);
+      triumph = ke::ObjRef(&o);
+      break;
+    case craft::DeadlyOutcome::DestroyOther:
+      engine().destroy(&o);
+      triumph = ke::ObjRef(&gameObject());
+      break;
+  }
+  // Absorbed: show it, bounce away from the hazard at speed 10, spend the shield, and stay safe for a moment.
+  spawnEffect(shieldps);
+  if (ke::Rigidbody2D* rb = body()) {
+    const ke::Vec3 away = (gameObject().position() - o.position()).normalized() * 10.0f;
+    rb->setVelocity(away.xy());
+  }
+  triompheddeath = triumph;
+  if (ke::AudioSource* a = shieldWin.get()) a->play();
+  startSequence(Setcantbedead(), "Setcantbedead");
+}
+
+ke::Sequence PlayerScript::Setcantbedead() {
+  cantbedead = true;
+  co_await ke::seconds(0.5f);
+  cantbedead = false;
+}
+
+void PlayerScript::die() {
+  if (ke::GameObject* t = triompheddeath.get()) t->setActive(true);  // the defeated hazard is back next life
+  spawnEffect(deathps);
+  stopPlayer();
+  gameObject().setActive(false);
+  if (ke::GameObject* m = master.get())
+    if (lvMaster* lv = m->get<lvMaster>()) lv->respawn();
+}
+
+void PlayerScript::triggerDeath() {
+  if (dead) return;
+  dead = true;
+  spawnEffect(deathps);
+  stopPlayer();
+  gameObject().setActive(false);
+  if (ke::GameObject* m = master.get())
+    if (lvMaster* lv = m->get<lvMaster>()) lv->respawn();
+}
+
+void PlayerScript::end() {
+  if (engine().activeScene() == "35") endps = deathps;  // the last level ends with the death effect
+  spawnEffect(endps);
+  stopPlayer();
+  gameObject().setActive(false);
+  if (ke::GameObject* m = master.get())
+    if (lvMaster* lv = m->get<lvMaster>()) lv->end();
+}
+
+void PlayerScript::wind(ke::GameObject& zone) {
+  if (windChangingdir* w = zone.get<windChangingdir>()) {
+    if (!(moveVect == w->xygrave)) {
+      currentTouchPos = currentPos;
+      lastmoveVect = moveVect;
+      moveVect = w->xygrave;
+    }
+  }
+  if (ke::Rigidbody2D* rb = body()) rb->setVelocity(rb->velocity() / 3.0f);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,17 @@
+#pragma once
+// A bumper: stops the craft dead and throws it toward a target point, harder the farther it is.
+#include "engine/schema.hpp"
+
+namespace kestrel {
+
+class bump : public ke::Component {
+  KE_COMPONENT(bump, ke::Component)
+ public:
+  ke::ObjRef target;  // the point the craft is thrown toward
+  float force = 0;    // force per unit of distance
+
+  static void schema(ke::Schema& s) { s.field("target", &bump::target).field("force", &bump::force); }
+  void onTriggerEnter(ke::Collider2D& other) override;
+};
+
+}  // namespace kestrel

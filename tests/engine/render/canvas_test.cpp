@@ -1,0 +1,239 @@
+#include "engine/render/canvas.hpp"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace ke {
+namespace {
+
+constexpr uint32_t kBg = 0x101020;
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb rgbOf(uint32_t argb) { return {int((argb >> 16) & 0xff), int((argb >> 8) & 0xff), int(argb & 0xff)}; }
+bool near(Rgb a, Rgb b, int tol = 6) { return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol; }
+Rgb rgbHex(uint32_t h) { return rgbOf(h); }
+
+class CanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string err;
+    canvas = Canvas::createHeadless(200, 160, &err);
+    ASSERT_TRUE(canvas) << err;
+    canvas->clear(hexColor(kBg));
+  }
+  Rgb at(int x, int y) { return rgbOf(canvas->readPixel(x, y)); }
+  std::unique_ptr<Canvas> canvas;
+};
+
+TEST_F(CanvasTest, HeadlessUsesTheSoftwareRendererAtTheRequestedSize) {
+  EXPECT_TRUE(canvas->isHeadless());
+  EXPECT_EQ(canvas->rendererName(), "software");
+  EXPECT_EQ(canvas->width(), 200);
+  EXPECT_EQ(canvas->height(), 160);
+  EXPECT_FALSE(Canvas::createHeadless(0, 10, nullptr));
+}
+
+// One drawing per case, then probes that must (or must not) be covered.
+struct ShapeCase {
+  const char* name;
+  void (*draw)(Canvas&);
+  struct Probe {
+    int x, y;
+    uint32_t rgb;
+  };
+  std::vector<Probe> probes;
+};
+
+const Color kRed = hexColor(0xff0000), kGreen = hexColor(0x00ff00), kWhite = hexColor(0xffffff);
+
+std::vector<ShapeCase> shapeCases() {
+  return {
+      {"disc", [](Canvas& c) { c.fillCircle({50, 50}, 20, kRed); },
+       {{50, 50, 0xff0000}, {50, 33, 0xff0000}, {50, 75, kBg}, {72, 50, kBg}}},
+      {"concave L leaves its notch empty",
+       [](Canvas& c) {
+         Vec2 l[] = {{100, 20}, {160, 20}, {160, 40}, {120, 40}, {120, 100}, {100, 100}};
+         c.fillPolygon(l, kGreen);
+       },
+       {{110, 90, 0x00ff00}, {150, 30, 0x00ff00}, {140, 70, kBg}, {125, 45, kBg}}},
+      {"thick line", [](Canvas& c) { c.strokeLine({20, 120}, {180, 120}, 6, kWhite); },
+       {{100, 120, 0xffffff}, {100, 122, 0xffffff}, {100, 128, kBg}, {10, 120, kBg}}},
+      {"ring is hollow", [](Canvas& c) { c.fillRing({100, 80}, 20, 30, kGreen); },
+       {{100, 80, kBg}, {125, 80, 0x00ff00}, {100, 55, 0x00ff00}, {100, 45, kBg}}},
+      {"rounded rectangle cuts its corners",
+       [](Canvas& c) { c.fillRoundedRect({40, 40, 120, 80}, 20, kRed); },
+       {{100, 80, 0xff0000}, {41, 41, kBg}, {158, 118, kBg}, {100, 42, 0xff0000}}},
+      {"polygon outline stays hollow",
+       [](Canvas& c) {
+         Vec2 sq[] = {{40, 40}, {160, 40}, {160, 120}, {40, 120}};
+         c.strokePolygon(sq, 4, kWhite);
+       },
+       {{40, 80, 0xffffff}, {100, 40, 0xffffff}, {160, 119, 0xffffff}, {100, 80, kBg}}},
+      {"transform moves and scales",
+       [](Canvas& c) {
+         c.setTransform(Affine2::translation(100, 80) * Affine2::scaling(10, 10));
+         c.fillRect({0, 0, 2, 2}, kRed);
+         c.setTransform(Affine2::identity());
+       },
+       {{105, 85, 0xff0000}, {118, 98, 0xff0000}, {95, 85, kBg}, {125, 85, kBg}}},
+      {"alpha blends over the background",
+       [](Canvas& c) { c.fillRect({0, 0, 200, 160}, withAlpha(kWhite, 0.5f)); },
+       {{10, 10, 0x888890}}},
+      {"additive blend sums",
+       [](Canvas& c) {
+         c.setBlend(BlendMode::Add);
+         c.fillRect({0, 0, 100, 160}, hexColor(0x400000));
+         c.fillRect({50, 0, 100, 160}, hexColor(0x004000));
+         c.setBlend(BlendMode::Alpha);
+       },
+       {{25, 5, 0x501020}, {75, 5, 0x505020}, {125, 5, 0x105020}, {175, 5, kBg}}},
+  };
+}
+
+TEST_F(CanvasTest, ShapesCoverTheirPixelsAndNothingElse) {
+  for (const ShapeCase& c : shapeCases()) {
+    canvas->clear(hexColor(kBg));
+    c.draw(*canvas);
+    for (const auto& p : c.probes) {
+      Rgb got = at(p.x, p.y);
+      EXPECT_TRUE(near(got, rgbHex(p.rgb), 8)) << c.name << " at (" << p.x << "," << p.y << "): got " << got.r << ","
+                                               << got.g << "," << got.b;
+    }
+  }
+}
+
+TEST_F(CanvasTest, GradientsRunBetweenTheirColours) {
+  canvas->fillRectGradient({0, 0, 200, 160}, kRed, hexColor(0x0000ff), false);
+  Rgb left = at(2, 80), mid = at(100, 80), right = at(197, 80);
+  EXPECT_GT(left.r, 240);
+  EXPECT_LT(left.b, 15);
+  EXPECT_GT(right.b, 240);
+  EXPECT_NEAR(mid.r, 128, 10);
+  EXPECT_NEAR(mid.b, 128, 10);
+
+  canvas->clear(hexColor(kBg));
+  canvas->fillRadialGradient({100, 80}, 50, kWhite, withAlpha(kWhite, 0));
+  Rgb centre = at(100, 80), halfway = at(125, 80), outside = at(160, 80);
+  EXPECT_GT(centre.r, 240);
+  EXPECT_GT(halfway.r, 100);
+  EXPECT_LT(halfway.r, centre.r);
+  EXPECT_TRUE(near(outside, rgbHex(kBg), 1));
+}
+
+TEST_F(CanvasTest, GlowBrightensAroundItsCentreAndFadesToNothing) {
+  canvas->glow({100, 80}, 40, hexColor(0x00e5ff));
+  Rgb centre = at(100, 80), mid = at(120, 80), edge = at(139, 80), out = at(150, 80);
+  EXPECT_GT(centre.g, 150);
+  EXPECT_GT(centre.g, mid.g);
+  EXPECT_GT(mid.g, edge.g);
+  EXPECT_TRUE(near(edge, rgbHex(kBg), 6));
+  EXPECT_TRUE(near(out, rgbHex(kBg), 0));
+  EXPECT_EQ(centre.r, 0x10);  // additive: red only gets the background's share
+}
+
+SDL_Texture* solidTexture(SDL_Renderer* r, int w, int h, uint32_t argb) {
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  std::vector<uint32_t> px(size_t(w * h), argb);
+  SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+  return t;
+}
+
+TEST_F(CanvasTest, TexturedQuadsHonourRotationScaleTintAndPivot) {
+  SDL_Texture* t = solidTexture(canvas->renderer(), 8, 2, 0xffffffff);
+  SpriteDraw d;
+  d.position = {100, 80};
+  d.scale = {10, 10};                 // 80 x 20
+  d.rotation = 3.14159265f / 2;       // now 20 wide, 80 tall
+  d.color = hexColor(0x00ff00);
+  canvas->drawTexture(t, d);
+  EXPECT_TRUE(near(at(100, 50), {0, 255, 0}));
+  EXPECT_TRUE(near(at(100, 110), {0, 255, 0}));
+  EXPECT_TRUE(near(at(130, 80), rgbHex(kBg)));
+
+  canvas->clear(hexColor(kBg));
+  d = SpriteDraw{};
+  d.position = {20, 20};
+  d.pivot = {0, 0};
+  d.size = {40, 40};
+  d.color = withAlpha(kRed, 1);
+  canvas->drawTexture(t, d);
+  EXPECT_TRUE(near(at(22, 22), {255, 0, 0}));
+  EXPECT_TRUE(near(at(58, 58), {255, 0, 0}));
+  EXPECT_TRUE(near(at(18, 18), rgbHex(kBg)));
+  SDL_DestroyTexture(t);
+}
+
+TEST_F(CanvasTest, TiledTextureRepeatsWithOffset) {
+  // 2x1 texture: left texel red, right texel blue; tiles of 20 px.
+  SDL_Texture* t = SDL_CreateTexture(canvas->renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 2, 1);
+  uint32_t px[2] = {0xffff0000, 0xff0000ff};
+  SDL_UpdateTexture(t, nullptr, px, 8);
+  canvas->drawTiled(t, {0, 0, 200, 20}, {20, 20}, {0, 0});
+  EXPECT_GT(at(5, 10).r, 200);
+  EXPECT_GT(at(15, 10).b, 200);
+  EXPECT_GT(at(25, 10).r, 200);
+  EXPECT_GT(at(195, 10).b, 200);
+  // Half a tile of offset swaps the colours.
+  canvas->clear(hexColor(kBg));
+  canvas->drawTiled(t, {0, 0, 200, 20}, {20, 20}, {0.5f, 0});
+  EXPECT_GT(at(5, 10).b, 200);
+  EXPECT_GT(at(15, 10).r, 200);
+  EXPECT_GT(at(185, 10).b, 200);
+  EXPECT_GT(at(195, 10).r, 200);
+  SDL_DestroyTexture(t);
+}
+
+TEST_F(CanvasTest, RenderTargetCollectsDrawingAndDrawsOnward) {
+  RenderTarget rt = canvas->makeTarget(50, 40);
+  ASSERT_TRUE(rt.valid());
+  canvas->setTarget(&rt);
+  EXPECT_EQ(canvas->width(), 50);
+  canvas->clear({0, 0, 0, 1});
+  canvas->fillRect({10, 10, 20, 20}, kGreen);
+  // Reading back works on the target too.
+  EXPECT_TRUE(near(at(15, 15), {0, 255, 0}));
+  canvas->setTarget(nullptr);
+  EXPECT_EQ(canvas->width(), 200);
+  EXPECT_TRUE(near(at(15, 15), rgbHex(kBg)));  // the screen was not touched
+  canvas->drawTextureRect(rt.texture(), {100, 100, 50, 40});
+  EXPECT_TRUE(near(at(115, 115), {0, 255, 0}));
+  EXPECT_TRUE(near(at(102, 102), {0, 0, 0}));
+}
+
+TEST_F(CanvasTest, BatchesSubmitOncePerTextureOrBlendChange) {
+  canvas->resetStats();
+  for (int i = 0; i < 50; ++i) canvas->fillCircle({float(i * 4), 40}, 3, kRed);
+  canvas->flush();
+  EXPECT_EQ(canvas->stats().submits, 1);
+  canvas->resetStats();
+  for (int i = 0; i < 10; ++i) {
+    canvas->fillCircle({float(i * 4), 40}, 3, kRed);
+    canvas->glow({float(i * 4), 40}, 6, kRed);
+  }
+  canvas->flush();
+  EXPECT_EQ(canvas->stats().submits, 20);
+}
+
+TEST_F(CanvasTest, SavePngWritesAReadableImage) {
+  canvas->fillCircle({100, 80}, 30, kRed);
+  const std::string path = ::testing::TempDir() + "kestrel-canvas-test.png";
+  std::string err;
+  ASSERT_TRUE(canvas->savePng(path, &err)) << err;
+  SDL_Surface* s = IMG_Load(path.c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 200);
+  EXPECT_EQ(s->h, 160);
+  SDL_FreeSurface(s);
+  std::remove(path.c_str());
+  EXPECT_FALSE(canvas->savePng("/nonexistent-dir/x.png", &err));
+  EXPECT_NE(err.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ke

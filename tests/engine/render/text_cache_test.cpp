@@ -1,0 +1,141 @@
+#include "engine/render/text_cache.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/log.hpp"
+#include "engine/render/canvas.hpp"
+
+namespace ke {
+namespace {
+
+class TextCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    canvas = Canvas::createHeadless(320, 120, nullptr);
+    ASSERT_TRUE(canvas);
+    canvas->clear({0, 0, 0, 1});
+    log.echo = false;
+  }
+  // Bounding box of lit pixels.
+  struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < 0; }
+  };
+  Box litBox() {
+    std::vector<uint32_t> px;
+    int w, h;
+    canvas->readPixels(px, w, h);
+    Box b;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if ((px[size_t(y * w + x)] & 0xffffff) > 0x404040) {
+          b.x0 = std::min(b.x0, x);
+          b.y0 = std::min(b.y0, y);
+          b.x1 = std::max(b.x1, x);
+          b.y1 = std::max(b.y1, y);
+        }
+    return b;
+  }
+  std::unique_ptr<Canvas> canvas;
+  Log log;
+};
+
+TEST_F(TextCacheTest, DrawsTextInItsColourWhereTheAlignmentPutsIt) {
+  TextCache text(canvas->renderer(), &log);
+  const Vec2 size = text.measure("KESTREL", 32, true);
+  EXPECT_GT(size.x, 60);
+  EXPECT_GT(size.y, 25);
+
+  struct Case {
+    HAlign h;
+    VAlign v;
+    int wantX0, wantY0;  // expected top-left of the text box
+  };
+  const Case cases[] = {
+      {HAlign::Left, VAlign::Top, 160, 60},
+      {HAlign::Centre, VAlign::Middle, 160 - int(size.x / 2), 60 - int(size.y / 2)},
+      {HAlign::Right, VAlign::Bottom, 160 - int(size.x), 60 - int(size.y)},
+  };
+  for (const Case& c : cases) {
+    canvas->clear({0, 0, 0, 1});
+    text.draw(*canvas, "KESTREL", {160, 60}, TextStyle{32, true, hexColor(0xff2bd6), c.h, c.v});
+    Box b = litBox();
+    ASSERT_FALSE(b.empty());
+    // Glyph ink sits inside the measured box (side bearings and line gap leave a small margin).
+    EXPECT_GE(b.x0, c.wantX0 - 1);
+    EXPECT_LE(b.x1, c.wantX0 + int(size.x) + 1);
+    EXPECT_GE(b.y0, c.wantY0 - 1);
+    EXPECT_LE(b.y1, c.wantY0 + int(size.y) + 1);
+    EXPECT_GT(b.x1 - b.x0, int(size.x) - 8);
+    uint32_t p = canvas->readPixel((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+    (void)p;
+  }
+  // The ink is magenta: red and blue lit, green dark.
+  std::vector<uint32_t> px;
+  int w, h;
+  canvas->readPixels(px, w, h);
+  uint32_t brightest = 0;
+  for (uint32_t v : px)
+    if ((v & 0xff) > (brightest & 0xff)) brightest = v;
+  EXPECT_GT((brightest >> 16) & 0xff, 200u);
+  EXPECT_LT((brightest >> 8) & 0xff, 80u);
+}
+
+TEST_F(TextCacheTest, MultiLineTextMeasuresItsWidestLineAndAllLines) {
+  TextCache text(canvas->renderer(), &log);
+  Vec2 one = text.measure("wide line here", 20);
+  Vec2 two = text.measure("short\nwide line here", 20);
+  EXPECT_FLOAT_EQ(two.x, one.x);
+  EXPECT_GT(two.y, one.y * 1.8f);
+  const TextCache::Entry* e = text.get("short\nwide line here", 20);
+  ASSERT_NE(e, nullptr);
+  EXPECT_NEAR(float(e->w), two.x, 2);
+  EXPECT_NEAR(float(e->h), two.y, 3);
+}
+
+TEST_F(TextCacheTest, CachesByTextSizeAndWeightAndEvictsTheLeastRecentlyUsed) {
+  TextCache::Options opts;
+  opts.maxEntries = 3;
+  TextCache text(canvas->renderer(), &log, opts);
+  ASSERT_NE(text.get("a", 20), nullptr);
+  ASSERT_NE(text.get("a", 20), nullptr);
+  EXPECT_EQ(text.stats().misses, 1u);
+  EXPECT_EQ(text.stats().hits, 1u);
+
+  text.get("a", 24);        // other size
+  text.get("a", 20, true);  // bold
+  EXPECT_EQ(text.stats().misses, 3u);
+  EXPECT_EQ(text.entries(), 3u);
+
+  text.get("a", 20);  // touch: now the most recent
+  text.get("b", 20);  // evicts ("a", 24), the least recent
+  EXPECT_EQ(text.stats().evictions, 1u);
+  EXPECT_EQ(text.entries(), 3u);
+  const auto misses = text.stats().misses;
+  text.get("a", 20);
+  EXPECT_EQ(text.stats().misses, misses);  // still cached
+  text.get("a", 24);
+  EXPECT_EQ(text.stats().misses, misses + 1);  // was evicted
+
+  // Empty text is nothing to draw and nothing to cache.
+  EXPECT_EQ(text.get("", 20), nullptr);
+}
+
+TEST_F(TextCacheTest, MissingFontLogsOnceAndDrawsNothing) {
+  TextCache::Options opts;
+  opts.regularFont = "/nonexistent/Font.ttf";
+  opts.boldFont = "/nonexistent/Font-Bold.ttf";
+  TextCache text(canvas->renderer(), &log, opts);
+  for (int i = 0; i < 5; ++i) text.draw(*canvas, "hello", {10, 10}, TextStyle{});
+  EXPECT_EQ(text.measure("hello", 20).x, 0);
+  EXPECT_FALSE(text.available());
+  EXPECT_TRUE(litBox().empty());
+  auto lines = log.drain();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("/nonexistent/Font.ttf"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ke

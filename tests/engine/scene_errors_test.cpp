@@ -1,0 +1,155 @@
+// Malformed scene files: each fails with the file, the JSON path and the reason, builds nothing, and leaves the
+// running scene as it was.
+#include <gtest/gtest.h>
+
+#include "engine/scene_builder.hpp"
+#include "engine_test_util.hpp"
+#include "recorder.hpp"
+
+using ketest::HookRecorder;
+
+namespace {
+
+class Counted : public ke::Component {
+  KE_COMPONENT(Counted, ke::Component)
+ public:
+  int count = 0;
+  std::vector<float> values;
+  ke::Prefab spawn;
+  static void schema(ke::Schema& s) {
+    s.field("count", &Counted::count).field("values", &Counted::values).field("spawn", &Counted::spawn);
+  }
+};
+
+std::string nested(int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += "[";
+  for (int i = 0; i < depth; ++i) s += "]";
+  return s;
+}
+
+struct BadScene {
+  const char* name;
+  std::string text;
+  const char* where;   // JSON path (or place) the message must name
+  const char* reason;  // part of the reason
+};
+
+const std::vector<BadScene>& badScenes() {
+  static const std::vector<BadScene> cases = {
+      {"bad JSON", R"({"format":1,"objects":[{"name":"x",}]})", "byte", "malformed JSON"},
+      {"truncated", R"({"format":1,"objects":[)", "byte", "malformed JSON"},
+      {"too deep", R"({"format":1,"objects":[{"name":"x","components":[{"type":"Counted","values":)" + nested(80) +
+                       "}]}]}",
+       "/", "nesting deeper"},
+      {"not an object", "[1,2,3]", "/", "holds an object"},
+      {"bad format version", R"({"format":2,"objects":[]})", "/format", "unsupported format 2"},
+      {"format not a number", R"({"format":"one","objects":[]})", "/format", "expected an integer"},
+      {"objects missing", R"({"format":1})", "/", "\"objects\" array"},
+      {"object not an object", R"({"format":1,"objects":[{"name":"ok"},7]})", "/objects/1", "expected an object"},
+      {"unknown component type", R"({"format":1,"objects":[{"name":"x","components":[{"type":"Nope"}]}]})",
+       "/objects/0/components/0", "unknown component type \"Nope\""},
+      {"component without type", R"({"format":1,"objects":[{"name":"x","components":[{"count":1}]}]})",
+       "/objects/0/components/0", "needs a \"type\""},
+      {"wrong field type", R"({"format":1,"objects":[{"name":"x","components":[{"type":"Counted","count":"three"}]}]})",
+       "/objects/0/components/0/count", "expected an integer"},
+      {"integer out of range",
+       R"({"format":1,"objects":[{"name":"x","components":[{"type":"Counted","count":4294967296}]}]})",
+       "/objects/0/components/0/count", "out of range"},
+      {"bad array element",
+       R"({"format":1,"objects":[{"name":"x","components":[{"type":"Counted","values":[1,"two"]}]}]})",
+       "/objects/0/components/0/values/1", "expected a number"},
+      {"wrong position", R"({"format":1,"objects":[{"name":"x","position":[1]}]})", "/objects/0/position", "expected"},
+      {"wrong active flag", R"({"format":1,"objects":[{"name":"x","active":"yes"}]})", "/objects/0/active",
+       "expected a boolean"},
+      {"children not an array", R"({"format":1,"objects":[{"name":"x","children":{}}]})", "/objects/0/children",
+       "array of children"},
+      {"deep child error",
+       R"({"format":1,"objects":[{"name":"x","children":[{"name":"y"},{"name":"z","components":[{"type":"Counted","count":true}]}]}]})",
+       "/objects/0/children/1/components/0/count", "expected an integer"},
+      {"missing reference",
+       R"({"format":1,"objects":[{"name":"x","components":[{"type":"HookRecorder","other":"nobody/here"}]}]})",
+       "/objects/0/components/0/other", "no object \"nobody/here\""},
+      {"unknown template", R"({"format":1,"objects":[{"template":"ghost"}]})", "/objects/0/template", "ghost"},
+      {"unknown template in a field",
+       R"({"format":1,"objects":[{"name":"x","components":[{"type":"Counted","spawn":"ghost"}]}]})",
+       "/objects/0/components/0/spawn", "no such template"},
+      {"override of a missing child",
+       R"({"format":1,"objects":[{"template":"good","overrides":{"Nope":{"active":false}}}]})",
+       "/objects/0/overrides/Nope", "no object \"Nope\""},
+      {"broken template", R"({"format":1,"objects":[{"name":"fine"},{"template":"bad"}]})", "bad.json",
+       "/object/components/0/count"},
+  };
+  return cases;
+}
+
+}  // namespace
+
+TEST(SceneErrors, EachMalformedFileFailsWithFileAndPlaceAndLeavesTheSceneIntact) {
+  ketest::TempAssets assets;
+  ketest::Records records;
+  assets.templ("good", R"({"object":{"name":"good","children":[{"name":"kid"}]}})");
+  assets.templ("bad", R"({"object":{"name":"bad","components":[{"type":"Counted","count":[]}]}})");
+  assets.scene("Current", R"({"format":1,"objects":[{"name":"keep","components":[{"type":"HookRecorder","label":"keep","perFrame":false}]}]})");
+  ke::Engine e(assets.config());
+  e.registry().add<HookRecorder>();
+  e.registry().add<Counted>();
+  ASSERT_TRUE(e.loadSceneNow("Current"));
+  ke::GameObject* keep = e.world().find("keep");
+  ASSERT_NE(keep, nullptr);
+  records.take();
+
+  for (const BadScene& c : badScenes()) {
+    SCOPED_TRACE(c.name);
+    assets.scene("Bad", c.text);
+    e.log().drain();
+    size_t objects = e.world().objects().size();
+    EXPECT_FALSE(e.loadSceneNow("Bad"));
+    auto lines = e.log().drain();
+    ASSERT_FALSE(lines.empty());
+    const std::string& msg = lines.back();
+    EXPECT_NE(msg.find("Bad.json"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.where), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.reason), std::string::npos) << msg;
+    // Nothing half-built, nothing woken, nothing of the running scene touched.
+    EXPECT_EQ(e.activeScene(), "Current");
+    EXPECT_EQ(e.world().objects().size(), objects);
+    EXPECT_EQ(e.world().find("keep"), keep);
+    EXPECT_EQ(e.world().find("x"), nullptr);
+    EXPECT_EQ(e.world().find("fine"), nullptr);
+    EXPECT_TRUE(records.take().empty());
+  }
+  // The same failures through a deferred load: logged, and the frame goes on.
+  assets.scene("Bad", R"({"format":1,"objects":[{"name":"x","components":[{"type":"Nope"}]}]})");
+  e.loadScene("Bad");
+  e.frame(16666667);
+  EXPECT_EQ(e.activeScene(), "Current");
+  EXPECT_EQ(e.world().find("keep"), keep);
+  EXPECT_FALSE(e.loadSceneNow("NoSuchScene"));
+  EXPECT_FALSE(e.loadSceneNow("../scenes/Current"));
+}
+
+TEST(SceneErrors, OversizedInputIsRefusedBeforeParsing) {
+  std::string big(ke::SceneBuilder::kMaxFileBytes + 1, ' ');
+  try {
+    ke::SceneBuilder::parseText(big, "huge.json");
+    FAIL() << "accepted an oversized file";
+  } catch (const ke::LoadError& err) {
+    EXPECT_EQ(err.file(), "huge.json");
+    EXPECT_NE(err.reason().find("too large"), std::string::npos);
+  }
+}
+
+TEST(SceneErrors, UnknownKeysWarnWithThePlaceButLoad) {
+  ketest::TempAssets assets;
+  assets.scene("W", R"({"format":1,"objects":[{"name":"x","colour":3,"components":[{"type":"Counted","cuont":2}]}]})");
+  ke::Engine e(assets.config());
+  e.registry().add<Counted>();
+  e.log().drain();
+  ASSERT_TRUE(e.loadSceneNow("W"));
+  auto lines = e.log().drain();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("/objects/0/colour"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("cuont"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("\"x\""), std::string::npos) << lines[1];
+}

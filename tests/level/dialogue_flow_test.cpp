@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/circle_collider2d.hpp"
+#include "engine/scene_builder.hpp"
+#include "level/filldialogue.hpp"
+#include "level/triggertext.hpp"
+#include "level/typing.hpp"
+#include "level_flow_fixture.hpp"
+
+namespace {
+
+using namespace kestrel;
+using test::flow::LevelFlow;
+
+constexpr int64_t kMs = 1000000;
+
+stringbool line(const char* text, bool waitsForTrigger = false) {
+  stringbool s;
+  s.text = text;
+  s.t = waitsForTrigger;
+  return s;
+}
+
+struct Dialogue : LevelFlow {
+  // Level 1 (no objectives): the dialogue starts 2 s after the level's first frame.
+  void startWith(std::vector<stringbool> lines) {
+    load("1");
+    m->texts = std::move(lines);
+    g.seconds(1.9f);
+  }
+  std::string shown() { return textAt("Canvas/Dialogue/Line"); }
+  // Runs 1 ms frames until the line reads `n` characters; returns the real time then, in ms.
+  int64_t msWhenLength(size_t n) {
+    for (int i = 0; i < 5000 && shown().size() < n; ++i) g.frames(1, kMs);
+    EXPECT_EQ(shown().size(), n);
+    return e().time().realNs / kMs;
+  }
+};
+
+TEST(StringBool, DefaultsOfALineWrittenWithOnlyItsText) {
+  stringbool s;
+  ke::LoadContext ctx;
+  ke::Codec<stringbool>::read(nlohmann::json{{"text", "Hello"}}, s, ctx);
+  EXPECT_EQ(s.text, "Hello");
+  EXPECT_EQ(s.talker, "[DEV]");
+  EXPECT_EQ(s.textColour, (ke::Color{1, 1, 1, 1}));
+  EXPECT_EQ(s.TalkerColour, (ke::Color{1, 1, 1, 1}));
+  EXPECT_FALSE(s.t);
+  EXPECT_FALSE(s.camerazoom);
+  EXPECT_EQ(s.camerasize, 0.0f);
+  EXPECT_EQ(s.timeWaitToSpamText, 0.0f);
+}
+
+TEST_F(Dialogue, TypesAt28MsPerCharacterWithoutATouch) {
+  startWith({line("ABCDEFGHIJ")});
+  const int64_t first = msWhenLength(1);
+  EXPECT_EQ(e().time().timeScale, 0.0f) << "the game stands still while a line is shown";
+  EXPECT_TRUE(path("Canvas/Dialogue")->activeSelf());
+  for (size_t n = 2; n <= 10; ++n) EXPECT_EQ(msWhenLength(n) - first, int64_t(n - 1) * 28) << n;
+  EXPECT_FALSE(m->continueSpam);
+  g.frames(28, kMs);
+  EXPECT_TRUE(m->continueSpam) << "10 characters take 10 x 0.028 s";
+}
+
+TEST_F(Dialogue, ATouchSpeedsTypingUpFromTheSeventhCharacter) {
+  startWith({line("ABCDEFGHIJ")});
+  g.hold();
+  const int64_t first = msWhenLength(1);
+  const int64_t want[] = {0, 28, 56, 84, 112, 140, 168, 170, 172, 174};
+  for (size_t n = 2; n <= 10; ++n) EXPECT_EQ(msWhenLength(n) - first, want[n - 1]) << n;
+}
+
+TEST(Typing, StepsCountSixteenBitUnits) {
+  EXPECT_EQ(typing::steps("abc").size(), 3u);
+  EXPECT_EQ(typing::steps("\xC3\xA9t\xC3\xA9").size(), 3u);     // été
+  EXPECT_EQ(typing::steps("a\xF0\x9F\x9A\x80" "b").size(), 4u);  // a rocket b: the rocket is a pair
+  std::string rebuilt;
+  for (const auto& s : typing::steps("\xC3\xA9t\xF0\x9F\x9A\x80")) rebuilt += s.bytes;
+  EXPECT_EQ(rebuilt, "\xC3\xA9t\xF0\x9F\x9A\x80");
+}
+
+TEST_F(Dialogue, AFingerHeldAtTheEndOfTypingDelaysTheNextLine) {
+  startWith({line("Hi"), line("There")});
+  g.hold();
+  ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam; }));
+  g.seconds(1.0f);
+  EXPECT_EQ(m->textState, 0);
+  EXPECT_EQ(shown(), "Hi");
+  g.lift();
+  g.seconds(0.5f);
+  EXPECT_EQ(m->textState, 0) << "lifting is not a tap";
+  g.tap();
+  g.frames(1);
+  EXPECT_EQ(m->textState, 1);
+  ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam; }));
+  EXPECT_EQ(shown(), "There");
+  g.tap();
+  g.frames(2);
+  EXPECT_EQ(e().time().timeScale, 1.0f) << "after the last line the level runs";
+  EXPECT_FALSE(path("Canvas/Dialogue")->activeSelf());
+}
+
+TEST_F(Dialogue, TalkerAndColoursComeFromTheLine) {
+  stringbool s = line("Go");
+  s.talker = "Kestrel";
+  s.textColour = {1, 0.5f, 0, 1};
+  s.TalkerColour = {0, 1, 1, 1};
+  startWith({s});
+  ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam; }));
+  EXPECT_EQ(textAt("Canvas/Dialogue/Talker"), "Kestrel");
+  EXPECT_EQ(path("Canvas/Dialogue/Line")->get<ke::UIText>()->color, (ke::Color{1, 0.5f, 0, 1}));
+  EXPECT_EQ(path("Canvas/Dialogue/Talker")->get<ke::UIText>()->color, (ke::Color{0, 1, 1, 1}));
+}
+
+TEST_F(Dialogue, AFinishedLevelShowsNoLine) {
+  load("1");
+  prefs().setInt("level1", 1);
+  m->texts = {line("Never")};
+  g.seconds(2.5f);
+  EXPECT_EQ(shown(), "");
+  EXPECT_EQ(e().time().timeScale, 1.0f);
+  EXPECT_FALSE(path("Canvas/Dialogue")->activeSelf());
+}
+
+TEST_F(Dialogue, ATriggerWithJumpSkipsALineAfterEveryLine) {
+  startWith({line("a"), line("b", true), line("c"), line("d"), line("e")});
+  ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam; }));
+  g.tap();
+  g.frames(3);
+  EXPECT_EQ(e().time().timeScale, 1.0f) << "a line waiting for a trigger lets the level run";
+  m->jump = 1;
+  m->triggered = true;
+  ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam && m->textState == 2; }));
+  EXPECT_EQ(shown(), "c") << "the released line is skipped over";
+  g.tap();
+  ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam && m->textState == 4; }));
+  EXPECT_EQ(shown(), "e") << "the jump applies to every later line";
+  g.tap();
+  g.frames(2);
+  EXPECT_FALSE(m->triggered);
+  EXPECT_EQ(e().time().timeScale, 1.0f);
+}
+
+TEST_F(Dialogue, ALineWithADelayLetsTheLevelRunForThatLongInRealTime) {
+  stringbool s = line("Later");
+  s.timeWaitToSpamText = 2;
+  startWith({s});
+  g.seconds(0.2f);
+  EXPECT_EQ(e().time().timeScale, 1.0f);
+  g.seconds(1.7f);
+  EXPECT_EQ(shown(), "");
+  g.seconds(0.3f);
+  EXPECT_NE(shown(), "");
+  EXPECT_EQ(e().time().timeScale, 0.0f);
+}
+
+// A trigger zone whose condition names another line re-arms and releases nothing, but writes its jump anyway.
+TEST_F(LevelFlow, ZoneWithANonMatchingConditionRearmsAndStillWritesJump) {
+  load("1");
+  g.frames(1);
+  ke::GameObject* zoneObj = e().world().createObject("Zone");
+  auto* zone = zoneObj->addComponent<triggertext>();
+  zone->t = 0.5f;
+  zone->jump = 1;
+  zone->condition = 3;
+  ke::GameObject* craft = e().world().createObject("Craft");
+  craft->tag = "Player";
+  auto* body = craft->addComponent<ke::CircleCollider2D>();
+  ke::GameObject* other = e().world().createObject("Rock");
+  auto* rock = other->addComponent<ke::CircleCollider2D>();
+
+  m->textState = 2;
+  zone->onTriggerEnter(*rock);
+  EXPECT_FALSE(zone->has) << "only the craft fires a zone";
+  zone->onTriggerEnter(*body);
+  EXPECT_TRUE(zone->has);
+  zone->onTriggerEnter(*body);  // a second entry while it waits does nothing more
+  g.seconds(0.6f);
+  EXPECT_EQ(m->jump, 1);
+  EXPECT_FALSE(m->triggered);
+  EXPECT_FALSE(zone->has) << "armed again";
+
+  m->jump = 0;
+  m->textState = 3;
+  zone->onTriggerEnter(*body);
+  g.seconds(0.3f);
+  EXPECT_FALSE(m->triggered) << "the delay runs in game time";
+  g.seconds(0.3f);
+  EXPECT_TRUE(m->triggered);
+  EXPECT_EQ(m->jump, 1);
+  EXPECT_TRUE(zone->has);
+}
+
+TEST_F(LevelFlow, ZoneDelayStandsStillWhileTheGameIsStopped) {
+  load("1");
+  g.frames(1);
+  auto* zone = e().world().createObject("Zone")->addComponent<triggertext>();
+  zone->t = 0.2f;
+  ke::GameObject* craft = e().world().createObject("Craft");
+  craft->tag = "Player";
+  zone->onTriggerEnter(*craft->addComponent<ke::CircleCollider2D>());
+  e().time().timeScale = 0;
+  g.seconds(1.0f);
+  EXPECT_FALSE(m->triggered);
+  e().time().timeScale = 1;
+  g.seconds(0.3f);
+  EXPECT_TRUE(m->triggered) << "condition 0 releases whatever line is shown";
+}
+
+TEST(FillDialogue, FillsOnlyEmptyTalkersOnObjectsThatAskForIt) {
+  nlohmann::json doc = nlohmann::json::parse(R"({"format":1,"objects":[
+    {"name":"master","components":[
+      {"type":"lvMaster","texts":[{"text":"a","talker":""},{"text":"b","talker":"Ace","textColour":[1,0,0,1]},{"text":"c"}]},
+      {"type":"filldialogue","go":true}]},
+    {"name":"other","components":[
+      {"type":"lvMaster","texts":[{"text":"x","talker":""}]},{"type":"filldialogue","go":false}]}]})");
+  EXPECT_EQ(fillDialogueDefaults(doc), 1);
+  const auto& lines = doc["objects"][0]["components"][0]["texts"];
+  EXPECT_EQ(lines[0]["talker"], "[DEV]");
+  EXPECT_EQ(lines[0]["textColour"], nlohmann::json::array({1, 1, 1, 1}));
+  EXPECT_EQ(lines[0]["TalkerColour"], nlohmann::json::array({1, 1, 1, 1}));
+  EXPECT_EQ(lines[1]["textColour"], nlohmann::json::array({1, 0, 0, 1})) << "a named talker keeps its colours";
+  EXPECT_FALSE(lines[2].contains("talker"));
+  EXPECT_EQ(doc["objects"][1]["components"][0]["texts"][0]["talker"], "") << "go is not set there";
+  EXPECT_EQ(fillDialogueDefaults(doc), 0) << "a second run changes nothing";
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// Makes a proof replay for a level: plans a route through the level's free space, flies it with a steering
+// controller over the headless game, searches controller settings until a run finishes with every objective met,
+// and records that run's touches.
+//   kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "app/level_check.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "player/PlayerScript.hpp"
+#include "player/player_logic.hpp"
+
+using namespace kestrel;
+
+namespace {
+
+// --- route planning on a grid of the level's free space ---------------------------------------------------------------
+
+struct Grid {
+  float x0 = 0, y0 = 0, cell = 0.25f;
+  int w = 0, h = 0;
+  std::vector<uint8_t> blocked;
+  std::vector<float> clearance;  // distance to the nearest blocked cell, world units
+  bool at(int i, int j) const { return i < 0 || j < 0 || i >= w || j >= h || blocked[size_t(j) * w + i]; }
+  float cx(int i) const { return x0 + (i + 0.5f) * cell; }
+  float cy(int j) const { return y0 + (j + 0.5f) * cell; }
+};
+
+bool deadly(const ke::Collider2D& c) {
+  const ke::GameObject& o = c.gameObject();
+  return o.tag == "Death" || (!c.isTrigger && o.tag != "Player" && o.tag != "PlayerBullet");
+}
+
+Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, float margin) {
+  Grid g;
+  g.x0 = xStart;
+  g.y0 = yMin;
+  g.w = int(std::ceil((xEnd - xStart) / g.cell));
+  g.h = int(std::ceil((yMax - yMin) / g.cell));
+  g.blocked.assign(size_t(g.w) * g.h, 0);
+  auto* phys = e.module<ke::Physics2D>();
+  for (int j = 0; j < g.h; ++j)
+    for (int i = 0; i < g.w; ++i) {
+      auto hits = phys->overlapBox({g.cx(i), g.cy(j)}, {g.cell + 2 * margin, g.cell + 2 * margin}, 0);
+      for (ke::Collider2D* c : hits)
+        if (deadly(*c)) {
+          g.blocked[size_t(j) * g.w + i] = 1;
+          break;
+        }
+    }
+  // Clearance by a breadth-first sweep from blocked cells (and the grid's top and bottom).
+  g.clearance.assign(g.blocked.size(), 1e9f);
+  std::queue<std::pair<int, int>> q;
+  for (int j = 0; j < g.h; ++j)
+    for (int i = 0; i < g.w; ++i)
+      if (g.blocked[size_t(j) * g.w + i] || j == 0 || j == g.h - 1) {
+        g.clearance[size_t(j) * g.w + i] = g.blocked[size_t(j) * g.w + i] ? 0 : g.cell;
+        q.push({i, j});
+      }
+  while (!q.empty()) {
+    auto [i, j] = q.front();
+    q.pop();
+    float d = g.clearance[size_t(j) * g.w + i] + g.cell;
+    const int di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      int a = i + di[k], b = j + dj[k];
+      if (a < 0 || b < 0 || a >= g.w || b >= g.h) continue;
+      float& c = g.clearance[size_t(b) * g.w + a];
+      if (c > d) {
+        c = d;
+        q.push({a, b});
+      }
+    }
+  }
+  return g;
+}
+
+// Cheapest route from the spawn to the end column, keeping away from walls. Returns the route's height per column.
+std::vector<float> planRoute(const Grid& g, float sx, float sy, float endX, float wallWeight) {
+  int si = std::clamp(int((sx - g.x0) / g.cell), 0, g.w - 1), sj = std::clamp(int((sy - g.y0) / g.cell), 0, g.h - 1);
+  int ei = std::clamp(int((endX - g.x0) / g.cell), 0, g.w - 1);
+  std::vector<float> cost(g.blocked.size(), 1e30f);
+  std::vector<int> from(g.blocked.size(), -1);
+  using Node = std::pair<float, int>;
+  std::priority_queue<Node, std::vector<Node>, std::greater<Node>> open;
+  auto idx = [&](int i, int j) { return j * g.w + i; };
+  cost[size_t(idx(si, sj))] = 0;
+  open.push({0, idx(si, sj)});
+  int goal = -1;
+  while (!open.empty()) {
+    auto [c, n] = open.top();
+    open.pop();
+    if (c > cost[size_t(n)]) continue;
+    int i = n % g.w, j = n / g.w;
+    if (i >= ei) {
+      goal = n;
+      break;
+    }
+    const int di[5] = {1, 1, 1, 0, 0}, dj[5] = {0, 1, -1, 1, -1};
+    const float step[5] = {1.0f, 1.41f, 1.41f, 2.5f, 2.5f};  // the craft always drives forward: climbing in place costs
+    for (int k = 0; k < 5; ++k) {
+      int a = i + di[k], b = j + dj[k];
+      if (g.at(a, b)) continue;
+      float cl = g.clearance[size_t(idx(a, b))];
+      float nc = c + step[k] + wallWeight / ((cl + 0.2f) * (cl + 0.2f));
+      if (nc < cost[size_t(idx(a, b))]) {
+        cost[size_t(idx(a, b))] = nc;
+        from[size_t(idx(a, b))] = n;
+        open.push({nc + float(ei - a), idx(a, b)});
+      }
+    }
+  }
+  std::vector<float> route(size_t(g.w), sy);
+  if (goal < 0) return {};
+  std::vector<int> cols(size_t(g.w), -1);
+  std::vector<float> sum(size_t(g.w), 0);
+  std::vector<int> cnt(size_t(g.w), 0);
+  for (int n = goal; n >= 0; n = from[size_t(n)]) {
+    sum[size_t(n % g.w)] += g.cy(n / g.w);
+    cnt[size_t(n % g.w)] += 1;
+  }
+  float last = sy;
+  for (int i = 0; i < g.w; ++i) {
+    if (cnt[size_t(i)]) last = sum[size_t(i)] / float(cnt[size_t(i)]);
+    route[size_t(i)] = last;
+  }
+  // Smooth lightly so the controller sees a line, not steps.
+  std::vector<float> s = route;
+  for (int i = 0; i < g.w; ++i) {
+    float a = 0;
+    int k = 0;
+    for (int d = -3; d <= 3; ++d)
+      if (i + d >= 0 && i + d < g.w) a += route[size_t(i + d)], ++k;
+    s[size_t(i)] = a / float(k);
+  }
+  return s;
+}
+
+// --- the steering controller -----------------------------------------------------------------------------------------
+
+float dragCurve(float x) { return kestrel::craft::func(x); }
+
+// The finger movement (pixels) whose steering offset is closest to `offset` world units.
+float dragFor(float offset) {
+  float want = offset / 0.15f;
+  float lo = want >= 0 ? 0.0f : -400.0f, hi = want >= 0 ? 400.0f : 0.0f;
+  for (int it = 0; it < 40; ++it) {
+    float mid = 0.5f * (lo + hi);
+    if (dragCurve(mid) < want) lo = mid;
+    else hi = mid;
+  }
+  return 0.5f * (lo + hi);
+}
+
+struct Settings {
+  float kp = 1.0f, kd = 0.25f, lookahead = 1.5f, wallWeight = 0.6f, margin = 0.35f;
+};
+
+struct Attempt {
+  RunResult result;
+  std::vector<TouchChange> touches;
+};
+
+Attempt fly(const std::filesystem::path& assets, const std::string& level, const Settings& s, int64_t maxFrames,
+            std::vector<float>* routeOut, Grid* gridOut) {
+  Attempt at;
+  auto prefs = defaultProofPrefs(level);
+  LevelRun run(assets, level, 1, 60, prefs);
+  if (!run.ok()) {
+    at.result = run.result();
+    return at;
+  }
+  ke::Engine& e = run.engine();
+  const float W = float(e.screen().width), H = float(e.screen().height);
+  Grid grid;
+  std::vector<float> route;
+  bool planned = false;
+  std::vector<ke::Finger> held, last;
+  bool touching = false;
+  ke::Vec2 finger{W * 0.3f, H * 0.5f};
+  int tapPhase = 0;
+  for (int64_t f = 0; f < maxFrames; ++f) {
+    ke::GameObject* craft = run.craft();
+    auto* ps = craft ? craft->get<PlayerScript>() : nullptr;
+    auto* body = craft ? craft->get<ke::Rigidbody2D>() : nullptr;
+    bool playing = ps && ps->enabled() && craft->activeInHierarchy() && e.time().timeScale > 0 && body;
+    if (playing && !planned) {
+      ke::GameObject* endZone = e.world().findWithTag("End");
+      float endX = endZone ? endZone->position().x : craft->position().x + 300;
+      grid = buildGrid(e, craft->position().x - 2, endX + 2, -14, 14, s.margin);
+      route = planRoute(grid, craft->position().x, craft->position().y, endX, s.wallWeight);
+      planned = true;
+      if (routeOut) *routeOut = route;
+      if (gridOut) *gridOut = grid;
+      if (route.empty()) {
+        at.result.error = "no route through the level";
+        return at;
+      }
+    }
+    held.clear();
+    if (playing) {
+      tapPhase = 0;
+      if (!touching) {
+        finger = {W * 0.3f, H * 0.5f};  // a new touch: this frame only sets the reference
+        touching = true;
+      } else {
+        ke::Vec3 p = craft->position();
+        ke::Vec2 v = body->velocity();
+        int col = std::clamp(int((p.x + s.lookahead - grid.x0) / grid.cell), 0, grid.w - 1);
+        float want = s.kp * (route[size_t(col)] - p.y) - s.kd * v.y;
+        want = std::clamp(want, -4.0f, 4.0f);
+        float dy = std::fabs(want) < 0.09f ? 0.0f : std::clamp(dragFor(want), -60.0f, 60.0f);
+        float ny = finger.y + dy;
+        if (ny < 40 || ny > H - 40) {
+          touching = false;  // lift and put the finger back down next frame
+        } else {
+          finger.y = ny;
+        }
+      }
+      if (touching) held.push_back({0, finger});
+    } else {
+      // Panels and dialogue lines wait for a lifted finger, then a single tap.
+      touching = false;
+      ++tapPhase;
+      if (tapPhase % 14 >= 10) held.push_back({0, {W * 0.5f, H * 0.55f}});
+    }
+    if (held.size() != last.size() || (!held.empty() && !(held[0].position == last[0].position)))
+      at.touches.push_back({f, held});
+    last = held;
+    if (!run.step(held)) break;
+  }
+  at.result = run.result();
+  return at;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path assets = KESTREL_ASSETS;
+  int attempts = 60;
+  std::vector<std::string> levels;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--assets" && i + 1 < argc) assets = argv[++i];
+    else if (a == "--attempts" && i + 1 < argc) attempts = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--help") {
+      std::puts("usage: kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...");
+      return 0;
+    } else levels.push_back(a);
+  }
+  if (levels.empty()) {
+    std::fputs("kestrel_proofbot: name at least one level\n", stderr);
+    return 2;
+  }
+  int failed = 0;
+  for (const std::string& level : levels) {
+    ke::Random rng(0x5eed + uint64_t(std::atoi(level.c_str())));
+    Settings s;
+    Attempt best;
+    bool found = false;
+    const int64_t maxFrames = 60 * 120;
+    for (int k = 0; k < attempts && !found; ++k) {
+      if (k > 0) {  // widen the search around the defaults
+        s.kp = rng.range(0.4f, 2.5f);
+        s.kd = rng.range(0.0f, 0.8f);
+        s.lookahead = rng.range(0.3f, 4.0f);
+        s.wallWeight = rng.range(0.1f, 3.0f);
+        s.margin = rng.range(0.2f, 0.7f);
+      }
+      Attempt a = fly(assets, level, s, maxFrames, nullptr, nullptr);
+      std::printf("level %s attempt %d: %s, %d deaths, %.2f s, objectives %d/%d%s%s\n", level.c_str(), k + 1,
+                  a.result.finished ? "finished" : "not finished", a.result.deaths, double(a.result.time),
+                  a.result.objectivesMet, a.result.objectivesTotal, a.result.error.empty() ? "" : ": ",
+                  a.result.error.c_str());
+      std::fflush(stdout);
+      if (a.result.allMet() && a.result.deaths == 0) {
+        best = std::move(a);
+        found = true;
+      }
+    }
+    if (!found) {
+      std::printf("level %s: no proof found\n", level.c_str());
+      ++failed;
+      continue;
+    }
+    Proof p;
+    p.level = level;
+    p.levelHash = fileHash(assets / "scenes" / (level + ".json"));
+    p.prefs = defaultProofPrefs(level);
+    p.frames = best.result.frames + 30;
+    p.touches = best.touches;
+    p.madeBy = "kestrel_proofbot";
+    // Check the recording replays to the same end before keeping it.
+    RunResult r = replayProof(assets, p);
+    if (!r.allMet()) {
+      std::printf("level %s: the recorded proof does not replay (nondeterminism?)\n", level.c_str());
+      ++failed;
+      continue;
+    }
+    saveProof(proofPath(assets, level), p);
+    std::printf("level %s: proof written to %s (%.2f s)\n", level.c_str(), proofPath(assets, level).string().c_str(),
+                double(r.time));
+  }
+  return failed ? 1 : 0;
+}
