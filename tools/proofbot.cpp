@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <queue>
 #include <string>
@@ -95,10 +96,12 @@ std::vector<float> planRoute(const Grid& g, float sx, float sy, float endX, floa
   open.push({0, idx(si, sj)});
   int goal = -1;
   while (!open.empty()) {
-    auto [c, n] = open.top();
+    auto [f, n] = open.top();
     open.pop();
-    if (c > cost[size_t(n)]) continue;
     int i = n % g.w, j = n / g.w;
+    // Entries carry cost + heuristic; a stale one (the node was reached cheaper since) is skipped.
+    const float c = cost[size_t(n)];
+    if (f > c + float(ei - i) + 1e-3f) continue;
     if (i >= ei) {
       goal = n;
       break;
@@ -199,6 +202,14 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
       planned = true;
       if (routeOut) *routeOut = route;
       if (gridOut) *gridOut = grid;
+      if (std::getenv("PROOFBOT_MAP")) {
+        for (int j = grid.h - 1; j >= 0; j -= 2) {
+          std::string row;
+          for (int i = 0; i < grid.w; i += 2) row += grid.blocked[size_t(j) * grid.w + i] ? '#' : '.';
+          std::printf("%s\n", row.c_str());
+        }
+        std::printf("craft at %.2f %.2f, grid x0 %.2f y0 %.2f\n", craft->position().x, craft->position().y, grid.x0, grid.y0);
+      }
       if (route.empty()) {
         at.result.error = "no route through the level";
         return at;

@@ -21,6 +21,7 @@
 #include "camera/testingtouchpos.hpp"
 #include "camera/translateTexture.hpp"
 #include "core/DontDestroy.hpp"
+#include "hazards/destroyAfterTime.hpp"
 #include "level/dialogueLvSelector.hpp"
 #include "level/endText.hpp"
 #include "level/endanimobjectives.hpp"
@@ -76,6 +77,7 @@ void registerGameComponents(ke::ComponentRegistry& r) {
   r.add<triggertext>();
   r.add<loadlevel>();
   r.add<lvMaster>();
+  r.add<destroyAfterTime>();
   r.add<lvManager>();
   r.add<ScrollLevels>();
   r.add<PlayerScript>();

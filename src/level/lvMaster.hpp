@@ -100,7 +100,8 @@ class lvMaster : public ke::Component {
         .method("stopTimer", &lvMaster::stopTimer)
         .method("resetTimer", &lvMaster::resetTimer)
         .method("printTime", &lvMaster::printTime)
-        .method("changeTalkerAndColours", &lvMaster::changeTalkerAndColours);
+        .method("changeTalkerAndColours", &lvMaster::changeTalkerAndColours)
+        .method("hideTopBanner", &lvMaster::hideTopBanner);  // added: the pause menu's resume button
   }
 
   // --- hooks (lvMaster.cpp) ---------------------------------------------------------------------------------------
@@ -135,6 +136,8 @@ class lvMaster : public ke::Component {
   // --- pause (lvMaster_pause.cpp) -----------------------------------------------------------------------------------
   void pause();
   void unPause();
+  // Added for the pause menu's resume button, whose 3-2-1 countdown resumes the game itself.
+  void hideTopBanner();
 
   // --- shared helpers (lvMaster.cpp) --------------------------------------------------------------------------------
   // The level number: the integer value of the active scene's name (0 when it is not a number).

@@ -16,6 +16,10 @@ void lvMaster::unPause() {
   startSequence(unpausenum(), "unpausenum");
 }
 
+void lvMaster::hideTopBanner() {
+  if (pubmanager* p = loaderPub()) p->hidetop();
+}
+
 ke::Sequence lvMaster::unpausenum() {
   co_await ke::realSeconds(0.5f);
   engine().time().timeScale = 1;

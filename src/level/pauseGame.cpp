@@ -22,6 +22,10 @@ void pauseGame::Pause() {
 
 void pauseGame::pause2() { stopGame(); }
 
+void pauseGame::closeMenu() {
+  if (ke::GameObject* p = pauseMenu.get()) p->setActive(false);
+}
+
 void pauseGame::unp() { startSequence(UnPause(), "UnPause"); }
 
 ke::Sequence pauseGame::UnPause() {

@@ -24,12 +24,14 @@ class pauseGame : public ke::Component {
         .field("mask", &pauseGame::mask)
         .method("Pause", &pauseGame::Pause)
         .method("pause2", &pauseGame::pause2)
-        .method("unp", &pauseGame::unp);
+        .method("unp", &pauseGame::unp)
+        .method("closeMenu", &pauseGame::closeMenu);
   }
 
   void Pause();   // opens the menu and stops the game
   void pause2();  // stops the game without a menu
   void unp();     // starts the countdown
+  void closeMenu();  // the menu goes without a countdown (leaving through restart, which resumes by itself)
   ke::Sequence UnPause();
 
  private:

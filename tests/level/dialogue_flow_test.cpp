@@ -12,7 +12,8 @@ namespace {
 using namespace kestrel;
 using test::flow::LevelFlow;
 
-constexpr int64_t kMs = 1000000;
+constexpr int64_t kFrame = 100000;  // 0.1 ms: fine enough to see each typing wait
+constexpr int64_t kFrameUs = kFrame / 1000;
 
 stringbool line(const char* text, bool waitsForTrigger = false) {
   stringbool s;
@@ -29,11 +30,16 @@ struct Dialogue : LevelFlow {
     g.seconds(1.9f);
   }
   std::string shown() { return textAt("Canvas/Dialogue/Line"); }
-  // Runs 1 ms frames until the line reads `n` characters; returns the real time then, in ms.
-  int64_t msWhenLength(size_t n) {
-    for (int i = 0; i < 5000 && shown().size() < n; ++i) g.frames(1, kMs);
+  // Runs 0.1 ms frames until the line reads `n` characters; returns the real time then, in microseconds.
+  int64_t usWhenLength(size_t n) {
+    for (int i = 0; i < 50000 && shown().size() < n; ++i) g.frames(1, kFrame);
     EXPECT_EQ(shown().size(), n);
-    return e().time().realNs / kMs;
+    return e().time().realNs / 1000;
+  }
+  // Waits until the line is typed out, then a few frames more, so that a tap counts as the next one.
+  void typedOut() {
+    ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam; }));
+    g.frames(3);
   }
 };
 
@@ -53,21 +59,32 @@ TEST(StringBool, DefaultsOfALineWrittenWithOnlyItsText) {
 
 TEST_F(Dialogue, TypesAt28MsPerCharacterWithoutATouch) {
   startWith({line("ABCDEFGHIJ")});
-  const int64_t first = msWhenLength(1);
+  int64_t last = usWhenLength(1);
   EXPECT_EQ(e().time().timeScale, 0.0f) << "the game stands still while a line is shown";
   EXPECT_TRUE(path("Canvas/Dialogue")->activeSelf());
-  for (size_t n = 2; n <= 10; ++n) EXPECT_EQ(msWhenLength(n) - first, int64_t(n - 1) * 28) << n;
+  for (size_t n = 2; n <= 10; ++n) {
+    const int64_t at = usWhenLength(n);
+    EXPECT_NEAR(at - last, 28000 + kFrameUs / 2, kFrameUs / 2 + 1) << "character " << n;
+    last = at;
+  }
   EXPECT_FALSE(m->continueSpam);
-  g.frames(28, kMs);
-  EXPECT_TRUE(m->continueSpam) << "10 characters take 10 x 0.028 s";
+  g.frames(int(27900 / kFrameUs), kFrame);
+  EXPECT_FALSE(m->continueSpam);
+  g.frames(int(300 / kFrameUs), kFrame);
+  EXPECT_TRUE(m->continueSpam) << "the wait after the last character ends the line";
 }
 
 TEST_F(Dialogue, ATouchSpeedsTypingUpFromTheSeventhCharacter) {
   startWith({line("ABCDEFGHIJ")});
   g.hold();
-  const int64_t first = msWhenLength(1);
-  const int64_t want[] = {0, 28, 56, 84, 112, 140, 168, 170, 172, 174};
-  for (size_t n = 2; n <= 10; ++n) EXPECT_EQ(msWhenLength(n) - first, want[n - 1]) << n;
+  int64_t last = usWhenLength(1);
+  for (size_t n = 2; n <= 10; ++n) {
+    const int64_t at = usWhenLength(n);
+    // Characters 1 to 7 follow each other at 0.028 s; from the seventh on they come at 0.002 s.
+    const int64_t want = n <= 7 ? 28000 : 2000;
+    EXPECT_NEAR(at - last, want + kFrameUs / 2, kFrameUs / 2 + 1) << "character " << n;
+    last = at;
+  }
 }
 
 TEST(Typing, StepsCountSixteenBitUnits) {
@@ -82,7 +99,7 @@ TEST(Typing, StepsCountSixteenBitUnits) {
 TEST_F(Dialogue, AFingerHeldAtTheEndOfTypingDelaysTheNextLine) {
   startWith({line("Hi"), line("There")});
   g.hold();
-  ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam; }));
+  typedOut();
   g.seconds(1.0f);
   EXPECT_EQ(m->textState, 0);
   EXPECT_EQ(shown(), "Hi");
@@ -92,7 +109,7 @@ TEST_F(Dialogue, AFingerHeldAtTheEndOfTypingDelaysTheNextLine) {
   g.tap();
   g.frames(1);
   EXPECT_EQ(m->textState, 1);
-  ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam; }));
+  typedOut();
   EXPECT_EQ(shown(), "There");
   g.tap();
   g.frames(2);
@@ -124,16 +141,18 @@ TEST_F(Dialogue, AFinishedLevelShowsNoLine) {
 
 TEST_F(Dialogue, ATriggerWithJumpSkipsALineAfterEveryLine) {
   startWith({line("a"), line("b", true), line("c"), line("d"), line("e")});
-  ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam; }));
+  typedOut();
   g.tap();
   g.frames(3);
   EXPECT_EQ(e().time().timeScale, 1.0f) << "a line waiting for a trigger lets the level run";
   m->jump = 1;
   m->triggered = true;
   ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam && m->textState == 2; }));
+  g.frames(3);
   EXPECT_EQ(shown(), "c") << "the released line is skipped over";
   g.tap();
   ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam && m->textState == 4; }));
+  g.frames(3);
   EXPECT_EQ(shown(), "e") << "the jump applies to every later line";
   g.tap();
   g.frames(2);

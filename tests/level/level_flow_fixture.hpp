@@ -25,7 +25,7 @@ struct LevelFlow : ::testing::Test {
 
   void boot() {
     g.addTemplateFile(testFile("level/fixtures/testcraft.json"));
-    g.boot();
+    g.boot().setRendering(false);  // nothing here looks at pixels
   }
   // Loads the fixture level as level `level`; its first frame has not run yet, so fields can still be set.
   void load(const std::string& level) {

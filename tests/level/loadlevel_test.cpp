@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/prefs_store.hpp"
+#include "engine/ui/ui_text.hpp"
 #include "level/loadlevel.hpp"
 #include "services/NativeDialog.hpp"
 #include "services/pubmanager.hpp"
@@ -96,6 +97,11 @@ TEST(LoaderNotice, ShownOnceOnAFreshStoreAndNotAfterARestart) {
   EXPECT_EQ(dialogs[0]->message,
             "To make the leaderboards work properly, you must set your PlayGames account to public!");
   EXPECT_EQ(PrefsStore(g.engine()).getInt(keys::ff), 1);
+  if (g.engine().registry().find("Text")) {  // drawn by the interface once it is in the build
+    ke::GameObject* title = dialogs[0]->gameObject().findChild("Panel/Title");
+    ASSERT_NE(title, nullptr) << g.logText();
+    EXPECT_EQ(title->get<ke::UIText>()->text, "Read Me");
+  }
   g.frames(30);
   EXPECT_EQ(g.engine().world().findComponents<NativeDialog>().size(), 1u);
   // Nothing waits for it; OK closes it.

@@ -16,9 +16,11 @@ struct LevelRun : ::testing::Test {
   lvMaster* m = nullptr;
   ke::Animator* anim = nullptr;
 
-  void start(const std::string& level, int deathTriggersText = 0) {
+  // craftTemplate: the craft's template text in place of the bare fixture craft.
+  void start(const std::string& level, int deathTriggersText = 0, const std::string& craftTemplate = {}) {
     g.addSceneFile(test::testFile("level/fixtures/level.json"), level);
-    g.addTemplateFile(test::testFile("level/fixtures/testcraft.json"));
+    if (craftTemplate.empty()) g.addTemplateFile(test::testFile("level/fixtures/testcraft.json"));
+    else g.addTemplate("testcraft", craftTemplate);
     g.addTemplateFile(test::testFile("level/fixtures/testspawnfx.json"));
     g.boot();
     ASSERT_NE(g.startLoader(), nullptr);
@@ -189,6 +191,30 @@ TEST_F(LevelRun, LevelNumberComesFromTheSceneName) {
   EXPECT_EQ(m->levelObjectives()->front(), "Collect Item 1");
   EXPECT_NE(m->loaderLevel(), nullptr);
   EXPECT_NE(m->loaderPub(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelRun, EachNewCraftGetsTheLevelsSpeedsAndStartsOnlyWhenTheLevelRuns) {
+  if (!kestrel::test::GameFixture(false).boot().registry().find("PlayerScript")) GTEST_SKIP() << "no craft type yet";
+  start("1", 0, R"({"object":{"name":"craft","tag":"Player","components":[
+    {"type":"Rigidbody2D","gravityScale":0},{"type":"CircleCollider2D","radius":0.3},{"type":"PlayerScript","enabled":false}]}})");
+  g.seconds(0.3f);
+  ASSERT_NE(craft(), nullptr) << g.logText();
+  ke::Component* p = nullptr;
+  for (const auto& c : craft()->components())
+    if (c->type().name == "PlayerScript") p = c.get();
+  ASSERT_NE(p, nullptr);
+  ke::WriteContext w;
+  EXPECT_EQ(p->type().field("maxVelocityX")->write(*p, w), 8.0);
+  EXPECT_EQ(p->type().field("xRunSpeed")->write(*p, w), 30.0);
+  EXPECT_EQ(p->type().field("yDispSpeed")->write(*p, w), 12.0);
+  EXPECT_EQ(p->type().field("shoot")->write(*p, w), true);
+  EXPECT_FALSE(p->enabled()) << "the craft template keeps it disabled until the level runs";
+  g.seconds(2);
+  EXPECT_TRUE(p->enabled());
 }
 
 }  // namespace

@@ -67,8 +67,9 @@ void GameFixture::setBuildScenes(const std::vector<std::string>& scenes) {
   writeText(assets_ / "scenes" / "build.json", nlohmann::json{{"scenes", scenes}}.dump());
 }
 
-ke::Engine& GameFixture::boot() {
+ke::Engine& GameFixture::boot(bool render) {
   engine_.reset();
+  render_ = render;
   ke::EngineConfig cfg;
   cfg.assetsDir = assets_;
   cfg.dataDir = data_;
@@ -78,6 +79,7 @@ ke::Engine& GameFixture::boot() {
   // Level scenes drive their panels with an Animator; make sure the type is known even where the engine's own
   // list does not carry it yet.
   if (!engine_->registry().find("Animator")) engine_->registry().add<ke::Animator>();
+  engine_->setRendering(render);
   return *engine_;
 }
 
@@ -85,7 +87,7 @@ void GameFixture::shutdown() { engine_.reset(); }
 
 ke::Engine& GameFixture::restartProcess() {
   shutdown();
-  return boot();
+  return boot(render_);
 }
 
 bool GameFixture::load(const std::string& scene) { return engine_->loadSceneNow(scene); }

@@ -34,8 +34,9 @@ class GameFixture {
   // Replaces the scene list (assets/scenes/build.json); takes effect at the next boot.
   void setBuildScenes(const std::vector<std::string>& scenes);
 
-  // Starts the engine (again, after shutdown). Headless, quiet log.
-  ke::Engine& boot();
+  // Starts the engine (again, after shutdown). Headless, quiet log; frames are drawn only when asked
+  // (screenshots), which keeps long runs of frames quick.
+  ke::Engine& boot(bool render = false);
   // Ends the engine: the run is over, the store stays on disk.
   void shutdown();
   // shutdown() + boot(): what a restart of the process sees.
@@ -75,6 +76,7 @@ class GameFixture {
  private:
   std::filesystem::path root_, assets_, data_;
   std::unique_ptr<ke::Engine> engine_;
+  bool render_ = false;
 };
 
 // A file under tests/ (fixtures beside the tests that use them).

@@ -76,6 +76,7 @@ void ClipRig::bind(GameObject& root, std::vector<AnimClip>& clips, Log& log, con
           t.prop = cv.property;
           t.color = colour;
           t.initial = read(*obj, t);
+          t.initialY = obj->localScale().y;
           targets_.push_back(t);
           index = int(targets_.size()) - 1;
         }
@@ -107,8 +108,15 @@ void ClipRig::restoreOthers(int c) {
   const std::vector<uint8_t>* mask = c >= 0 && size_t(c) < animates_.size() ? &animates_[size_t(c)] : nullptr;
   for (size_t i = 0; i < targets_.size(); ++i) {
     if (mask && (*mask)[i]) continue;
-    GameObject* o = targets_[i].object.get();
-    if (o && !o->pendingDestroy()) write(*o, targets_[i], targets_[i].initial);
+    const Target& t = targets_[i];
+    GameObject* o = t.object.get();
+    if (!o || o->pendingDestroy()) continue;
+    write(*o, t, t.initial);
+    if (t.prop == AnimProperty::Scale) {
+      Vec3 s = o->localScale();
+      s.y = t.initialY;
+      o->setLocalScale(s);
+    }
   }
 }
 

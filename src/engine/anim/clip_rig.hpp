@@ -33,6 +33,7 @@ class ClipRig {
     AnimProperty prop = AnimProperty::PositionX;
     Color* color = nullptr;  // alpha and colour curves
     float initial = 0;       // the value found when binding
+    float initialY = 0;      // "scale" drives two values: y's here
   };
   static float read(GameObject& o, const Target& t);
   static void write(GameObject& o, const Target& t, float v);

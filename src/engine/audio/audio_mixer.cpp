@@ -7,7 +7,7 @@ namespace ke {
 
 void AudioMixer::setVolumeDb(MixGroup g, float db) {
   if (std::isnan(db)) db = kMuteDb;
-  // Channel volume cannot amplify, so unity is the ceiling.
+  // Channel volume cannot amplify, so 0 dB (full volume) is the ceiling.
   db_[size_t(g)] = std::clamp(db, kMuteDb, 0.0f);
   if (onChange) onChange();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Mixer volumes are in decibels: 0 dB is unity, -80 dB and below is silence.
+// Mixer volumes are in decibels: 0 dB is full volume (gain 1), -80 dB and below is silence.
 #include <cmath>
 
 namespace ke {

@@ -127,6 +127,10 @@ void Physics2D::removeEffector(AreaEffector2D& e) { std::erase(effectors_, &e); 
 
 void Physics2D::forget(Component& c) {
   ++epoch_;
+  // Normally gone from the simulation already (onDisable); if not, nobody hears about a half-destroyed collider.
+  auto involves = [&c](const Pair& p) { return p.a == &c || p.b == &c; };
+  std::erase_if(pairs_, involves);
+  std::erase_if(pendingExits_, involves);
   if (c.type().isA(typeOf<Rigidbody2D>())) removeBody(static_cast<Rigidbody2D&>(c));
   else if (c.type().isA(typeOf<Collider2D>())) removeCollider(static_cast<Collider2D&>(c));
   else if (c.type().isA(typeOf<AreaEffector2D>())) removeEffector(static_cast<AreaEffector2D&>(c));
@@ -149,24 +153,28 @@ void Physics2D::applyEffectors() {
       scratchBodies_.push_back(b);
       float mag = e->forceMagnitude;
       if (e->forceVariation != 0) mag += engine_.random().range(-e->forceVariation, e->forceVariation);
-      if (std::isfinite(mag)) b->ApplyForceToCenter(b2(dir * mag), true);
+      if (finite(dir * mag)) b->ApplyForceToCenter(b2(dir * mag), true);
     }
   }
 }
 
 // --- the step --------------------------------------------------------------------------------------------------------
 
+// Box2D settles contacts at the start of a step, from the poses the step starts with (after teleports); our own
+// overlap pass looks at the same poses, and the reports of both go out once the step is done.
 void Physics2D::fixedStep() {
   sync();
   applyEffectors();
   for (Rigidbody2D* rb : bodies_) {
-    b2Vec2 v = rb->body_->GetLinearVelocity();
-    rb->prevVel_ = {v.x, v.y};
+    rb->prevVel_ = vec(rb->body_->GetLinearVelocity());
+    rb->prePos_ = vec(rb->body_->GetPosition());
+    rb->preAngle_ = rb->body_->GetAngle();
   }
+  touches_.clear();
+  overlapPass();
   world_->Step(engine_.time().fixedDeltaTime(), kVelocityIterations, kPositionIterations);
   writeBack();
   gatherTouches();
-  overlapPass();
   diffTouches();
   dispatchEvents();
 }

@@ -6,10 +6,12 @@
 // One step: transforms and fields -> Box2D (teleports, rebuilt shapes), effector pushes, Box2D step (8 velocity and
 // 3 position iterations), bodies -> transforms, then contact reports to every component of both sides' objects
 // (the collider's object and, when different, its body's object): onCollisionEnter / Exit for solid contacts,
-// onTriggerEnter / Stay (each later step) / Exit for triggers. Reports go to components of active objects, disabled
-// components included. Overlaps Box2D leaves out (a trigger against a kinematic body when neither side is dynamic)
-// are found by a pass of our own. A collider leaving the simulation ends its contacts at once; inside a report its
-// leaves follow as soon as that report is done.
+// onTriggerEnter, onTriggerStay (every later step while they overlap) and onTriggerExit for triggers. Contacts are
+// judged, as Box2D does, from the poses the step starts with. Reports go to every component of an active object,
+// disabled components included. Overlaps Box2D leaves out (a trigger and a kinematic body with no dynamic body
+// involved) are found by a pass of our own. A collider that leaves the simulation (disabled, its object deactivated
+// or destroyed) ends its contacts with leaves at once, or right after the report being delivered when that report
+// caused it; the collider and its object are still readable then (pendingDestroy() tells a destruction).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,7 +57,7 @@ class Physics2D : public Module {
   void setGravity(Vec2 g);
 
   // Colliders (triggers included) under a point, or overlapping a box (angle in degrees) or a disc, ordered by when
-  // they entered the simulation.
+  // they entered the simulation. Edges have no inside: only the box and disc queries meet them.
   std::vector<Collider2D*> overlapPoint(Vec2 p);
   std::vector<Collider2D*> overlapBox(Vec2 center, Vec2 size, float angleDeg = 0);
   std::vector<Collider2D*> overlapCircle(Vec2 center, float radius);

@@ -17,8 +17,7 @@ std::vector<Physics2D::Pair>::iterator Physics2D::findPair(uint64_t key) {
 }
 
 void Physics2D::gatherTouches() {
-  touches_.clear();
-  uint32_t seq = 0;
+  uint32_t seq = uint32_t(touches_.size());
   for (b2Contact* k = world_->GetContactList(); k; k = k->GetNext()) {
     if (!k->IsTouching()) continue;
     Collider2D* x = colliderOf(k->GetFixtureA());
@@ -37,7 +36,7 @@ void Physics2D::gatherTouches() {
 // Box2D only makes contacts that involve a dynamic body. Triggers must also see kinematic bodies (and kinematic
 // triggers must see static and kinematic shapes), so those pairs are tested here.
 void Physics2D::overlapPass() {
-  uint32_t seq = uint32_t(touches_.size());
+  uint32_t seq = uint32_t(touches_.size());  // runs before the step, on the poses it starts from
   for (Rigidbody2D* rb : bodies_) {
     b2Body* kb = rb->body_;
     if (kb->GetType() != b2_kinematicBody) continue;

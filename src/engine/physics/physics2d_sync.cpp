@@ -69,7 +69,7 @@ void Physics2D::addBody(Rigidbody2D& rb) {
   b2BodyDef def;
   def.type = b2Type(a.type);
   def.position = {p.x, p.y};
-  def.angle = zAngle(q);
+  def.angle = std::isfinite(zAngle(q)) ? zAngle(q) : 0.0f;
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) def.position = {0, 0};
   def.linearVelocity = b2(rb.vel_);
   def.angularVelocity = rb.angVel_;
@@ -168,21 +168,38 @@ void Physics2D::syncBody(Rigidbody2D& rb) {
   bool moved = !(p.x == rb.seenPos_.x && p.y == rb.seenPos_.y);
   bool turned = !sameRot(q, rb.seenRot_);
   if ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y)) {
-    b->SetTransform({p.x, p.y}, turned ? zAngle(q) : b->GetAngle());
+    float a = turned ? zAngle(q) : b->GetAngle();
+    b->SetTransform({p.x, p.y}, std::isfinite(a) ? a : b->GetAngle());
     b->SetAwake(true);
   }
   rb.seenPos_ = {p.x, p.y};
   rb.seenRot_ = q;
 }
 
+// Dynamic bodies own their pose. A kinematic or static body whose transform an ancestor's write-back just moved
+// rides along: it keeps its own motion of this step on top, and its body is put there at once.
 void Physics2D::writeBack() {
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->body_;
-    if (b->GetType() == b2_staticBody) continue;
     GameObject& o = rb->gameObject();
+    Vec3 cur = o.position();
+    Quat curRot = o.rotation();
+    bool carried = !(cur.x == rb->seenPos_.x && cur.y == rb->seenPos_.y) || !sameRot(curRot, rb->seenRot_);
     b2Vec2 p = b->GetPosition();
-    o.setPosition({p.x, p.y, o.position().z});
-    o.setRotation(Quat::fromZ(b->GetAngle() * kRad2Deg));
+    if (b->GetType() != b2_dynamicBody && carried) {
+      b2Vec2 d = p - b2(rb->prePos_);
+      float turn = b->GetAngle() - rb->preAngle_;
+      if (d.x != 0 || d.y != 0) o.setPosition({cur.x + d.x, cur.y + d.y, cur.z});  // no write, no rounding drift
+      if (turn != 0) o.setRotation(Quat::fromZ((zAngle(curRot) + turn) * kRad2Deg));
+      Vec3 at = o.position();
+      float a = zAngle(o.rotation());
+      if (std::isfinite(at.x) && std::isfinite(at.y)) b->SetTransform({at.x, at.y}, std::isfinite(a) ? a : b->GetAngle());
+    } else if (b->GetType() != b2_staticBody) {
+      o.setPosition({p.x, p.y, cur.z});
+      o.setRotation(Quat::fromZ(b->GetAngle() * kRad2Deg));
+    } else {
+      continue;
+    }
     Vec3 now = o.position();
     rb->seenPos_ = {now.x, now.y};
     rb->seenRot_ = o.rotation();
@@ -306,7 +323,7 @@ void Physics2D::syncCollider(Collider2D& c) {
       b2BodyDef def;
       def.type = b2_staticBody;
       def.position = std::isfinite(p.x) && std::isfinite(p.y) ? b2Vec2(p.x, p.y) : b2Vec2(0, 0);
-      def.angle = zAngle(q);
+      def.angle = std::isfinite(zAngle(q)) ? zAngle(q) : 0.0f;
       c.body_ = world_->CreateBody(&def);
       c.ownBody_ = true;
       c.seenPos_ = {p.x, p.y};
@@ -317,8 +334,9 @@ void Physics2D::syncCollider(Collider2D& c) {
     Quat q = obj.rotation();
     bool moved = !(p.x == c.seenPos_.x && p.y == c.seenPos_.y);
     bool turned = !sameRot(q, c.seenRot_);
+    float a = turned ? zAngle(q) : c.body_->GetAngle();
     if ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y))
-      c.body_->SetTransform({p.x, p.y}, turned ? zAngle(q) : c.body_->GetAngle());
+      c.body_->SetTransform({p.x, p.y}, std::isfinite(a) ? a : c.body_->GetAngle());
     c.seenPos_ = {p.x, p.y};
     c.seenRot_ = q;
   }

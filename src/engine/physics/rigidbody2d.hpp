@@ -66,6 +66,8 @@ class Rigidbody2D : public Component {
   Vec2 vel_;           // kept while out of the simulation
   float angVel_ = 0;   // radians per second
   Vec2 prevVel_;       // before the current step, for contact reports
+  Vec2 prePos_;        // and where it was
+  float preAngle_ = 0;
   Applied applied_;
   Vec2 seenPos_;       // the transform as last written or read: a difference is a teleport
   Quat seenRot_;

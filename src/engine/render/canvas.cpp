@@ -114,12 +114,22 @@ bool Canvas::init(std::string* error) {
   idx_.reserve(16384);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
+  glowTex_ = makeGlow(kGlowSize, true);
+  for (int i = 0; i < 6; ++i) glowSmall_[i] = makeGlow(kGlowSizes[i], false);
+  if (!glowTex_) {
+    if (error) *error = std::string("canvas: cannot create the glow texture: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+SDL_Texture* Canvas::makeGlow(int n, bool linear) {
   // Soft disc: white, alpha falling off smoothly to zero at the rim.
-  std::vector<uint32_t> px(kGlowSize * kGlowSize);
-  const float half = kGlowSize * 0.5f;
-  for (int y = 0; y < kGlowSize; ++y) {
-    for (int x = 0; x < kGlowSize; ++x) {
-      float dx = (x + 0.5f - half) / half, dy = (y + 0.5f - half) / half;
+  std::vector<uint32_t> px(size_t(n) * size_t(n));
+  const float half = float(n) * 0.5f;
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
       float d = std::sqrt(dx * dx + dy * dy);
       float a = 0;
       if (d < 1) {
@@ -127,21 +137,20 @@ bool Canvas::init(std::string* error) {
         a = std::exp(-d * d * 5.0f) * 0.85f + f * f * 0.15f;
         a *= std::min(1.0f, f * 4.0f);  // reach zero at the rim so quads never show an edge
       }
-      px[size_t(y * kGlowSize + x)] = (uint32_t(toByte(a)) << 24) | 0x00ffffffu;
+      px[size_t(y * n + x)] = (uint32_t(toByte(a)) << 24) | 0x00ffffffu;
     }
   }
-  glowTex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kGlowSize, kGlowSize);
-  if (!glowTex_) {
-    if (error) *error = std::string("canvas: cannot create the glow texture: ") + SDL_GetError();
-    return false;
-  }
-  SDL_UpdateTexture(glowTex_, nullptr, px.data(), kGlowSize * 4);
-  SDL_SetTextureScaleMode(glowTex_, SDL_ScaleModeLinear);
-  SDL_SetTextureBlendMode(glowTex_, SDL_BLENDMODE_ADD);
-  return true;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, px.data(), n * 4);
+  SDL_SetTextureScaleMode(t, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+  return t;
 }
 
 Canvas::~Canvas() {
+  for (SDL_Texture* t : glowSmall_)
+    if (t) SDL_DestroyTexture(t);
   if (glowTex_) SDL_DestroyTexture(glowTex_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -485,12 +494,22 @@ void Canvas::strokeRoundedRect(const RectF& r, float radius, float width, Color 
 
 void Canvas::glow(Vec2 c, float radius, Color col) {
   if (radius <= 0 || col.a <= 0) return;
-  use(glowTex_, BlendMode::Add);
+  // Always upright on screen (a disc looks the same turned), so the renderer can blit it.
+  const Vec2 p = xf_.apply(c);
+  const float r = radius * xf_.meanScale();
+  if (r < 0.5f) return;
+  SDL_Texture* tex = glowTex_;
+  for (int i = 0; i < 6; ++i)
+    if (glowSmall_[i] && 2.0f * r <= float(kGlowSizes[i])) {
+      tex = glowSmall_[i];
+      break;
+    }
+  use(tex, BlendMode::Add);
   const SDL_Color sc = toSdlColor(col);
-  const int a = vertex(xf_.apply({c.x - radius, c.y - radius}), sc, {0, 0});
-  vertex(xf_.apply({c.x + radius, c.y - radius}), sc, {1, 0});
-  vertex(xf_.apply({c.x + radius, c.y + radius}), sc, {1, 1});
-  vertex(xf_.apply({c.x - radius, c.y + radius}), sc, {0, 1});
+  const int a = vertex({p.x - r, p.y - r}, sc, {0, 0});
+  vertex({p.x + r, p.y - r}, sc, {1, 0});
+  vertex({p.x + r, p.y + r}, sc, {1, 1});
+  vertex({p.x - r, p.y + r}, sc, {0, 1});
   quad(a, a + 1, a + 2, a + 3);
 }
 
@@ -531,6 +550,21 @@ void Canvas::drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint, con
 
 void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint) {
   if (!tex || tile.x <= 0 || tile.y <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  if (xf_.b == 0 && xf_.c == 0 && !(xf_.a == 1 && xf_.d == 1 && xf_.tx == 0 && xf_.ty == 0)) {
+    // Tile in output pixels: the pieces stay upright blits. (SDL 2.26's software renderer also crashes on
+    // mirrored copies of large textures, which a y-up camera would otherwise make.) A mirrored axis shows the
+    // pattern mirrored, which a repeating backdrop does not reveal; scrolling keeps its direction in the world.
+    const float x0 = xf_.a * dst.x + xf_.tx, x1 = xf_.a * dst.right() + xf_.tx;
+    const float y0 = xf_.d * dst.y + xf_.ty, y1 = xf_.d * dst.bottom() + xf_.ty;
+    const RectF out{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    const Vec2 t{std::fabs(xf_.a) * tile.x, std::fabs(xf_.d) * tile.y};
+    const Vec2 o{xf_.a < 0 ? -offset.x : offset.x, xf_.d < 0 ? -offset.y : offset.y};
+    const Affine2 saved = xf_;
+    xf_ = Affine2::identity();
+    drawTiled(tex, out, t, o, tint);
+    xf_ = saved;
+    return;
+  }
   // Texture coordinate at the rectangle's corner is `offset`; cut the rectangle where it crosses a whole number.
   const float u0 = offset.x, u1 = offset.x + dst.w / tile.x;
   const float v0 = offset.y, v1 = offset.y + dst.h / tile.y;

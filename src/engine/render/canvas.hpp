@@ -165,7 +165,11 @@ class Canvas {
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless only
-  SDL_Texture* glowTex_ = nullptr;
+  SDL_Texture* glowTex_ = nullptr;  // 128 px, linear: large glows
+  // Smaller copies drawn near their own size with nearest sampling: much cheaper on the software renderer.
+  static constexpr int kGlowSizes[6] = {16, 24, 32, 48, 64, 96};
+  SDL_Texture* glowSmall_[6] = {};
+  SDL_Texture* makeGlow(int n, bool linear);
   RenderTarget* target_ = nullptr;
 
   Affine2 xf_;

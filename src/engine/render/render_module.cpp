@@ -204,7 +204,7 @@ void RenderModule::renderFrame(bool presentAfter) {
 
   building_.clear();
   DrawContext ui = context(nullptr);
-  stats_.uiElements = drawUiPass(*this, ui);
+  stats_.uiElements = drawUiPass(*this, ui, uiRoots_);
   hits_.swap(building_);
   c.setTransform(Affine2::identity());
   for (auto& [id, f] : overlays_) {

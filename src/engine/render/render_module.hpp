@@ -23,6 +23,7 @@ class PostEffect;
 class ShapeCache;
 class TextCache;
 class TextureCache;
+class UICanvas;
 
 class RenderModule : public Module {
  public:
@@ -85,6 +86,7 @@ class RenderModule : public Module {
   Camera* rendering_ = nullptr;
   std::vector<Renderer2D*> drawList_;
   std::vector<PostEffect*> effects_;
+  std::vector<UICanvas*> uiRoots_;
   std::vector<std::pair<int, Overlay>> overlays_;
   int nextOverlay_ = 1;
   struct Hit {

@@ -19,8 +19,8 @@ int ShapeCache::bucketFor(float px) {
   return int(std::lround(8.0f * std::exp2(k / 4.0f)));
 }
 
-ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px) {
-  const uint64_t key = (uint64_t(shape.serial) << 32) | uint32_t(px);
+ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px, int q, bool mirrored, const Affine2& bake) {
+  const uint64_t key = (uint64_t(shape.serial) << 32) | (uint64_t(px) << 12) | (uint64_t(q + 1) << 1) | (mirrored ? 1 : 0);
   auto it = map_.find(key);
   if (it != map_.end()) return &it->second;
   if (map_.size() >= maxEntries) clear();  // a runaway of sizes: start over rather than grow without bound
@@ -39,7 +39,7 @@ ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px) {
   canvas_.clear({0, 0, 0, 0});
   canvas_.setBlend(BlendMode::Alpha);
   const float k = float(px) / (2.0f * half);
-  canvas_.setTransform(Affine2::translation(float(px) * 0.5f, float(px) * 0.5f) * Affine2::scaling(k, k));
+  canvas_.setTransform(Affine2::translation(float(px) * 0.5f, float(px) * 0.5f) * Affine2::scaling(k, k) * bake);
   SpriteShape solid;
   solid.parts.reserve(shape.parts.size());
   for (const ShapePart& p : shape.parts)
@@ -72,7 +72,8 @@ ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px) {
   if (!tex) return nullptr;
   SDL_UpdateTexture(tex, nullptr, pixels_.data(), px * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  // Upright copies are drawn near their own size, where nearest sampling is as good and much cheaper.
+  SDL_SetTextureScaleMode(tex, q >= 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   Entry& e = map_[key];
   e.tex = tex;
   e.half = half;
@@ -80,12 +81,30 @@ ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px) {
 }
 
 void ShapeCache::draw(const SpriteShape& shape, const Affine2& placement, Color tint) {
-  const float px = 2.0f * shape.radius * (canvas_.transform() * placement).meanScale();
+  const Affine2 m = canvas_.transform() * placement;
+  const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+  const float px = 2.0f * shape.radius * std::max(sx, sy);
   if (!enabled || shape.serial == 0 || px > float(maxPixels) || px <= 0) {
     drawShape(canvas_, shape, placement, tint);
     return;
   }
-  Entry* e = entryFor(shape, bucketFor(px));
+  const int bucket = bucketFor(px);
+  // A turn and a uniform scale (maybe mirrored) can be baked into an upright texture.
+  const bool similar = std::fabs(sx - sy) <= 0.03f * std::max(sx, sy) &&
+                       std::fabs(m.a * m.c + m.b * m.d) <= 0.03f * sx * sy;
+  Entry* e = nullptr;
+  bool upright = false;
+  if (similar && px <= float(rotatedPixels)) {
+    const bool mirrored = m.determinant() < 0;
+    const int steps = px <= 32 ? 64 : 128;
+    const float turn = std::atan2(m.b, m.a) / 6.28318531f;
+    const int q = int(((std::lround(turn * float(steps)) % steps) + steps) % steps);
+    const Affine2 bake = Affine2::rotation(float(q) * 6.28318531f / float(steps)) *
+                         (mirrored ? Affine2::scaling(1, -1) : Affine2::identity());
+    e = entryFor(shape, bucket, q, mirrored, bake);
+    upright = e != nullptr;
+  }
+  if (!e) e = entryFor(shape, bucket, -1, false, Affine2::identity());
   if (!e) {
     drawShape(canvas_, shape, placement, tint);
     return;
@@ -98,13 +117,21 @@ void ShapeCache::draw(const SpriteShape& shape, const Affine2& placement, Color 
   // Glows listed before the first solid part light the ground under it; later ones shine on top.
   size_t i = 0;
   for (; i < shape.parts.size() && shape.parts[i].kind == ShapePart::Kind::Glow; ++i) glowPart(shape.parts[i]);
-  const float h = e->half;
-  const SDL_Color c = toSdlColor(tint);
-  const SDL_Vertex quad[4] = {{{-h, -h}, c, {0, 0}}, {{h, -h}, c, {1, 0}}, {{h, h}, c, {1, 1}}, {{-h, h}, c, {0, 1}}};
-  static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
   const BlendMode savedBlend = canvas_.blend();
   canvas_.setBlend(BlendMode::Alpha);
-  canvas_.drawGeometry(e->tex, quad, kIdx);
+  const float h = e->half;
+  if (upright) {
+    const Vec2 o = m.apply({0, 0});
+    const float hs = h * sx;
+    canvas_.setTransform(Affine2::identity());
+    canvas_.drawTextureRect(e->tex, {o.x - hs, o.y - hs, 2 * hs, 2 * hs}, tint);
+    canvas_.setTransform(saved * placement);
+  } else {
+    const SDL_Color c = toSdlColor(tint);
+    const SDL_Vertex quad[4] = {{{-h, -h}, c, {0, 0}}, {{h, -h}, c, {1, 0}}, {{h, h}, c, {1, 1}}, {{-h, h}, c, {0, 1}}};
+    static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+    canvas_.drawGeometry(e->tex, quad, kIdx);
+  }
   canvas_.setBlend(savedBlend);
   for (; i < shape.parts.size(); ++i)
     if (shape.parts[i].kind == ShapePart::Kind::Glow) glowPart(shape.parts[i]);

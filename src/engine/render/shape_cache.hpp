@@ -1,6 +1,7 @@
 #pragma once
-// Vector shapes drawn through textures: a shape is rasterised once per on-screen size (in steps of about 19%)
-// and then drawn as one textured quad, which is many times cheaper than its triangles on the software renderer.
+// Vector shapes drawn through textures: a shape is rasterised once per on-screen size (in steps of about 19%) and,
+// up to rotatedPixels, per turn (in 64 or 128 steps), then drawn as one upright textured quad: the software
+// renderer blits those many times faster than it fills the shape's triangles or a turned quad.
 // Glow parts stay live (additive light cannot live in a texture's alpha).
 #include <SDL.h>
 
@@ -27,7 +28,8 @@ class ShapeCache {
 
   bool enabled = true;
   int maxPixels = 256;     // larger shapes are drawn live (sharp at any size)
-  size_t maxEntries = 1024;
+  int rotatedPixels = 96;  // up to this size, turned copies are cached too
+  size_t maxEntries = 4096;
 
  private:
   struct Entry {
@@ -35,7 +37,8 @@ class ShapeCache {
     float half = 0;  // local half-extent the texture covers
   };
   static int bucketFor(float px);
-  Entry* entryFor(const SpriteShape& shape, int px);
+  // The texture of the shape at px pixels across, turned/mirrored by `bake` (turn index q; q < 0: not turned).
+  Entry* entryFor(const SpriteShape& shape, int px, int q, bool mirrored, const Affine2& bake);
 
   Canvas& canvas_;
   std::unordered_map<uint64_t, Entry> map_;

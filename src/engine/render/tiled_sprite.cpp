@@ -1,5 +1,6 @@
 #include "engine/render/tiled_sprite.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.hpp"
@@ -27,20 +28,35 @@ const Symbol kMainTex = intern("_MainTex");
 }  // namespace
 
 void TiledSprite::draw(DrawContext& ctx) {
-  if (texture != texFor_ || seed != seedFor_ || density != densityFor_) {
+  if (color.a <= 0 || tile.x <= 0 || tile.y <= 0) return;
+  const GameObject& o = gameObject();
+  const Vec3 sc0 = o.lossyScale();
+  // The recipe is generated at about one tile's size on screen: the software renderer blits unscaled
+  // textures several times faster than scaled ones. A new size is made only when the view zooms a lot.
+  const float tilePx = tile.x * std::fabs(sc0.x) * ctx.pixelsPerUnit / std::max(material.textureScale(kMainTex).x, 1e-3f);
+  const int want = std::clamp(int(std::lround(tilePx / 16.0f)) * 16, 32, 1024);
+  const bool resize = texPixels_ == 0 || std::fabs(float(texPixels_) - tilePx) > 0.25f * tilePx;
+  if (texture != texFor_ || seed != seedFor_ || density != densityFor_ || (tex_ && resize)) {
     texFor_ = texture;
     seedFor_ = seed;
     densityFor_ = density;
     TextureRecipe r;
-    tex_ = recipeFor(texture, seed, density, r) ? ctx.textures.get(r) : nullptr;
+    tex_ = nullptr;
+    if (recipeFor(texture, seed, density, r)) {
+      // Densities are per 100x100 pixels of the recipe's own size: keep the look when the size changes.
+      if (r.kind == TextureRecipe::Kind::StarField) r.param *= float(r.size * r.size) / float(want * want);
+      r.size = want;
+      tex_ = ctx.textures.get(r);
+      if (tex_) SDL_SetTextureScaleMode(tex_, SDL_ScaleModeNearest);
+      texPixels_ = want;
+    }
     if (!tex_ && !warned_) {
       warned_ = true;
       ctx.engine.log().warn("TiledSprite on " + gameObject().path() + ": no texture \"" + texture + "\"");
     }
   }
-  if (!tex_ || color.a <= 0 || tile.x <= 0 || tile.y <= 0) return;
-  const GameObject& o = gameObject();
-  const Vec3 p = o.position(), sc = o.lossyScale();
+  if (!tex_) return;
+  const Vec3 p = o.position(), sc = sc0;
   const Vec2 sz{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)};
   if (!ctx.visible({p.x, p.y}, 0.5f * std::sqrt(sz.x * sz.x + sz.y * sz.y))) return;
   const Vec2 texScale = material.textureScale(kMainTex);

@@ -40,9 +40,9 @@ struct Walk {
 
 }  // namespace
 
-int drawUiPass(RenderModule& module, DrawContext& dc) {
+int drawUiPass(RenderModule& module, DrawContext& dc, std::vector<UICanvas*>& canvases) {
   // Top-level canvases only: a canvas inside another is laid out as part of it.
-  std::vector<UICanvas*> canvases;
+  canvases.clear();
   for (const auto& o : dc.engine.world().objects()) {
     if (o->destroyed() || !o->activeInHierarchy()) continue;
     UICanvas* c = o->get<UICanvas>();

@@ -39,7 +39,7 @@ TEST(AudioMixer, VolumeParameterIsInDecibelsPerGroup) {
   EXPECT_FALSE(m.setParameter(MixGroup::Music, "pitch", 3));
   EXPECT_FALSE(m.getParameter(MixGroup::Music, "pitch", v));
   EXPECT_EQ(changes, 1);
-  // A channel cannot amplify: volumes clamp to unity, and below the floor to the floor.
+  // A channel cannot amplify: volumes clamp to 0 dB, and below the floor to the floor.
   m.setVolumeDb(MixGroup::Music, 12);
   EXPECT_EQ(m.volumeDb(MixGroup::Music), 0.0f);
   m.setVolumeDb(MixGroup::Music, -200);

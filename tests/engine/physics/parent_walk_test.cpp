@@ -82,7 +82,7 @@ TEST(PhysicsTransforms, MovingATransformTeleportsItsBody) {
   phys_test::World w(phys_test::scene(R"(
     {"name":"b","position":[0,0,5],"components":[{"type":"Rigidbody2D","gravityScale":0},
       {"type":"CircleCollider2D","radius":0.5}]},
-    {"name":"holder","children":[{"name":"post","position":[1,0],"components":[{"type":"BoxCollider2D"}]}]})"));
+    {"name":"holder","children":[{"name":"post","position":[1,-5],"components":[{"type":"BoxCollider2D"}]}]})"));
   ASSERT_TRUE(w.loaded()) << w.errors();
   auto* rb = w.get<ke::Rigidbody2D>("b");
   rb->setVelocity({1, 0});
@@ -96,10 +96,10 @@ TEST(PhysicsTransforms, MovingATransformTeleportsItsBody) {
   EXPECT_NEAR(rb->velocity().x, 1, 1e-6);  // a teleport keeps the velocity
   // A static collider follows its parent.
   auto* post = w.get<ke::Collider2D>("holder/post");
-  ASSERT_EQ(w.physics().overlapPoint({1, 0}).size(), 1u);
+  ASSERT_EQ(w.physics().overlapPoint({1, -5}).size(), 1u);
   w.obj("holder")->setPosition({0, -20, 0});
-  EXPECT_TRUE(w.physics().overlapPoint({1, 0}).empty());
-  auto moved = w.physics().overlapPoint({1, -20});
+  EXPECT_TRUE(w.physics().overlapPoint({1, -5}).empty());
+  auto moved = w.physics().overlapPoint({1, -25});
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_EQ(moved[0], post);
   // Rotations go both ways too.

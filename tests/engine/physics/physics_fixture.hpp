@@ -48,7 +48,7 @@ struct ContactLog : ke::Component {
   }
 };
 
-// Acts on the other side of a trigger it enters: "destroyOther", "destroyOtherNow" or "deactivateOther".
+// Acts when something enters its trigger: "destroyOther", "destroyOtherNow", "deactivateOther" or "reloadScene".
 struct ContactAction : ke::Component {
   KE_COMPONENT(ContactAction, ke::Component)
  public:
@@ -59,6 +59,7 @@ struct ContactAction : ke::Component {
     if (onEnter == "destroyOther") engine().destroy(&g);
     else if (onEnter == "destroyOtherNow") engine().destroyImmediate(&g);
     else if (onEnter == "deactivateOther") g.setActive(false);
+    else if (onEnter == "reloadScene") engine().loadSceneNow(engine().activeScene());
   }
 };
 

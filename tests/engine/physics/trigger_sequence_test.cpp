@@ -11,12 +11,12 @@ using phys_test::sequenceOf;
 namespace {
 
 struct Setup {
-  std::string zoneBody;          // "" (a plain static trigger) or a body type for the zone
+  std::string zoneBody = "";     // "" (a plain static trigger) or a body type for the zone
   std::string ballBody = "dynamic";
   bool ballTrigger = false;      // the ball's own collider is a trigger
   bool zoneSolid = false;        // the zone is a solid box (only with a trigger ball)
   bool childHull = false;        // the ball's collider sits on a child "hull"
-  std::string zoneAction;        // ContactAction on the zone
+  std::string zoneAction = "";   // ContactAction on the zone
 };
 
 std::string sceneFor(const Setup& s) {
@@ -119,7 +119,9 @@ TEST(PhysicsTriggers, EnterStayLeaveTable) {
     phys_test::ContactLog::log = nullptr;
     EXPECT_EQ(sequenceOf(log, "zone"), c.zone);
     EXPECT_EQ(sequenceOf(log, "ball"), c.ball);
-    if (c.hull) EXPECT_EQ(sequenceOf(log, "hull"), c.hull);
+    if (c.hull) {
+      EXPECT_EQ(sequenceOf(log, "hull"), c.hull);
+    }
   }
 }
 
@@ -149,8 +151,9 @@ TEST(PhysicsTriggers, StaysEveryStepWhileOverlapping) {
   ASSERT_GT(exitStep, enterStep);
   EXPECT_EQ(stays, exitStep - enterStep - 1);  // every step between enter and exit
   EXPECT_NEAR(exitStep - enterStep, 25, 1);
-  // The ball's centre is at -3 + 0.1 (k + 1) after step k: it touches at -1.25 (the box's skin adds a hair).
-  EXPECT_NEAR(-3 + 0.1 * (enterStep + 1), -1.25, 0.11);
+  // Contacts are settled from the poses a step starts with: the ball's centre is at -3 + 0.1 k when step k starts,
+  // and it touches at -1.25 (the box's skin adds a hair).
+  EXPECT_NEAR(-3 + 0.1 * enterStep, -1.25, 0.11);
 }
 
 struct LeaveProbe : ke::Component {
@@ -175,6 +178,33 @@ TEST(PhysicsTriggers, LeaveHandlerSeesTheDestroyedColliderWhole) {
   w.engine().destroy(w.obj("ball"));
   w.step();
   EXPECT_EQ(probe->seen, "ball dying body ball");
+}
+
+// A handler that swaps the scene mid-report: the reports still due for the old objects are dropped, and the new
+// scene's contacts start afresh.
+TEST(PhysicsTriggers, AHandlerThatReloadsTheSceneStopsTheReports) {
+  std::vector<std::string> log;
+  phys_test::ContactLog::log = &log;
+  phys_test::World w(phys_test::scene(R"(
+    {"name":"zone","components":[{"type":"BoxCollider2D","size":[2,2],"isTrigger":true},
+      {"type":"ContactLog","label":"zone"},{"type":"ContactAction","onEnter":"reloadScene"}]},
+    {"name":"a","position":[0,0.6],"components":[{"type":"Rigidbody2D","gravityScale":0},{"type":"CircleCollider2D"},
+      {"type":"ContactLog","label":"a"}]},
+    {"name":"b","position":[0,-0.6],"components":[{"type":"Rigidbody2D","gravityScale":0},{"type":"CircleCollider2D"},
+      {"type":"ContactLog","label":"b"}]})"));
+  ASSERT_TRUE(w.loaded());
+  w.step();  // both balls start inside: the first enter reloads, and the rest of that step's reports are dropped
+  EXPECT_EQ(sequenceOf(log, "zone"), "enter");
+  EXPECT_EQ(sequenceOf(log, "a") + sequenceOf(log, "b"), "");
+  ke::GameObject* zone = w.obj("zone");
+  ASSERT_NE(zone, nullptr);
+  log.clear();
+  zone->get<phys_test::ContactAction>()->onEnter.clear();
+  w.step(3);
+  phys_test::ContactLog::log = nullptr;
+  EXPECT_EQ(sequenceOf(log, "zone"), "enter enter stay+");
+  EXPECT_EQ(sequenceOf(log, "a"), "enter stay+");
+  EXPECT_EQ(sequenceOf(log, "b"), "enter stay+");
 }
 
 }  // namespace

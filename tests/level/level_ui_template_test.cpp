@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/render/render_module.hpp"
+#include "engine/ui/ui_button.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "level/pauseGame.hpp"
+#include "level_flow_fixture.hpp"
+#include "services/pubmanager.hpp"
+
+namespace {
+
+using namespace kestrel;
+
+// A level built on the shared level interface template, as every level scene is.
+struct LevelTemplate : test::flow::LevelFlow {
+  void loadTemplated(const std::string& level) {
+    g.addScene(level, R"({"format":1, "objects":[
+      {"template":"item", "name":"Item", "position":[6, 2]},
+      {"name":"Main Camera", "tag":"MainCamera", "position":[0,0,-10],
+       "components":[{"type":"Camera", "orthographicSize":5, "backgroundColor":[0.02,0.02,0.06,1]}]},
+      {"name":"Spawn", "position":[-4, 1]},
+      {"template":"levelUI", "overrides":{".":{"lvMaster":{"spawnPos":"Spawn", "player":"testcraft", "psSpawn":null}}}}]})");
+    if (!g.running()) boot();
+    if (!loaderObj) loaderObj = g.startLoader();
+    ASSERT_TRUE(g.load(level)) << g.logText();
+    m = e().world().find("master")->get<lvMaster>();
+    anim = m->gameObject().get<ke::Animator>();
+  }
+  void press(const char* p) {
+    ke::GameObject* b = path(p);
+    ASSERT_NE(b, nullptr) << p;
+    ASSERT_TRUE(b->activeInHierarchy()) << p;
+    b->get<ke::UIButton>()->press();
+  }
+  // With KESTREL_SHOTS=dir set, writes a screenshot there to look at.
+  void shot(const char* name) {
+    const char* dir = std::getenv("KESTREL_SHOTS");
+    if (!dir) return;
+    if (auto* r = e().module<ke::RenderModule>()) {
+      e().setRendering(true);
+      g.frames(1);
+      r->screenshot(std::string(dir) + "/" + name + ".png");
+      e().setRendering(false);
+    }
+  }
+};
+
+TEST_F(LevelTemplate, OpeningPanelShowsTheLevelsObjectivesAndGoesOnATap) {
+  loadTemplated("17");  // two objectives
+  g.frames(3);
+  ke::GameObject* panel = path("master/UI/Objectives");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeInHierarchy()) << "the obj trigger shows the panel";
+  EXPECT_EQ(textAt("master/UI/Objectives/Panel/Slot0/Text"), "Finish in 37 seconds");
+  EXPECT_EQ(textAt("master/UI/Objectives/Panel/Slot1/Text"), "Collide less than 10 times");
+  EXPECT_EQ(path("master/UI/Objectives/Panel/Slot2"), nullptr);
+  shot("objectives");
+  g.seconds(0.6f);
+  g.tap();
+  g.frames(2);
+  EXPECT_FALSE(panel->activeInHierarchy());
+  g.seconds(1.2f);
+  EXPECT_TRUE(path("master/UI/Timer")->activeInHierarchy());
+  g.seconds(0.5f);
+  EXPECT_FALSE(textAt("master/UI/Timer/Time").empty());
+  EXPECT_EQ(prefs().getInt("money"), 0) << "the opening panel never pays";
+}
+
+TEST_F(LevelTemplate, EndScreenPaysAndItsNextButtonLoadsTheNextLevel) {
+  loadTemplated("17");
+  openLevel();
+  m->timeCount = 20;
+  m->end();
+  g.seconds(1.7f);
+  EXPECT_TRUE(path("master/UI/End")->activeInHierarchy());
+  g.frames(2);
+  EXPECT_EQ(textAt("master/UI/End/Panel/Title"), "Wow! Level 17 finished!");
+  EXPECT_TRUE(path("master/UI/End/Panel/Objectives/Slot0/Mark")->activeSelf());
+  EXPECT_EQ(prefs().getInt("money"), 2);
+  shot("end");
+  press("master/UI/End/Panel/Next");
+  EXPECT_EQ(requestedScene(), "18");
+  press("master/UI/End/Panel/Levels");
+  EXPECT_EQ(requestedScene(), "LevelSelector");
+}
+
+TEST_F(LevelTemplate, PauseMenuStopsShowsTheBannerAndResumesAfterTheCountdown) {
+  loadTemplated("12");
+  g.seconds(2.2f);
+  press("master/UI/PauseButton");
+  EXPECT_EQ(e().time().timeScale, 0.0f);
+  EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy());
+  EXPECT_EQ(loaderObj->get<pubmanager>()->k, 0);
+  shot("pause");
+  press("master/UI/pauseMenu/Resume");
+  EXPECT_EQ(loaderObj->get<pubmanager>()->k, 1);
+  EXPECT_FALSE(path("master/UI/pauseMenu")->activeInHierarchy());
+  EXPECT_TRUE(path("master/UI/Countdown")->activeInHierarchy());
+  g.frames(119);
+  EXPECT_EQ(e().time().timeScale, 0.0f);
+  g.frames(1);
+  EXPECT_EQ(e().time().timeScale, 1.0f);
+}
+
+TEST_F(LevelTemplate, NothingInPlaySitsUnderTheBrakeCorner) {
+  loadTemplated("3");
+  openLevel();
+  // The brake corner: the right fifth of the screen, bottom third (in UI units of a 1280 x 720 screen).
+  const ke::RectF brake{1280 * 0.8f, 0, 1280 * 0.2f, 720 / 3.0f};
+  for (const char* p : {"master/UI/Timer", "master/UI/PauseButton", "master/UI/Dialogue"}) {
+    ke::GameObject* o = path(p);
+    ASSERT_NE(o, nullptr) << p;
+    ke::RectF r;
+    ASSERT_TRUE(ke::uiCanvasRect(*o, 1280, 720, r)) << p;
+    // Canvas pixels have y down: turn the rectangle y-up to compare.
+    const float bottom = 720 - (r.y + r.h);
+    const bool overlaps = r.x < brake.x + brake.w && r.x + r.w > brake.x && bottom < brake.y + brake.h && bottom + r.h > brake.y;
+    EXPECT_FALSE(overlaps) << p;
+  }
+}
+
+TEST_F(LevelTemplate, TouchedItemShowsItsPickupEffectAndFulfilsItsObjective) {
+  loadTemplated("4");  // Finish in 17 seconds; Collect Item 1
+  openLevel();
+  ke::GameObject* item = path("Item");
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(m->items.size(), 1u);
+  ke::GameObject* col = item->findChild("Col");
+  ASSERT_NE(col, nullptr);
+  EXPECT_EQ(col->tag, "Itemcol");
+  m->itemTouched(col->parent());
+  EXPECT_EQ(m->fulfilledobjs, (std::vector<int>{0, 1}));
+  EXPECT_FALSE(item->activeSelf());
+  int effects = 0;
+  for (const auto& o : e().world().objects())
+    if (o->name == "Pickup" && !o->parent() && o->activeInHierarchy()) ++effects;
+  EXPECT_EQ(effects, 1);
+}
+
+TEST_F(LevelTemplate, DialogueLineIsTypedIntoThePanel) {
+  loadTemplated("1");
+  stringbool s;
+  s.text = "Welcome, pilot. Fly through the gates and keep clear of the red.";
+  s.talker = "TOWER";
+  m->texts = {s};
+  g.seconds(2.1f);
+  EXPECT_TRUE(path("master/UI/Dialogue")->activeInHierarchy());
+  ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam; }));
+  EXPECT_EQ(textAt("master/UI/Dialogue/Line"), s.text);
+  EXPECT_EQ(textAt("master/UI/Dialogue/Talker"), "TOWER");
+  shot("dialogue");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+"""The parts every level scene carries besides its course: the level controller "master" with its panel animator,
+the camera with its parallax background, the level UI, the spawn point."""
+import json
+import os
+
+from levelkit import ASSETS
+
+# Where the craft sits in the view once the camera follows: 4.8 units left of the centre, so about 13 units of the
+# course are in sight ahead of it. The camera's right edge zone is widened to start there (the template's zones sit
+# at the screen edges, which would leave the craft two units from the right border).
+CRAFT_OFFSET_X = 4.5
+RIGHT_ZONE = {"offset": [2.5, 0], "size": [14, 16]}
+
+
+def level_ui_available():
+    return os.path.exists(os.path.join(ASSETS, "templates", "levelUI.json"))
+
+
+def camera(spawn, background="background_stars", layers=((0.02, 5), (0.04, 9), (0.08, 13))):
+    parallax = []
+    for name, (speed, lim) in zip(("Far", "Mid", "Near"), layers):
+        parallax.append({"type": "Parallax", "obj": f"Main Camera/Background/{name}", "speed": speed, "limdist": lim})
+    return {"template": "camera", "position": [round(spawn[0] + CRAFT_OFFSET_X, 3), spawn[1], -10],
+            "children": [{"template": background, "name": "Background"}],
+            "components": parallax,
+            "overrides": {"zones/right": {"BoxCollider2D": RIGHT_ZONE}}}
+
+
+def master(speeds, lines, ui_paths, death_triggers=0):
+    """speeds: (playermaxspeed, playeracceleration, playermaxdispspeed)."""
+    comps = [{"type": "lvMaster",
+              "playermaxspeed": speeds[0], "playeracceleration": speeds[1], "playermaxdispspeed": speeds[2],
+              "shoot": False, "deathTriggersText": death_triggers,
+              "psSpawn": "spawnEffect", "spawnPos": "SpawnPoint", "player": "player",
+              "texts": lines}]
+    comps[0].update(ui_paths)
+    return comps
+
+
+def line(text, talker="TOWER", t=False, wait=0.0, colour=(1, 1, 1, 1), talker_colour=(0.3, 0.95, 1, 1),
+         zoom=None):
+    d = {"t": t, "text": text, "talker": talker, "textColour": list(colour), "TalkerColour": list(talker_colour)}
+    if wait:
+        d["timeWaitToSpamText"] = wait
+    if zoom:
+        d["camerazoom"] = True
+        d["camerazoompos"] = list(zoom[0])
+        d["camerasize"] = zoom[1]
+    return d
+
+
+def spawn_point(spawn):
+    return {"name": "SpawnPoint", "position": [spawn[0], spawn[1]], "children": [
+        {"name": "Pad", "position": [0, 0, 0.1], "components": [
+            {"type": "SpriteRenderer", "sprite": "ring", "size": [1.6, 1.6], "color": [0.3, 0.95, 1, 0.5],
+             "glow": 0.5, "sortingOrder": 1}]}]}
+
+
+def write_scene(name, objects, gravity=(0, 0)):
+    scene = {"format": 1, "settings": {"gravity": list(gravity)}, "objects": objects}
+    out = os.path.join(ASSETS, "scenes", f"{name}.json")
+    with open(out, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.normpath(out))
+
+
+def fallback_ui():
+    """A plain level UI used only until the shared level UI template exists. Returns (canvas object, lvMaster
+    reference fields, animator component); the canvas is a child of master so the animator's clips reach it."""
+    from ui import fill, image, obj, rect, text
+    slots = []
+    for k in range(3):
+        slots.append(obj(f"Slot{k}", [rect((0.5, 0.5), (0.5, 0.5), (0, 60 - 60 * k), (560, 50))],
+                         [obj("Back", [fill(), image((0.05, 0.08, 0.16, 0.9), 10)]),
+                          obj("Mark", [rect((1, 0.5), (1, 0.5), (-24, 0), (24, 24)), image((1, 0.82, 0.25, 1), 12)],
+                              active=False),
+                          obj("Text", [fill(), text("", 26)])]))
+    canvas = obj("Canvas", [{"type": "UICanvas", "referenceResolution": [1280, 720]}], [
+        obj("Timer", [rect((0.5, 1), (0.5, 1), (0, -40), (200, 50))],
+            [obj("Icon", [fill(), image((0, 0, 0, 0.4), 12)]), obj("Time", [fill(), text("", 30)])], active=False),
+        obj("Objectives", [fill()], slots, active=False),
+        obj("Dialogue", [rect((0.5, 0), (0.5, 0), (0, 30), (900, 170), (0.5, 0)),
+                         image((0.03, 0.05, 0.12, 0.92), 16, (0.3, 0.95, 1, 1), 3)],
+            [obj("Talker", [rect((0, 1), (0, 1), (30, -28), (300, 40), (0, 0.5)), text("", 24, align="left|middle",
+                                                                                      bold=True)]),
+             obj("Line", [rect((0, 0), (1, 1), (0, -20), (-60, -60)), text("", 24, align="left|top")])],
+            active=False),
+        obj("DeathPanel", [fill(), image((0.2, 0, 0.05, 0.5))], [obj("Text", [fill(), text("Tap to retry", 40)])],
+            active=False),
+        obj("EndScreen", [fill(), image((0, 0.1, 0.05, 0.6))],
+            [obj("Title", [rect((0.5, 1), (0.5, 1), (0, -80), (900, 80)), text("", 48), {"type": "endText"}])],
+            active=False),
+    ])
+    paths = {"dialogueParent": "master/Canvas/Dialogue", "textZone": "master/Canvas/Dialogue/Line",
+             "talkerTextZone": "master/Canvas/Dialogue/Talker", "Timer": "master/Canvas/Timer",
+             "objs": [f"master/Canvas/Objectives/Slot{k}" for k in range(3)]}
+
+    def show(name, panel):
+        return {"name": name, "curves": [{"path": f"Canvas/{panel}", "property": "active", "keys": [[0, 1]]}]}
+    animator = {"type": "Animator", "defaultState": "playing", "updateMode": "unscaled",
+                "clips": [show("obj", "Objectives"), show("death", "DeathPanel"), show("end", "EndScreen")],
+                "states": [{"name": "playing"}, {"name": "objPanel", "clip": "obj"},
+                           {"name": "deathPanel", "clip": "death"}, {"name": "endScreen", "clip": "end"}],
+                "transitions": [{"from": "*", "to": "objPanel", "trigger": "obj"},
+                                {"from": "objPanel", "to": "playing", "trigger": "objectives"},
+                                {"from": "*", "to": "deathPanel", "trigger": "death"},
+                                {"from": "deathPanel", "to": "playing", "trigger": "default"},
+                                {"from": "*", "to": "endScreen", "trigger": "end"}]}
+    return canvas, paths, animator

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Writes the level scenes assets/scenes/1.json, 2.json and 3.json.
+
+Each level is a tunnel between spiked walls (everything red and toothed kills), flown left to right from the spawn
+point to the green end gate. Level 1 teaches steering through dialogue; level 2 adds a wind stream and a checkpoint;
+level 3 teaches the brake corner and is the first time trial. After changing a level, make its proof again:
+  ./build/kestrel_proofbot 1 2 3"""
+import sys
+
+import furniture as fu
+from levelkit import Course
+
+SPAWN = (0.0, 0.0)
+
+
+def ui_for_level(extra_children=()):
+    """The level UI and the lvMaster fields that point into it."""
+    if fu.level_ui_available():
+        raise SystemExit("levelUI template found: wire it in ui_for_level")
+    canvas, paths, animator = fu.fallback_ui()
+    canvas.setdefault("children", []).extend(extra_children)
+    return canvas, paths, animator
+
+
+def assemble(course, speeds, lines, background, extra_ui=(), death_triggers=0):
+    canvas, paths, animator = ui_for_level(extra_ui)
+    master = {"name": "master", "components": fu.master(speeds, lines, paths, death_triggers) + [animator],
+              "children": [canvas, {"name": "typing", "components": [
+                  {"type": "AudioSource", "clip": "typing", "volume": 0.5, "loop": True, "playOnAwake": False}]}]}
+    master["components"][0]["typing"] = "master/typing"
+    objects = [master, fu.camera(SPAWN, background), fu.spawn_point(SPAWN)] + course.objects
+    fu.write_scene(course.name, objects)
+
+
+# --- level 1: steering ----------------------------------------------------------------------------------------------
+
+def level1():
+    c = Course("1", [(-14, 0, 6.5), (16, 0, 6.5), (30, 2.5, 6.5), (42, 2.5, 6.5), (58, -1.5, 6), (70, -1.5, 6),
+                     (84, 1, 6.5), (124, 1, 6.5), (138, -2, 5.5), (150, -2, 5.5), (164, 1, 5), (196, 1, 5)],
+               x_end=196)
+    c.walls()
+    c.cap(-14)
+    # A first taste of hazards: spikes from the floor and the ceiling, far apart.
+    c.spike(48, -1, 1.8)
+    c.spike(64, +1, 1.8)
+    # Spiked mines to weave around.
+    c.mine(94, 2.6, 0.6, spin=90)
+    c.mine(104, -0.6, 0.6, spin=-90)
+    c.mine(114, 2.6, 0.6, spin=90)
+    c.spike(144, -1, 1.6)
+    c.spike(156, +1, 1.5)
+    c.talk_zone(24, "TalkSpikes")
+    c.talk_zone(84, "TalkMines")
+    c.talk_zone(166, "TalkGoal")
+    c.end_gate(182)
+    lines = [
+        fu.line("Hello, pilot! TOWER here. Your craft flies forward all by itself."),
+        fu.line("Slide one finger up or down anywhere on the screen to steer."),
+        fu.line("The red spiky walls are deadly. Keep to the dark lane between them."),
+        fu.line("Spikes stick out ahead. Move early and gently: small slides are enough.", t=True),
+        fu.line("Spiked mines! Weave above and below them.", t=True),
+        fu.line("Well flown! Pass through the green gate to finish.", t=True),
+    ]
+    assemble(c, (7, 20, 5), lines, "background_stars")
+
+
+LEVELS = {"1": level1}
+
+if __name__ == "__main__":
+    for name in sys.argv[1:] or sorted(LEVELS):
+        LEVELS[name]()
