@@ -1,5 +1,6 @@
 #include "app/driver.hpp"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <istream>
@@ -209,14 +210,10 @@ ke::GameObject& Driver::selectObject(const Json& c) const {
   const std::string& text = s.get_ref<const std::string&>();
   ke::GameObject* o = nullptr;
   if (!text.empty() && text[0] == '#') {
-    size_t used = 0;
     uint64_t id = 0;
-    try {
-      id = std::stoull(text.substr(1), &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used == 0 || used + 1 != text.size()) fail("bad reference \"" + text + "\" (expected \"#N\")");
+    auto r = std::from_chars(text.data() + 1, text.data() + text.size(), id);
+    if (text.size() < 2 || r.ec != std::errc() || r.ptr != text.data() + text.size())
+      fail("bad reference \"" + text + "\" (expected \"#N\")");
     o = engine_.world().byId(id);
   } else {
     o = engine_.world().findPath(text);

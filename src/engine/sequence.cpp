@@ -1,10 +1,16 @@
 #include "engine/sequence.hpp"
 
+#include <cmath>
+
 #include "engine/component.hpp"
 #include "engine/game_object.hpp"
 #include "engine/time.hpp"
 
 namespace ke {
+
+// Wait lengths come as floats, whose binary value is a hair off the decimal one (0.1f is 0.100000001 s): rounded
+// to whole microseconds, a wait of 0.1 s is six frames of 1/60 s, not seven.
+static int64_t waitNs(double seconds) { return std::llround(seconds * 1e6) * 1000; }
 
 void WaitAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> h) {
   SeqEntry* e = h.promise().entry;
@@ -13,8 +19,8 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> h)
   e->resumePoint = h;
   e->waitFrame = t.frame;
   e->waitFixed = t.fixedSteps;
-  if (e->wait.kind == WaitKind::ScaledTime) e->untilNs = t.scaledNs + Time::toNs(e->wait.seconds);
-  if (e->wait.kind == WaitKind::RealTime) e->untilNs = t.realNs + Time::toNs(e->wait.seconds);
+  if (e->wait.kind == WaitKind::ScaledTime) e->untilNs = t.scaledNs + waitNs(e->wait.seconds);
+  if (e->wait.kind == WaitKind::RealTime) e->untilNs = t.realNs + waitNs(e->wait.seconds);
 }
 
 Scheduler::~Scheduler() {

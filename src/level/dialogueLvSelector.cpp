@@ -1,24 +1,14 @@
 #include "level/dialogueLvSelector.hpp"
 
+#include "camera/CameraScript.hpp"
 #include "core/prefs_store.hpp"
-#include "core/schema_access.hpp"
 #include "core/wait_for_tap.hpp"
 #include "engine/engine.hpp"
+#include "engine/render/camera.hpp"
 #include "level/level_ui.hpp"
 #include "level/typing.hpp"
 
 namespace kestrel {
-
-namespace {
-// The camera drawing the selector now: the main camera, else the first active camera.
-ke::GameObject* renderingCamera(ke::World& w) {
-  for (ke::GameObject* o : w.findAllWithTag("MainCamera"))
-    if (componentNamed(*o, "Camera")) return o;
-  for (const auto& o : w.objects())
-    if (!o->pendingDestroy() && o->activeInHierarchy() && componentNamed(*o, "Camera")) return o.get();
-  return nullptr;
-}
-}  // namespace
 
 void dialogueLvSelector::start() {
   if (PrefsStore(engine()).isSet(keys::first)) {
@@ -48,9 +38,9 @@ ke::Sequence dialogueLvSelector::run() {
     startSequence(printText(k), "printText");
     const stringbool line = texts[size_t(k)];
     if (line.camerazoom)
-      if (ke::GameObject* c = renderingCamera(e.world()))
-        e.sendMessage(*c, ke::intern("cameraZoom"), false,
-                      nlohmann::json::array({{line.camerazoompos.x, line.camerazoompos.y, line.camerazoompos.z}, line.camerasize}));
+      if (ke::Camera* c = ke::Camera::current(e))
+        if (CameraScript* cs = c->gameObject().get<CameraScript>())
+          cs->cameraZoom(line.camerazoompos.x, line.camerazoompos.y, line.camerazoompos.z, line.camerasize);
     ui::setText(talkerTextZone.get(), line.talker);
     ui::setTextColour(textZone.get(), line.textColour);
     ui::setTextColour(talkerTextZone.get(), line.TalkerColour);

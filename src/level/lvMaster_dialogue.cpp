@@ -1,5 +1,6 @@
 // The level's dialogue: lines typed into the dialogue panel while the game stands still, lines that wait for a
 // trigger zone or a death while the level runs, and lines that wait a few real seconds first.
+#include "camera/CameraScript.hpp"
 #include "core/prefs_store.hpp"
 #include "core/wait_for_tap.hpp"
 #include "engine/engine.hpp"
@@ -17,7 +18,7 @@ void lvMaster::changeTalkerAndColours(std::string name, ke::Color textColour, ke
 
 void lvMaster::cameraZoom(ke::Vec3 pos, float size) {
   if (ke::GameObject* c = cam.get())
-    engine().sendMessage(*c, ke::intern("cameraZoom"), false, nlohmann::json::array({{pos.x, pos.y, pos.z}, size}));
+    if (CameraScript* cs = c->get<CameraScript>()) cs->cameraZoom(pos.x, pos.y, pos.z, size);
 }
 
 void lvMaster::letLevelRun(bool launchCamera) {

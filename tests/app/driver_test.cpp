@@ -124,6 +124,8 @@ TEST_F(DriverTest, BadLinesGetAnErrorAnswerAndChangeNothing) {
       {R"({"cmd":"object","object":"#999999"})", "no object \"#999999\""},
       {R"({"cmd":"object","object":"#12x"})", "bad reference"},
       {R"({"cmd":"object","object":"#"})", "bad reference"},
+      {R"({"cmd":"object","object":"#-1"})", "bad reference"},
+      {R"({"cmd":"object","object":"# 1"})", "bad reference"},
       {R"({"cmd":"object","object":7})", "\"object\" must be a path"},
       {R"({"cmd":"object"})", "missing \"object\""},
       {R"({"cmd":"get","object":"master","component":"Rigidbody2D","field":"count"})", "has no component \"Rigidbody2D\" (it has: Gauge)"},

@@ -124,6 +124,9 @@ const WaitCase kWaitCases[] = {
     {"nextFixedStep", [](Probe* p, ke::Engine&) { return awaitOnce(p, ke::nextFixedStep()); }, 1, 1, 2, "physics"},
     // Started at 1/60 s, due at 31/60 s: lands exactly on frame 31, not one frame late from a float sum.
     {"seconds 0.5", [](Probe* p, ke::Engine&) { return awaitOnce(p, ke::seconds(0.5f)); }, 1, 1, 31, "update"},
+    // 0.1f is a hair above 0.1 in binary; six frames of 1/60 s are still 0.1 s.
+    {"seconds 0.1", [](Probe* p, ke::Engine&) { return awaitOnce(p, ke::seconds(0.1f)); }, 1, 1, 7, "update"},
+    {"realSeconds 0.1", [](Probe* p, ke::Engine&) { return awaitOnce(p, ke::realSeconds(0.1f)); }, 1, 1, 7, "update"},
     {"seconds 0 waits one frame", [](Probe* p, ke::Engine&) { return awaitOnce(p, ke::seconds(0)); }, 1, 1, 2, "update"},
     {"seconds at half speed", [](Probe* p, ke::Engine&) { return awaitOnce(p, ke::seconds(0.25f)); }, 0.5f, 1, 31, "update"},
     {"realSeconds", [](Probe* p, ke::Engine&) { return awaitOnce(p, ke::realSeconds(0.25f)); }, 1, 1, 16, "update"},

@@ -13,22 +13,26 @@ from levelkit import Course
 SPAWN = (0.0, 0.0)
 
 
-def ui_for_level(extra_children=()):
-    """The level UI and the lvMaster fields that point into it."""
-    if fu.level_ui_available():
-        raise SystemExit("levelUI template found: wire it in ui_for_level")
-    canvas, paths, animator = fu.fallback_ui()
-    canvas.setdefault("children", []).extend(extra_children)
-    return canvas, paths, animator
-
-
 def assemble(course, speeds, lines, background, extra_ui=(), death_triggers=0):
-    canvas, paths, animator = ui_for_level(extra_ui)
-    master = {"name": "master", "components": fu.master(speeds, lines, paths, death_triggers) + [animator],
-              "children": [canvas, {"name": "typing", "components": [
-                  {"type": "AudioSource", "clip": "typing", "volume": 0.5, "loop": True, "playOnAwake": False}]}]}
-    master["components"][0]["typing"] = "master/typing"
+    fields = {"playermaxspeed": speeds[0], "playeracceleration": speeds[1], "playermaxdispspeed": speeds[2],
+              "shoot": False, "deathTriggersText": death_triggers, "spawnPos": "SpawnPoint", "texts": lines,
+              "typing": "master/typing"}
+    typing = {"name": "typing", "components": [
+        {"type": "AudioSource", "clip": "typing", "volume": 0.5, "loop": True, "playOnAwake": False}]}
+    if fu.level_ui_available():
+        master = {"template": "levelUI", "name": "master", "children": [typing],
+                  "overrides": {".": {"lvMaster": fields}}}
+    else:
+        canvas, paths, animator = fu.fallback_ui()
+        fields.update(paths)
+        fields.update({"psSpawn": "spawnEffect", "player": "player"})
+        master = {"name": "master", "components": [dict({"type": "lvMaster"}, **fields), animator],
+                  "children": [canvas, typing]}
     objects = [master, fu.camera(SPAWN, background), fu.spawn_point(SPAWN)] + course.objects
+    if extra_ui:
+        # Level-only hints live on a canvas of their own, drawn under the level UI's panels.
+        objects.append({"name": "HintCanvas", "components": [
+            {"type": "UICanvas", "referenceResolution": [1280, 720], "sortingOrder": -1}], "children": list(extra_ui)})
     fu.write_scene(course.name, objects)
 
 

@@ -16,14 +16,14 @@ def card(n):
     base = f"Canvas/Panel/Level{n}"
     rows = []
     for k in range(3):
-        rows.append(obj(f"Obj{k}", [rect((0, 1), (1, 1), (0, -28 - 34 * k), (-24, 30)),
+        rows.append(obj(f"Obj{k}", [rect((0, 1), (1, 1), (0, -22 - 34 * k), (-16, 30)),
+                                    image((0.04, 0.06, 0.14, 0.9), 10),
                                     {"type": "objectiveSync", "objname": f"{base}/Objectives/Obj{k}/Label",
                                      "objnum": k, "achieved": f"{base}/Objectives/Obj{k}/Mark"}],
                         [obj("Label", [rect((0, 0), (1, 1), (14, 0), (-40, 0)), text("", 17, (0.85, 0.9, 1, 1), "left|middle")]),
                          obj("Mark", [rect((1, 0.5), (1, 0.5), (-10, 0), (22, 22)), image(GOLD, 11, glow=0.6)], active=False)]))
     objectives = obj("Objectives", [rect((0.5, 0), (0.5, 0), (0, 64), (250, 112), (0.5, 0)),
-                                    image((0.04, 0.06, 0.14, 0.85), 12),
-                                    {"type": "fondobjsize", "position": [[0, 0], [0, -17], [0, -34]],
+                                    {"type": "fondobjsize", "position": [[0, 0], [0, 0], [0, 0]],
                                      "ysize": [112, 78, 44]}], rows)
     locked = obj("Locked", [fill(), image((0.08, 0.08, 0.13, 1), 22, (0.3, 0.32, 0.42, 1), 3)],
                  [obj("Requirement", [rect((0.5, 0), (0.5, 0), (0, 20), (250, 60), (0.5, 0)),

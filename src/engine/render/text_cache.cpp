@@ -81,12 +81,13 @@ Vec2 TextCache::measure(std::string_view text, int size, bool bold) {
   return {float(widest), float(lines > 1 ? TTF_FontLineSkip(f) * (lines - 1) + TTF_FontHeight(f) : TTF_FontHeight(f))};
 }
 
-const TextCache::Entry* TextCache::get(std::string_view text, int size, bool bold, HAlign h) {
+const TextCache::Entry* TextCache::get(std::string_view text, int size, bool bold, HAlign h, int wrapWidth) {
   if (text.empty() || broken_) return nullptr;
-  // Line alignment only matters for multi-line text; single lines share one entry.
-  const bool multi = text.find('\n') != std::string_view::npos;
+  // Line alignment only matters for text of several lines; single lines share one entry.
+  const bool multi = wrapWidth > 0 || text.find('\n') != std::string_view::npos;
   if (!multi) h = HAlign::Left;
-  auto it = index_.find(Key{text, size, bold, h});
+  wrapWidth = std::max(wrapWidth, 0);
+  auto it = index_.find(Key{text, size, bold, h, wrapWidth});
   if (it != index_.end()) {
     stats_.hits++;
     lru_.splice(lru_.begin(), lru_, it->second);
@@ -103,7 +104,7 @@ const TextCache::Entry* TextCache::get(std::string_view text, int size, bool bol
     TTF_SetFontWrappedAlign(f, h == HAlign::Centre  ? TTF_WRAPPED_ALIGN_CENTER
                                : h == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                     : TTF_WRAPPED_ALIGN_LEFT);
-    surf = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, 0);
+    surf = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, Uint32(wrapWidth));
   } else {
     surf = TTF_RenderUTF8_Blended(f, s.c_str(), white);
   }
@@ -117,12 +118,12 @@ const TextCache::Entry* TextCache::get(std::string_view text, int size, bool bol
   }
   if (!e.texture) return nullptr;
 
-  lru_.push_front(Node{std::move(s), size, bold, h, e});
+  lru_.push_front(Node{std::move(s), size, bold, h, wrapWidth, e});
   Node& n = lru_.front();
-  index_.emplace(Key{n.text, n.size, n.bold, n.h}, lru_.begin());
+  index_.emplace(Key{n.text, n.size, n.bold, n.h, n.wrap}, lru_.begin());
   while (lru_.size() > opts_.maxEntries) {
     Node& old = lru_.back();
-    index_.erase(Key{old.text, old.size, old.bold, old.h});
+    index_.erase(Key{old.text, old.size, old.bold, old.h, old.wrap});
     if (old.entry.texture) SDL_DestroyTexture(old.entry.texture);
     lru_.pop_back();
     stats_.evictions++;
@@ -131,7 +132,7 @@ const TextCache::Entry* TextCache::get(std::string_view text, int size, bool bol
 }
 
 void TextCache::draw(Canvas& canvas, std::string_view text, Vec2 pos, const TextStyle& st) {
-  const Entry* e = get(text, st.size, st.bold, st.h);
+  const Entry* e = get(text, st.size, st.bold, st.h, st.wrapWidth);
   if (!e) return;
   // Anchor in canvas units, size in pixels: place the box in output space so glyphs stay crisp.
   const Affine2 saved = canvas.transform();

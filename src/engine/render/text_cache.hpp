@@ -29,6 +29,7 @@ struct TextStyle {
   HAlign h = HAlign::Left;
   VAlign v = VAlign::Top;
   float shadow = 0;  // offset in pixels of a dark drop shadow; 0 = none
+  int wrapWidth = 0;  // pixels: longer lines break between words; 0 = only at '\n'
 };
 
 class TextCache {
@@ -59,7 +60,8 @@ class TextCache {
   Vec2 measure(std::string_view text, int size, bool bold = false);
   // The cached texture of a string, rendered on a miss. Null for empty text or without a font.
   // Lines of multi-line text are aligned by `h`.
-  const Entry* get(std::string_view text, int size, bool bold = false, HAlign h = HAlign::Left);
+  // wrapWidth > 0 breaks lines between words to fit that many pixels.
+  const Entry* get(std::string_view text, int size, bool bold = false, HAlign h = HAlign::Left, int wrapWidth = 0);
   // Draws text anchored at pos (canvas units; the text itself is drawn at its pixel size).
   void draw(Canvas& canvas, std::string_view text, Vec2 pos, const TextStyle& style);
 
@@ -74,6 +76,7 @@ class TextCache {
     int size;
     bool bold;
     HAlign h;
+    int wrap;
     Entry entry;
   };
   struct Key {
@@ -81,12 +84,13 @@ class TextCache {
     int size;
     bool bold;
     HAlign h;
+    int wrap;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
     size_t operator()(const Key& k) const {
       return std::hash<std::string_view>{}(k.text) ^ (size_t(k.size) * 0x9e3779b97f4a7c15ull) ^ (k.bold ? 0x55 : 0) ^
-             (size_t(k.h) << 8);
+             (size_t(k.h) << 8) ^ (size_t(k.wrap) << 20);
     }
   };
 

@@ -41,6 +41,15 @@ void UIText::drawUI(UIDrawContext& ctx) {
   st.h = h_ == 0 ? HAlign::Left : (h_ == 1 ? HAlign::Centre : HAlign::Right);
   st.v = v_ == 0 ? VAlign::Top : (v_ == 1 ? VAlign::Middle : VAlign::Bottom);
   st.shadow = shadow * ctx.scale;
+  if (wrap && r.w > 0) {
+    if (px != measuredPx_ || bold != measuredBold_ || text != measuredText_) {
+      measuredText_ = text;
+      measuredPx_ = px;
+      measuredBold_ = bold;
+      measuredWidth_ = ctx.dc.text.measure(text, px, bold).x;
+    }
+    if (measuredWidth_ > r.w + 0.5f) st.wrapWidth = int(r.w);
+  }
   ctx.dc.text.draw(ctx.dc.canvas, text, anchor, st);
 }
 

@@ -17,16 +17,22 @@ class UIText : public UIGraphic {
   std::string alignment = "middle center";
   bool bold = false;
   float shadow = 0;  // drop shadow offset in UI units
+  bool wrap = true;  // lines too wide for the element break between words
 
   static void schema(Schema& s) {
     s.field("text", &UIText::text).field("fontSize", &UIText::fontSize).field("alignment", &UIText::alignment)
-        .field("bold", &UIText::bold).field("shadow", &UIText::shadow);
+        .field("bold", &UIText::bold).field("shadow", &UIText::shadow).field("wrap", &UIText::wrap);
   }
   void drawUI(UIDrawContext& ctx) override;
 
  private:
   std::string alignFor_ = "\x01";
   uint8_t h_ = 1, v_ = 1;
+  // Width of the text on one line, measured once per text and size.
+  std::string measuredText_;
+  int measuredPx_ = -1;
+  bool measuredBold_ = false;
+  float measuredWidth_ = 0;
 };
 
 // Parses an alignment text into horizontal (0 left, 1 centre, 2 right) and vertical (0 top, 1 middle, 2 bottom).

@@ -95,6 +95,17 @@ TEST_F(TextCacheTest, MultiLineTextMeasuresItsWidestLineAndAllLines) {
   EXPECT_NEAR(float(e->h), two.y, 3);
 }
 
+TEST_F(TextCacheTest, WrapsLongLinesBetweenWordsToTheGivenWidth) {
+  TextCache text(canvas->renderer(), &log);
+  const char* line = "To make the leaderboards work you must set your account to public";
+  const Vec2 one = text.measure(line, 20);
+  const TextCache::Entry* e = text.get(line, 20, false, HAlign::Centre, 200);
+  ASSERT_NE(e, nullptr);
+  EXPECT_LE(e->w, 200);
+  EXPECT_GE(e->h, int(one.y) * 3);  // several lines
+  EXPECT_NE(text.get(line, 20), e);  // unwrapped text is another entry
+}
+
 TEST_F(TextCacheTest, CachesByTextSizeAndWeightAndEvictsTheLeastRecentlyUsed) {
   TextCache::Options opts;
   opts.maxEntries = 3;

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+# Writes assets/templates/levelUI.json, the interface every level uses: run from the repository root.
+import json
+# Palette: neon on dark, high contrast.
+INK=[0.96,0.98,1,1]; CYAN=[0.2,0.95,1,1]; GOLD=[1,0.82,0.2,1]; PINK=[1,0.25,0.45,1]
+PANEL=[0.04,0.06,0.14,0.92]; DIM=[0,0,0,0.6]; SLOT=[0.1,0.14,0.26,1]
+
+def rect(amin, amax, pos=(0,0), size=(0,0), pivot=(0.5,0.5)):
+    return {"type":"UIRect","anchorMin":list(amin),"anchorMax":list(amax),"pivot":list(pivot),
+            "anchoredPosition":list(pos),"sizeDelta":list(size)}
+def text(t, size, color=INK, align="middle center", bold=False):
+    return {"type":"UIText","text":t,"fontSize":size,"color":color,"alignment":align,"bold":bold,"shadow":2}
+def image(color, radius=0, outline=None, sprite=None, glow=0, raycast=True):
+    c={"type":"UIImage","color":color,"cornerRadius":radius}
+    if outline: c["outline"]=outline; c["outlineWidth"]=3
+    if sprite: c["sprite"]=sprite
+    if glow: c["glow"]=glow
+    if not raycast: c["raycastTarget"]=False
+    return c
+def obj(name, comps, children=None, active=True):
+    o={"name":name}
+    if not active: o["active"]=False
+    o["components"]=comps
+    if children: o["children"]=children
+    return o
+def full(): return rect((0,0),(1,1))
+def button(name, label, calls, pos, size=(300,96), color=CYAN, amin=(0.5,0.5), amax=None):
+    return obj(name,[rect(amin, amax or amin, pos, size), image(SLOT, 18, color),
+                     {"type":"UIButton","onClick":[{"target":t,"method":m} for t,m in calls]}],
+               [obj("Label",[full(), text(label, 40, color, bold=True)])])
+def slot(name, y, active=True):
+    # child 0 background, child 1 the achieved mark, last child the objective text
+    return obj(name,[rect((0.5,0.5),(0.5,0.5),(0,y),(760,88)), image(SLOT,16)],[
+        obj("Back",[full(), image([0,0,0,0],16,[0.3,0.4,0.7,1],raycast=False)]),
+        obj("Mark",[rect((0,0.5),(0,0.5),(52,0),(56,56)), image(GOLD,0,sprite="star",glow=0.3,raycast=False)],active=False),
+        obj("Text",[rect((0,0),(1,1),(40,0),(-120,0)), text("", 40, INK, "middle left")])], active)
+def objPanel(name, title, extra_children=(), comps=()):
+    slots=[slot("Slot0",80,False),slot("Slot1",-20,False),slot("Slot2",-120,False)]
+    return obj(name,[rect((0.5,0.5),(0.5,0.5),(0,20),(860,440)), image(PANEL,28,CYAN)]+list(comps),
+               [obj("Title",[rect((0.5,1),(0.5,1),(0,-52),(800,80)), text(title,52,CYAN,bold=True)])]+slots+list(extra_children))
+
+def slotpaths(base): return [base+"/Slot0", base+"/Slot1", base+"/Slot2"]
+
+ui_children=[
+  # Timer: child 1 carries the time text.
+  obj("Timer",[rect((0.5,1),(0.5,1),(0,-56),(300,88)), image(PANEL,22,CYAN)],[
+     obj("Icon",[rect((0,0.5),(0,0.5),(48,0),(48,48)), image(CYAN,0,sprite="ring",raycast=False)]),
+     obj("Time",[rect((0,0),(1,1),(30,0),(-70,0)), text("",56,INK,bold=True)])], active=False),
+  # Pause button, top right (the top banner sits top left while paused; the brake corner is bottom right).
+  button("PauseButton","II",[("UI","Pause"),(".","pause")],(-80,-70),(110,110),CYAN,(1,1)),
+  # The opening objectives panel: shown by the "obj" trigger until a tap.
+  obj("Objectives",[full(), image(DIM, raycast=False)],[
+     objPanel("Panel","OBJECTIVES",[obj("Hint",[rect((0.5,0),(0.5,0),(0,40),(800,60)), text("Tap to start",36,GOLD)])],
+              [{"type":"endanimobjectives","objs":slotpaths("UI/Objectives/Panel")}])], active=False),
+  # Death panel: a tap continues.
+  obj("Death",[full(), image([0.12,0,0.04,0.7], raycast=False)],[
+     obj("Title",[rect((0.5,0.5),(0.5,0.5),(0,60),(1000,120)), text("CRASHED",96,PINK,bold=True)]),
+     obj("Hint",[rect((0.5,0.5),(0.5,0.5),(0,-60),(1000,70)), text("Tap to try again",44,INK)])], active=False),
+  # End screen: title, objective panel that stores and pays, and the ways on.
+  obj("End",[full(), image(DIM)],[
+     obj("Panel",[rect((0.5,0.5),(0.5,0.5),(0,40),(980,600)), image(PANEL,32,GOLD)],[
+        obj("Title",[rect((0.5,1),(0.5,1),(0,-64),(940,96)), text("",60,GOLD,bold=True), {"type":"endText"}]),
+        obj("Objectives",[rect((0.5,0.5),(0.5,0.5),(0,10),(860,340)),
+            {"type":"endanimobjectives","fonds":["UI/End/Panel/Objectives/Back"],
+             "fondsize":[[1,1,1],[1,0.72,1],[1,0.44,1]],"fondpos":[[0,0,0],[0,48,0],[0,96,0]],
+             "objs":slotpaths("UI/End/Panel/Objectives")}],[
+           obj("Back",[full(), image([0.06,0.09,0.2,1],20,raycast=False)]),
+           slot("Slot0",100,False), slot("Slot1",0,False), slot("Slot2",-100,False)]),
+        button("Retry","RETRY",[(".","reload")],(-300,70),(260,96),INK,(0.5,0)),
+        button("Levels","LEVELS",[(".","loadMain")],(0,70),(260,96),CYAN,(0.5,0)),
+        button("Next","NEXT",[(".","loadNext")],(300,70),(260,96),GOLD,(0.5,0))])], active=False),
+  # Dialogue panel, bottom left and centre: the brake corner stays clear.
+  obj("Dialogue",[rect((0.03,0.03),(0.72,0.3)), image(PANEL,24,CYAN)],[
+     obj("Talker",[rect((0,1),(0,1),(24,-34),(500,56),(0,0.5)), text("",40,CYAN,"middle left",True)]),
+     obj("Line",[rect((0,0),(1,1),(0,-28),(-48,-80)), text("",38,INK,"top left")])], active=False),
+  # The pause menu: its objective panel only shows (its parent's name holds "pause").
+  obj("pauseMenu",[full(), image(DIM)],[
+     objPanel("Objectives","PAUSED",[],[{"type":"endanimobjectives","objs":slotpaths("UI/pauseMenu/Objectives")}]),
+     button("Resume","RESUME",[("UI","unp"),(".","hideTopBanner")],(-330,110),(280,100),CYAN,(0.5,0)),
+     button("Restart","RESTART",[("UI","closeMenu"),(".","hideTopBanner"),(".","restart")],(0,110),(280,100),INK,(0.5,0)),
+     button("Levels","LEVELS",[(".","loadMain")],(330,110),(280,100),GOLD,(0.5,0))], active=False),
+  # Countdown after a resume.
+  obj("Countdown",[full()],[obj("Number",[rect((0.5,0.5),(0.5,0.5),(0,0),(400,300)), text("3",200,GOLD,bold=True)])],
+      active=False),
+  # Screen mask: the pause switches the mask on and its parent's image off; both are invisible.
+  obj("Blocker",[full(), image([0,0,0,0], raycast=False)],[obj("Mask",[full()],active=False)]),
+]
+
+def show(path): return {"path":path,"property":"active","step":True,"keys":[[0,1]]}
+def fade(path): return {"path":path,"property":"alpha","keys":[[0,0],[0.25,1]]}
+animator={"type":"Animator","defaultState":"playing","updateMode":"unscaled",
+  "clips":[{"name":"showObjectives","length":0.25,"curves":[show("UI/Objectives")]},
+           {"name":"showDeath","length":0.25,"curves":[show("UI/Death")]},
+           {"name":"showEnd","length":0.25,"curves":[show("UI/End")]}],
+  "states":[{"name":"playing"},{"name":"objPanel","clip":"showObjectives"},
+            {"name":"deathPanel","clip":"showDeath"},{"name":"endScreen","clip":"showEnd"}],
+  "transitions":[{"from":"*","to":"objPanel","trigger":"obj"},
+                 {"from":"objPanel","to":"playing","trigger":"objectives"},
+                 {"from":"*","to":"deathPanel","trigger":"death"},
+                 {"from":"deathPanel","to":"playing","trigger":"default"},
+                 {"from":"*","to":"endScreen","trigger":"end"}]}
+master={"type":"lvMaster","Timer":"UI/Timer","objs":slotpaths("UI/Objectives/Panel"),
+        "dialogueParent":"UI/Dialogue","textZone":"UI/Dialogue/Line","talkerTextZone":"UI/Dialogue/Talker",
+        "player":"player","psSpawn":"spawnEffect"}
+root={"name":"master","components":[master, animator],
+      "children":[obj("UI",[{"type":"UICanvas","referenceResolution":[1280,720],"matchWidthOrHeight":0.5,"sortingOrder":10},
+                            {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask"}],
+                      ui_children)]}
+with open("assets/templates/levelUI.json", "w") as f:
+    f.write(json.dumps({"object": root}, indent=1) + "\n")
