@@ -189,11 +189,24 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   bool touching = false;
   ke::Vec2 finger{W * 0.3f, H * 0.5f};
   int tapPhase = 0;
+  const bool trace = std::getenv("PROOFBOT_TRACE") != nullptr;
+  bool wasAlive = false;
+  ke::Vec3 lastPos;
   for (int64_t f = 0; f < maxFrames; ++f) {
     ke::GameObject* craft = run.craft();
     auto* ps = craft ? craft->get<PlayerScript>() : nullptr;
     auto* body = craft ? craft->get<ke::Rigidbody2D>() : nullptr;
     bool playing = ps && ps->enabled() && craft->activeInHierarchy() && e.time().timeScale > 0 && body;
+    if (trace) {
+      bool alive = craft && craft->activeInHierarchy();
+      if (alive) lastPos = craft->position();
+      if (wasAlive && !alive) std::printf("  died at frame %lld near (%.2f, %.2f)\n", static_cast<long long>(f), lastPos.x, lastPos.y);
+      if (alive && f % 30 == 0 && body)
+        std::printf("  frame %lld at (%.2f, %.2f) v (%.2f, %.2f) route %.2f\n", static_cast<long long>(f), lastPos.x,
+                    lastPos.y, body->velocity().x, body->velocity().y,
+                    planned ? route[size_t(std::clamp(int((lastPos.x - grid.x0) / grid.cell), 0, grid.w - 1))] : 0.0f);
+      wasAlive = alive;
+    }
     if (playing && !planned) {
       ke::GameObject* endZone = e.world().findWithTag("End");
       float endX = endZone ? endZone->position().x : craft->position().x + 300;

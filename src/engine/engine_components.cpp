@@ -22,21 +22,7 @@
 // Every engine-level component type, by name. Game components have their own list (src/core/game_components.cpp).
 namespace ke {
 
-namespace {
-// The UI types are "Text", "Image", "Button" and "Slider" in scenes; their class names are accepted too.
-template <class T>
-const ComponentType& classNamed(const char* className) {
-  static const ComponentType alias = [&] {
-    ComponentType t = typeOf<T>();
-    t.name = className;
-    return t;
-  }();
-  return alias;
-}
-}  // namespace
-
 void registerEngineComponents(ComponentRegistry& r) {
-  (void)r;
   r.add<Animator>();
   r.add<ClipPlayer>();
   r.add<AudioSource>();
@@ -55,10 +41,6 @@ void registerEngineComponents(ComponentRegistry& r) {
   r.add<UIText>();
   r.add<UIButton>();
   r.add<UISlider>();
-  r.add(classNamed<UIText>("UIText"));
-  r.add(classNamed<UIImage>("UIImage"));
-  r.add(classNamed<UIButton>("UIButton"));
-  r.add(classNamed<UISlider>("UISlider"));
   r.add<Rigidbody2D>();
   r.add<Collider2D>();
   r.add<BoxCollider2D>();

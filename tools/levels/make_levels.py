@@ -68,7 +68,39 @@ def level1():
     assemble(c, (7, 20, 5), lines, "background_stars")
 
 
-LEVELS = {"1": level1}
+# --- level 2: wind and a checkpoint ---------------------------------------------------------------------------------
+
+def level2():
+    c = Course("2", [(-14, 0, 6), (12, 0, 6), (26, 2, 5.5), (36, 2, 5.5), (50, -2, 5.5), (60, -2, 5.5),
+                     (72, 0, 6), (100, 0, 6.5), (112, 2.5, 6.5), (128, 2.5, 6.5), (142, -1.5, 6.5),
+                     (160, -1.5, 6.5), (174, 2, 6), (192, 2, 6), (204, 0, 6), (232, 0, 6)],
+               x_end=232)
+    c.walls()
+    c.cap(-14)
+    # Warm-up slalom between spikes.
+    c.spike(31, -1, 2.0)
+    c.spike(42, +1, 2.2)
+    c.spike(55, -1, 1.8)
+    c.checkpoint(70)
+    c.talk_zone(74, "TalkWind")
+    # The wind stream: it carries the craft a third faster for the rest of the life.
+    c.wind(82, 96, (1.3, 0))
+    c.mine(118, 4.3, 0.6, spin=80)
+    c.mine(124, 0.9, 0.6, spin=-80)
+    c.spike(150, +1, 2.0)
+    c.mine(166, 0.2, 0.65, spin=70)
+    c.block(184, 3.6, 1.4, 1.4)
+    c.spike(196, -1, 1.8)
+    c.end_gate(216)
+    lines = [
+        fu.line("Sector 2, pilot. Strong winds blow out here."),
+        fu.line("Green beacons are checkpoints: crash after one and you start again there."),
+        fu.line("Blue streams are wind. It pushes you faster! Steer early and gently.", t=True),
+    ]
+    assemble(c, (8, 20, 5), lines, "background_grid")
+
+
+LEVELS = {"1": level1, "2": level2}
 
 if __name__ == "__main__":
     for name in sys.argv[1:] or sorted(LEVELS):

@@ -9,9 +9,9 @@ def rect(amin, amax, pos=(0,0), size=(0,0), pivot=(0.5,0.5)):
     return {"type":"UIRect","anchorMin":list(amin),"anchorMax":list(amax),"pivot":list(pivot),
             "anchoredPosition":list(pos),"sizeDelta":list(size)}
 def text(t, size, color=INK, align="middle center", bold=False):
-    return {"type":"UIText","text":t,"fontSize":size,"color":color,"alignment":align,"bold":bold,"shadow":2}
+    return {"type":"Text","text":t,"fontSize":size,"color":color,"alignment":align,"bold":bold,"shadow":2}
 def image(color, radius=0, outline=None, sprite=None, glow=0, raycast=True):
-    c={"type":"UIImage","color":color,"cornerRadius":radius}
+    c={"type":"Image","color":color,"cornerRadius":radius}
     if outline: c["outline"]=outline; c["outlineWidth"]=3
     if sprite: c["sprite"]=sprite
     if glow: c["glow"]=glow
@@ -26,7 +26,7 @@ def obj(name, comps, children=None, active=True):
 def full(): return rect((0,0),(1,1))
 def button(name, label, calls, pos, size=(300,96), color=CYAN, amin=(0.5,0.5), amax=None):
     return obj(name,[rect(amin, amax or amin, pos, size), image(SLOT, 18, color),
-                     {"type":"UIButton","onClick":[{"target":t,"method":m} for t,m in calls]}],
+                     {"type":"Button","onClick":[{"target":t,"method":m} for t,m in calls]}],
                [obj("Label",[full(), text(label, 40, color, bold=True)])])
 def slot(name, y, active=True):
     # child 0 background, child 1 the achieved mark, last child the objective text
