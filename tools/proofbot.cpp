@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_setup.hpp"
 #include "app/level_check.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
@@ -162,9 +163,20 @@ float dragFor(float offset) {
   return 0.5f * (lo + hi);
 }
 
+// Controller settings. The wanted vertical speed follows the route's slope a little ahead of the craft (`lead`
+// seconds, to make up for the craft's lag) and closes the gap to the route within `correct` seconds; the steering
+// offset asks for the acceleration that reaches that speed within `tau` seconds.
 struct Settings {
-  float kp = 1.0f, kd = 0.25f, lookahead = 1.5f, wallWeight = 0.6f, margin = 0.35f;
+  float correct = 0.3f, lead = 0.15f, tau = 0.12f, wallWeight = 0.6f, margin = 0.35f;
 };
+
+float routeAt(const std::vector<float>& route, const Grid& g, float x) {
+  float u = (x - g.x0) / g.cell - 0.5f;
+  int i = int(std::floor(u));
+  float t = u - float(i);
+  auto at = [&](int k) { return route[size_t(std::clamp(k, 0, g.w - 1))]; };
+  return at(i) + (at(i + 1) - at(i)) * t;
+}
 
 struct Attempt {
   RunResult result;
@@ -237,8 +249,11 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
       } else {
         ke::Vec3 p = craft->position();
         ke::Vec2 v = body->velocity();
-        int col = std::clamp(int((p.x + s.lookahead - grid.x0) / grid.cell), 0, grid.w - 1);
-        float want = s.kp * (route[size_t(col)] - p.y) - s.kd * v.y;
+        float ahead = std::max(v.x, 0.0f) * s.lead;
+        float slope = routeAt(route, grid, p.x + ahead + 0.4f) - routeAt(route, grid, p.x + ahead - 0.4f);
+        float vyWant = (routeAt(route, grid, p.x + ahead) - p.y) / s.correct + slope / 0.8f * std::max(v.x, 0.0f);
+        float gain = ps->yDispSpeed * std::max(ps->moveVect.length(), 1e-3f);
+        float want = (vyWant - v.y) / (s.tau * std::max(gain, 0.1f));
         want = std::clamp(want, -4.0f, 4.0f);
         float dy = std::fabs(want) < 0.09f ? 0.0f : std::clamp(dragFor(want), -60.0f, 60.0f);
         float ny = finger.y + dy;
@@ -261,7 +276,50 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
     if (!run.step(held)) break;
   }
   at.result = run.result();
+  // The level timer is cleared on the frame after the end; the best time the ending stored is this run's time.
+  if (at.result.finished) at.result.time = e.store().getFloat("scorelv" + level);
   return at;
+}
+
+// Replays a level's recorded proof with drawing on and writes a picture every `every` frames, then a few of the end
+// screen: a way to look at a level in play along the exact recorded flight.
+int shoot(const std::filesystem::path& assets, const std::string& level, const std::filesystem::path& dir, int every) {
+  Proof p;
+  try {
+    p = loadProof(proofPath(assets, level));
+  } catch (const ke::LoadError& e) {
+    std::printf("level %s: %s\n", level.c_str(), e.what());
+    return 1;
+  }
+  LevelRun run(assets, p.level, p.seed, p.fps, p.prefs, true);
+  if (!run.ok()) {
+    std::printf("level %s: %s\n", level.c_str(), run.error().c_str());
+    return 1;
+  }
+  std::filesystem::create_directories(dir);
+  auto picture = [&](const std::string& tag) {
+    std::string why;
+    std::filesystem::path file = dir / (level + "_" + tag + ".png");
+    if (!writeScreenshot(run.engine(), file, why)) std::printf("no picture: %s\n", why.c_str());
+    else std::printf("%s\n", file.string().c_str());
+  };
+  std::vector<ke::Finger> held;
+  size_t next = 0;
+  for (int64_t f = 0; f < p.frames; ++f) {
+    while (next < p.touches.size() && p.touches[next].frame <= f) held = p.touches[next++].fingers;
+    if (!run.step(held)) break;
+    if (f > 0 && f % every == 0) {
+      char tag[16];
+      std::snprintf(tag, sizeof tag, "%05lld", static_cast<long long>(f));
+      picture(tag);
+    }
+  }
+  const int64_t frameNs = (ke::Time::kNs + p.fps - 1) / p.fps;
+  for (int k = 1; k <= 4; ++k) {
+    for (int i = 0; i < 45; ++i) run.engine().frame(frameNs);
+    picture("end" + std::to_string(k));
+  }
+  return run.finished() ? 0 : 1;
 }
 
 }  // namespace
@@ -269,19 +327,29 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
 int main(int argc, char** argv) {
   std::filesystem::path assets = KESTREL_ASSETS;
   int attempts = 60;
+  std::filesystem::path shotsDir;
+  int every = 300;
   std::vector<std::string> levels;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--assets" && i + 1 < argc) assets = argv[++i];
     else if (a == "--attempts" && i + 1 < argc) attempts = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--shots" && i + 1 < argc) shotsDir = argv[++i];
+    else if (a == "--every" && i + 1 < argc) every = std::max(1, std::atoi(argv[++i]));
     else if (a == "--help") {
-      std::puts("usage: kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...");
+      std::puts("usage: kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...\n"
+                "       kestrel_proofbot [--assets DIR] --shots DIR [--every FRAMES] LEVEL...   (pictures of the proofs)");
       return 0;
     } else levels.push_back(a);
   }
   if (levels.empty()) {
     std::fputs("kestrel_proofbot: name at least one level\n", stderr);
     return 2;
+  }
+  if (!shotsDir.empty()) {
+    int bad = 0;
+    for (const std::string& level : levels) bad += shoot(assets, level, shotsDir, every);
+    return bad ? 1 : 0;
   }
   int failed = 0;
   for (const std::string& level : levels) {
@@ -292,9 +360,9 @@ int main(int argc, char** argv) {
     const int64_t maxFrames = 60 * 120;
     for (int k = 0; k < attempts && !found; ++k) {
       if (k > 0) {  // widen the search around the defaults
-        s.kp = rng.range(0.4f, 2.5f);
-        s.kd = rng.range(0.0f, 0.8f);
-        s.lookahead = rng.range(0.3f, 4.0f);
+        s.correct = rng.range(0.12f, 0.6f);
+        s.lead = rng.range(0.0f, 0.4f);
+        s.tau = rng.range(0.05f, 0.3f);
         s.wallWeight = rng.range(0.1f, 3.0f);
         s.margin = rng.range(0.2f, 0.7f);
       }
@@ -322,7 +390,10 @@ int main(int argc, char** argv) {
     p.touches = best.touches;
     p.madeBy = "kestrel_proofbot";
     // Check the recording replays to the same end before keeping it.
-    RunResult r = replayProof(assets, p);
+    float storedTime = 0;
+    RunResult r = replayProof(assets, p, false,
+                              [&](LevelRun& run) { storedTime = run.engine().store().getFloat("scorelv" + level); });
+    if (r.finished) r.time = storedTime;
     if (!r.allMet()) {
       std::printf("level %s: the recorded proof does not replay (nondeterminism?)\n", level.c_str());
       ++failed;

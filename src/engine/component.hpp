@@ -67,6 +67,9 @@ class Component {
   // A particle of a system on this object hit `other` (or a particle of another system hit this object).
   virtual void onParticleCollision(GameObject& other) {}
 
+  // Checked once its fields are read from data: a reason makes the load fail (file, place, reason); empty is fine.
+  virtual std::string validate() const { return {}; }
+
   // Timed sequences owned by this component's object: deactivating or destroying the object ends them;
   // disabling the component does not. A started sequence runs at once up to its first wait.
   void startSequence(Sequence seq, std::string_view name = {});

@@ -93,6 +93,7 @@ void SceneBuilder::addComponents(const json& arr, GameObject& o, LoadContext& ct
     Component* raw = comp.get();
     o.components_.push_back(std::move(comp));
     readComponentFields(cj, *raw, ctx);
+    if (std::string why = raw->validate(); !why.empty()) ctx.fail(t->name + " on \"" + o.name + "\": " + why);
   }
 }
 
@@ -219,6 +220,7 @@ void SceneBuilder::applyOverrides(const json& ov, GameObject& root, LoadContext&
       if (!comp) ctx.fail("object \"" + target->name + "\" has no " + t->name);
       if (!ct.value().is_object()) ctx.fail("expected an object of fields");
       readComponentFields(ct.value(), *comp, ctx);
+      if (std::string why = comp->validate(); !why.empty()) ctx.fail(t->name + " on \"" + target->name + "\": " + why);
     }
   }
 }

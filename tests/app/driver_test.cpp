@@ -155,6 +155,7 @@ TEST_F(DriverTest, BadLinesGetAnErrorAnswerAndChangeNothing) {
       {R"({"cmd":"prefs.set","key":"k","int":1.5})", "whole number"},
       {R"({"cmd":"prefs.set","int":1})", "missing \"key\""},
       {R"({"cmd":"screenshot"})", "missing \"file\""},
+      {R"({"cmd":"screenshot","file":"shot.png"})", "no render module"},
       {R"({"cmd":"platform.set","quality":"high"})", "\"quality\" must be a whole number"},
       {R"({"cmd":"platform.set","internet":1})", "true or false"},
   };

@@ -149,12 +149,13 @@ TEST(HeadlessExecutable, ScriptedSessionGetsOneAnswerPerLine) {
       "{\"cmd\":\"load\",\"scene\":\"Broken\"}\n"
       "{\"cmd\":\"scene\"}\n"
       "{\"cmd\":\"time\"}\n"
+      "{\"cmd\":\"screenshot\",\"file\":\"" + (tmp.dir() / "shots" / "a.png").string() + "\"}\n"
       "{\"cmd\":\"warp\"}\n";  // the script ends without quit: the end quits
   ExeRun r = runScript("--headless --quiet --fps 50 --seed 3 --size 640x360 --assets \"" + kAssets + "\" --data-dir \"" +
                         (tmp.dir() / "data").string() + "\" --script -",
                     script, tmp.dir());
   EXPECT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(r.out.size(), 15u) << r.err;
+  ASSERT_EQ(r.out.size(), 16u) << r.err;
   std::vector<json> a;
   for (auto& l : r.out) a.push_back(json::parse(l));
   EXPECT_EQ(a[0], json::parse(R"({"ok":true,"scene":"Start"})"));  // the first scene of the build list
@@ -176,7 +177,18 @@ TEST(HeadlessExecutable, ScriptedSessionGetsOneAnswerPerLine) {
   EXPECT_NE(a[11]["error"].get<std::string>().find("NoSuchComponent"), std::string::npos);
   EXPECT_EQ(a[12]["scene"], "Second");  // the broken scene left the current one alone
   EXPECT_DOUBLE_EQ(a[13]["unscaledTime"].get<double>(), 0.7);
-  EXPECT_EQ(a[14]["ok"], false);
+  EXPECT_EQ(a[14]["ok"], true) << a[14];
+  // A PNG of the screen size asked for (the width and height are the first fields of its header).
+  std::string png = readFile(tmp.dir() / "shots" / "a.png");
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 4), "\x89PNG");
+  auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+           (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 640u);
+  EXPECT_EQ(be32(20), 360u);
+  EXPECT_EQ(a[15]["ok"], false);
 }
 
 TEST(HeadlessExecutable, AnswersArriveWhileTheScriptIsStillOpen) {

@@ -10,6 +10,10 @@ from levelkit import ASSETS
 # at the screen edges, which would leave the craft two units from the right border).
 CRAFT_OFFSET_X = 4.5
 RIGHT_ZONE = {"offset": [2.5, 0], "size": [14, 16]}
+# The top and bottom zones start 1.6 units from the centre, so the view follows the craft up and down early and the
+# wall beyond it stays in sight.
+TOP_ZONE = {"offset": [0, 3.6], "size": [20, 4]}
+BOTTOM_ZONE = {"offset": [0, -3.6], "size": [20, 4]}
 
 
 def level_ui_available():
@@ -23,7 +27,8 @@ def camera(spawn, background="background_stars", layers=((0.02, 5), (0.04, 9), (
     return {"template": "camera", "position": [round(spawn[0] + CRAFT_OFFSET_X, 3), spawn[1], -10],
             "children": [{"template": background, "name": "Background"}],
             "components": parallax,
-            "overrides": {"zones/right": {"BoxCollider2D": RIGHT_ZONE}}}
+            "overrides": {"zones/right": {"BoxCollider2D": RIGHT_ZONE}, "zones/top": {"BoxCollider2D": TOP_ZONE},
+                          "zones/bottom": {"BoxCollider2D": BOTTOM_ZONE}}}
 
 
 def master(speeds, lines, ui_paths, death_triggers=0):

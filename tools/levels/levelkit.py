@@ -151,6 +151,15 @@ class Course:
                                     "states": [{"name": "spin", "clip": "spin"}]})
         self.objects.append(o)
 
+    def mine_wall(self, x, side, r=0.7, spin=90):
+        """A spiked mine stuck to the ceiling (side +1) or the floor (-1): the way past is on the other side."""
+        y = self.top(x) - r * 0.8 if side > 0 else self.bottom(x) + r * 0.8
+        self.mine(x, y, r, spin)
+
+    def block_wall(self, x, side, w=1.4, h=1.4):
+        y = self.top(x) - h * 0.4 if side > 0 else self.bottom(x) + h * 0.4
+        self.block(x, y, w, h)
+
     def spike(self, x, side, h=2.0, w=1.6):
         """A spike growing from the floor (side -1) or the ceiling (+1) into the tunnel, h tall."""
         base = self.bottom(x) if side < 0 else self.top(x)
@@ -305,3 +314,64 @@ class Course:
         self.objects.append({"name": "Ring", "position": [x, y], "components": [
             {"type": "SpriteRenderer", "sprite": "ring", "size": [2 * r, 2 * r], "color": list(color),
              "sortingOrder": 0}]})
+
+
+# --- fairness check -------------------------------------------------------------------------------------------------
+
+def _blocked_at(course, x):
+    """Blocked y intervals at x from the obstacles (walls excluded), from the scene objects' colliders."""
+    out = []
+    for o in course.objects:
+        if o.get("tag") != "Death" or o["name"].startswith(("Ceiling", "Floor", "BackWall")):
+            continue
+        ox, oy = o["position"][0], o["position"][1]
+        for c in o["components"]:
+            if c["type"] == "CircleCollider2D":
+                dx = x - ox
+                r = c["radius"]
+                if abs(dx) < r:
+                    h = math.sqrt(r * r - dx * dx)
+                    out.append((oy - h, oy + h))
+            elif c["type"] == "PolygonCollider2D":
+                pts = [(ox + p[0], oy + p[1]) for p in c["points"]]
+                ys = []
+                for (ax, ay), (bx, by) in zip(pts, pts[1:] + pts[:1]):
+                    if (ax - x) * (bx - x) <= 0 and ax != bx:
+                        ys.append(ay + (by - ay) * (x - ax) / (bx - ax))
+                if ys:
+                    out.append((min(ys), max(ys)))
+    return out
+
+
+def check_fairness(course, min_gap=2.5, x0=None, x1=None, step=0.1):
+    """Prints the places where the widest free opening is under min_gap, or where a second opening is too narrow to
+    fly but wide enough to tempt (0.4 .. min_gap). Returns the narrowest widest opening."""
+    x0 = course.points[0][0] if x0 is None else x0
+    x1 = course.x_end if x1 is None else x1
+    worst = (1e9, None)
+    warned = set()
+    x = x0
+    while x <= x1:
+        lo, hi = course.bottom(x), course.top(x)
+        blocks = sorted(_blocked_at(course, x))
+        free = []
+        cur = lo
+        for a, b in blocks:
+            if a > cur:
+                free.append((cur, min(a, hi)))
+            cur = max(cur, b)
+        if cur < hi:
+            free.append((cur, hi))
+        widths = sorted((b - a for a, b in free if b > a), reverse=True)
+        best = widths[0] if widths else 0
+        if best < worst[0]:
+            worst = (best, x)
+        key = int(x)
+        if best < min_gap and key not in warned:
+            warned.add(key)
+            print(f"  level {course.name}: at x={x:.1f} the widest opening is only {best:.2f}")
+        if len(widths) > 1 and 0.4 < widths[1] < min_gap and key not in warned:
+            warned.add(key)
+            print(f"  level {course.name}: at x={x:.1f} a side opening of {widths[1]:.2f} tempts but is too narrow")
+        x += step
+    return worst

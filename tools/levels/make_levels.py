@@ -48,9 +48,9 @@ def level1():
     c.spike(48, -1, 1.8)
     c.spike(64, +1, 1.8)
     # Spiked mines to weave around.
-    c.mine(94, 2.6, 0.6, spin=90)
-    c.mine(104, -0.6, 0.6, spin=-90)
-    c.mine(114, 2.6, 0.6, spin=90)
+    c.mine_wall(94, +1, 0.8, spin=90)
+    c.mine_wall(104, -1, 0.8, spin=-90)
+    c.mine_wall(114, +1, 0.8, spin=90)
     c.spike(144, -1, 1.6)
     c.spike(156, +1, 1.5)
     c.talk_zone(24, "TalkSpikes")
@@ -72,8 +72,8 @@ def level1():
 
 def level2():
     c = Course("2", [(-14, 0, 6), (12, 0, 6), (26, 2, 5.5), (36, 2, 5.5), (50, -2, 5.5), (60, -2, 5.5),
-                     (72, 0, 6), (100, 0, 6.5), (112, 2.5, 6.5), (128, 2.5, 6.5), (142, -1.5, 6.5),
-                     (160, -1.5, 6.5), (174, 2, 6), (192, 2, 6), (204, 0, 6), (232, 0, 6)],
+                     (72, 0, 6), (100, 0, 6.5), (112, 2.5, 5.5), (128, 2.5, 5.5), (142, -1.5, 6.5),
+                     (158, -1.5, 7), (166, 0, 7), (174, 2, 6), (192, 2, 6), (204, 0, 6), (232, 0, 6)],
                x_end=232)
     c.walls()
     c.cap(-14)
@@ -85,11 +85,11 @@ def level2():
     c.talk_zone(74, "TalkWind")
     # The wind stream: it carries the craft a third faster for the rest of the life.
     c.wind(82, 96, (1.3, 0))
-    c.mine(118, 4.3, 0.6, spin=80)
-    c.mine(124, 0.9, 0.6, spin=-80)
+    c.mine_wall(117, +1, 0.75, spin=80)
+    c.mine_wall(124, -1, 0.75, spin=-80)
     c.spike(150, +1, 2.0)
-    c.mine(166, 0.2, 0.65, spin=70)
-    c.block(184, 3.6, 1.4, 1.4)
+    c.mine(163, -0.5, 0.65, spin=70)
+    c.block_wall(184, +1, 1.4, 1.4)
     c.spike(196, -1, 1.8)
     c.end_gate(216)
     lines = [
@@ -100,7 +100,43 @@ def level2():
     assemble(c, (8, 20, 5), lines, "background_grid")
 
 
-LEVELS = {"1": level1, "2": level2}
+# --- level 3: the brake corner, first time trial ------------------------------------------------------------------
+
+def brake_hint():
+    """The brake corner drawn on screen: the bottom-right fifth of the width, lowest 30 % of the height."""
+    from ui import image, obj, rect, text
+    return obj("BrakeHint", [rect((0.8, 0), (1, 0.3), (0, 0), (-16, -16)),
+                             dict(image((1, 0.55, 0.2, 0.12), 18, (1, 0.6, 0.25, 0.7), 3), raycastTarget=False)],
+               [obj("Label", [rect((0, 0.5), (1, 1), (0, -6), (0, 0)),
+                              text("BRAKE", 30, (1, 0.7, 0.35, 0.9), bold=True)]),
+                obj("Hint", [rect((0, 0), (1, 0.5), (0, 8), (0, 0)), text("hold here", 20, (1, 0.8, 0.6, 0.75))])])
+
+
+def level3():
+    c = Course("3", [(-14, 0, 5), (14, 0, 5), (24, 1.5, 4.6), (32, 1.5, 4.6), (40, 0, 4.4), (45, 0, 4.2),
+                     (53, -5, 4.2), (62, -5, 4.4), (68, -5, 4.4), (77, 0, 4.2), (84, 0, 4.4), (96, 0, 4.4),
+                     (104, 3.5, 4.2), (112, 3.5, 4.4), (136, 3.5, 4.4)],
+               x_end=136)
+    c.walls()
+    c.cap(-14)
+    c.spike(20, -1, 1.6)
+    c.spike(36, +1, 1.6)
+    c.talk_zone(38, "TalkBrake")
+    c.mine_wall(64, +1, 0.7, spin=100)
+    c.spike(88, -1, 1.6)
+    c.spike(92, +1, 1.6)
+    c.mine_wall(116, -1, 0.7, spin=-100)
+    c.end_gate(124)
+    lines = [
+        fu.line("Time trial! The clock runs from the moment you fly."),
+        fu.line("From now on you can brake: hold the bottom-right corner of the screen."),
+        fu.line("Keep braking with one finger and steer with another."),
+        fu.line("Steep drop ahead! Brake a moment, slide down, then race on.", t=True),
+    ]
+    assemble(c, (9, 24, 5.5), lines, "background_city", extra_ui=[brake_hint()])
+
+
+LEVELS = {"1": level1, "2": level2, "3": level3}
 
 if __name__ == "__main__":
     for name in sys.argv[1:] or sorted(LEVELS):

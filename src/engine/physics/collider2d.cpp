@@ -26,4 +26,9 @@ void Collider2D::onDisable() {
   if (phys_) phys_->removeCollider(*this);
 }
 
+std::string Collider2D::validate() const {
+  ShapeSet shapes;
+  return buildShapes(ShapePose{}, shapes);
+}
+
 }  // namespace ke

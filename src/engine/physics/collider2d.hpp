@@ -2,7 +2,8 @@
 // The shapes of 2D physics. A collider belongs to the nearest Rigidbody2D at or above its object; with none it is a
 // static shape that follows its own transform. Triggers report overlaps (enter / stay / leave) instead of colliding.
 // Disabling the collider, deactivating or destroying its object ends its contacts with a leave at once.
-// Shapes are checked before they reach the simulation; a bad one is logged (naming the object) and left out.
+// Shapes are checked before they reach the simulation: in scene data a bad one fails the load (validate); one that
+// only goes bad at run time (a collapsing scale, values set in code) is logged, naming the object, and left out.
 // Common scene fields: "isTrigger", "offset":[x,y] (local, scaled with the object), "friction", "bounciness".
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ class Collider2D : public Component {
   virtual void appendShapeParams(std::vector<float>& out) const = 0;
   // The shapes, placed by `pose` (the collider's frame in its body). Empty on success, else why it is rejected.
   virtual std::string buildShapes(const ShapePose& pose, ShapeSet& out) const = 0;
+  // A bad shape in scene data fails the load, before anything reaches Box2D.
+  std::string validate() const override;
 
  private:
   friend class Physics2D;

@@ -1,5 +1,6 @@
-// Malformed shapes never reach Box2D (which aborts on several of them): each is a clear error naming the object and
-// the reason, said once, and the collider stays out of the simulation while the rest of the scene runs.
+// Malformed shapes never reach Box2D (which aborts on several of them). In scene data a bad shape refuses the scene
+// with the file, the JSON path and the reason; one that only collapses under its object's scale is a clear error
+// naming the object and the reason, said once, and that collider stays out of the simulation while the rest runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,6 +67,14 @@ TEST(PhysicsShapes, MalformedShapesAreClearErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component + std::string(c.objectKeys));
     phys_test::World w(withBad(c.component, c.objectKeys));
+    if (*c.error && !*c.objectKeys) {
+      EXPECT_FALSE(w.loaded());
+      std::string e = w.errors();
+      EXPECT_NE(e.find("S.json"), std::string::npos) << e;
+      EXPECT_NE(e.find("/objects/0/children/0/components/0"), std::string::npos) << e;
+      EXPECT_NE(e.find(c.error), std::string::npos) << e;
+      continue;
+    }
     ASSERT_TRUE(w.loaded()) << w.errors();
     w.step(60);
     auto* col = w.get<ke::Collider2D>("holder/bad");
