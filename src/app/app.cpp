@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/driver.hpp"
+#include "app/level_check.hpp"
 #include "app/game_setup.hpp"
 
 namespace kestrel {
@@ -14,7 +15,8 @@ namespace kestrel {
 const char* usageText() {
   return "usage: kestrel [--data-dir DIR] [--assets DIR] [--scene NAME] [--size WxH]\n"
          "       kestrel --headless [--data-dir DIR] [--assets DIR] [--seed N] [--fps N] [--size WxH]\n"
-         "               [--scene NAME] [--quiet] --script FILE|-\n";
+         "               [--scene NAME] [--quiet] --script FILE|-\n"
+         "       kestrel --check-levels [--assets DIR] [LEVEL...]\n";
 }
 
 namespace {
@@ -40,6 +42,8 @@ bool parseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
     };
     std::string v;
     if (a == "--headless") o.headless = true;
+    else if (a == "--check-levels") o.checkLevels = true;
+    else if (o.checkLevels && !a.empty() && a[0] != '-') o.levels.push_back(a);
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--quiet") o.quiet = true;
     else if (a == "--script") {
@@ -78,7 +82,7 @@ bool parseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
       return false;
     }
   }
-  if (o.headless && !o.help && o.script.empty()) {
+  if (o.headless && !o.help && !o.checkLevels && o.script.empty()) {
     error = "--headless needs --script FILE (or - for standard input)";
     return false;
   }
@@ -136,6 +140,7 @@ int runApp(int argc, char** argv) {
     std::fputs(usageText(), stdout);
     return 0;
   }
+  if (o.checkLevels) return checkLevels(assetsDirFor(o), o.levels);
   return o.headless ? runHeadless(o) : runWindow(o);
 }
 

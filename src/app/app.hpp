@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kestrel {
 
@@ -17,6 +18,8 @@ struct AppOptions {
   int fps = 60;
   int width = 1280, height = 720;
   std::string scene;                   // empty: the first scene of the build list
+  bool checkLevels = false;            // --check-levels: replay the levels' proofs
+  std::vector<std::string> levels;     // --check-levels: only these levels
 };
 
 // False with a message naming the bad argument.

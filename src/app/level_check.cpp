@@ -179,7 +179,7 @@ bool LevelRun::step(const std::vector<ke::Finger>& fingers) {
     result_.finished = true;
     if (ke::GameObject* m = engine_->world().find("master"))
       if (auto* lv = m->get<lvMaster>()) {
-        result_.time = lv->timeCount;
+        result_.time = engine_->store().getFloat("scorelv" + level_);  // the timer itself is cleared right after
         result_.objectivesTotal = int(lv->fulfilledobjs.size());
         result_.objectivesMet = 0;
         for (int f : lv->fulfilledobjs) result_.objectivesMet += f == 1 ? 1 : 0;
@@ -189,6 +189,12 @@ bool LevelRun::step(const std::vector<ke::Finger>& fingers) {
   }
   wasAlive_ = alive;
   return !result_.finished;
+}
+
+void LevelRun::idle(int frames) {
+  if (!ok()) return;
+  engine_->input().setFingers({});
+  for (int i = 0; i < frames; ++i) engine_->frame(frameNs_);
 }
 
 RunResult LevelRun::result() const {

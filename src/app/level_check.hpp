@@ -59,6 +59,8 @@ class LevelRun {
   ke::Engine& engine() { return *engine_; }
   // One frame with these fingers held; returns false once the level is finished.
   bool step(const std::vector<ke::Finger>& fingers);
+  // Frames with no finger down (after the end: the end screen comes up).
+  void idle(int frames);
   bool finished() const { return result_.finished; }
   RunResult result() const;
   int64_t frame() const { return frame_; }

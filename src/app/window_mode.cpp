@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/driver.hpp"
+#include "app/level_check.hpp"
 #include "app/game_setup.hpp"
 #include "app/no_display_run.hpp"
 #include "app/window_input.hpp"
@@ -44,15 +45,32 @@ std::string startSceneOf(const AppOptions& o, const ke::Engine& e) {
 int runWithoutDisplay(const AppOptions& o, const std::string& why) {
   std::printf("kestrel: no display (%s); running headless for a few seconds instead\n", why.c_str());
   std::fflush(stdout);
-  auto engine = makeEngine(configFor(o, true));
-  Driver driver(*engine, o.fps);
-  std::string ran = runNoDisplayShow(driver, startSceneOf(o, *engine));
-  std::printf("kestrel: ran %s\n", ran.c_str());
   std::filesystem::path shot = std::filesystem::absolute(dataDirFor(o) / "screenshots" / "headless-run.png");
   std::error_code ec;
   std::filesystem::create_directories(shot.parent_path(), ec);
   std::string error;
-  if (writeScreenshot(*engine, shot, error)) std::printf("kestrel: screenshot written to %s\n", shot.string().c_str());
+  bool written = false;
+  // Level 1 flown by its proof replay, ending on the end screen.
+  std::filesystem::path assets = assetsDirFor(o);
+  try {
+    Proof proof = loadProof(proofPath(assets, "1"));
+    RunResult r = replayProof(assets, proof, true, [&](LevelRun& run) {
+      run.idle(150);  // the end screen comes up 1.5 s after the end zone
+      written = writeScreenshot(run.engine(), shot, error);
+    });
+    if (r.finished)
+      std::printf("kestrel: flew level 1 from its proof replay: finished in %.2f s\n", double(r.time));
+    else
+      std::printf("kestrel: level 1's proof replay did not finish (%s)\n", r.error.empty() ? "the level changed?" : r.error.c_str());
+  } catch (const ke::LoadError& e) {
+    std::printf("kestrel: no proof replay for level 1 (%s); showing the first scene\n", e.what());
+    auto engine = makeEngine(configFor(o, true));
+    Driver driver(*engine, o.fps);
+    std::string ran = runNoDisplayShow(driver, startSceneOf(o, *engine));
+    std::printf("kestrel: ran %s\n", ran.c_str());
+    written = writeScreenshot(*engine, shot, error);
+  }
+  if (written) std::printf("kestrel: screenshot written to %s\n", shot.string().c_str());
   else std::printf("kestrel: no screenshot written: %s\n", error.c_str());
   return 0;
 }

@@ -15,7 +15,7 @@ static int64_t waitNs(double seconds) { return std::llround(seconds * 1e6) * 100
 void WaitAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> h) {
   SeqEntry* e = h.promise().entry;
   const Time& t = e->scheduler->time();
-  e->wait = std::move(spec);
+  e->wait = std::move(what);
   e->resumePoint = h;
   e->waitFrame = t.frame;
   e->waitFixed = t.fixedSteps;

@@ -86,7 +86,7 @@ class Sequence {
 };
 
 struct WaitAwaiter {
-  WaitSpec spec;
+  WaitSpec what;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Sequence::promise_type> h);
   void await_resume() const noexcept {}

@@ -109,16 +109,16 @@ def hills():
 
 def craft():
     length = 8.0
-    curves = [curve("position.x", sampled(length, 32, lambda u: -5.6 + 0.5 * math.sin(2 * math.pi * u))),
-              curve("position.y", sampled(length, 32, lambda u: -0.6 + 0.3 * math.sin(4 * math.pi * u))),
+    curves = [curve("position.x", sampled(length, 32, lambda u: -5.0 + 0.4 * math.sin(2 * math.pi * u))),
+              curve("position.y", sampled(length, 32, lambda u: -0.85 + 0.25 * math.sin(4 * math.pi * u))),
               curve("rotation", sampled(length, 32, lambda u: 6 * math.cos(4 * math.pi * u)))]
-    trail = [sprite(f"Trail{i}", "circle", (-0.75 - 0.32 * i, 0, 0), (0.16 - 0.02 * i,) * 2,
+    trail = [sprite(f"Trail{i}", "circle", (-0.65 - 0.28 * i, 0, 0), (0.16 - 0.02 * i,) * 2,
                     (0.35, 0.95, 1, 0.85 - 0.13 * i), 4) for i in range(6)]
-    flame = sprite("Flame", "glow", (-0.55, 0, 0), (0.9, 0.9), (0.4, 0.9, 1, 0.9), 4)
-    body = {"type": "SpriteRenderer", "sprite": "skin/skin0", "size": [2.1, 2.1], "color": [1, 1, 1, 1],
+    flame = sprite("Flame", "glow", (-0.48, 0, 0), (0.8, 0.8), (0.4, 0.9, 1, 0.9), 4)
+    body = {"type": "SpriteRenderer", "sprite": "skin/skin0", "size": [1.8, 1.8], "color": [1, 1, 1, 1],
             "glow": 0.35, "sortingOrder": 5}
     return obj("Craft", [body, {"type": "Animation", "clip": "drift", "clips": [clip("drift", length, curves)]}],
-               [flame] + trail, pos=(-5.6, -0.6, 0))
+               [flame] + trail, pos=(-5.0, -0.85, 0))
 
 
 def far_craft():
