@@ -99,6 +99,18 @@ std::filesystem::path dataDirFor(const AppOptions& o) {
   return o.dataDir.empty() ? ke::KvStore::defaultDataDir() : o.dataDir;
 }
 
+ke::EngineConfig configFor(const AppOptions& o, bool headless) {
+  ke::EngineConfig cfg;
+  cfg.assetsDir = assetsDirFor(o);
+  cfg.dataDir = dataDirFor(o);
+  cfg.headless = headless;
+  cfg.seed = o.seed;
+  cfg.width = o.width;
+  cfg.height = o.height;
+  cfg.echoLog = !o.quiet;
+  return cfg;
+}
+
 int runHeadless(const AppOptions& o) {
   std::ifstream file;
   if (o.script != "-") {
@@ -108,15 +120,7 @@ int runHeadless(const AppOptions& o) {
       return 2;
     }
   }
-  ke::EngineConfig cfg;
-  cfg.assetsDir = assetsDirFor(o);
-  cfg.dataDir = dataDirFor(o);
-  cfg.headless = true;
-  cfg.seed = o.seed;
-  cfg.width = o.width;
-  cfg.height = o.height;
-  cfg.echoLog = !o.quiet;
-  auto engine = makeEngine(cfg);
+  auto engine = makeEngine(configFor(o, true));
 
   std::string scene = o.scene;
   if (scene.empty()) scene = engine->buildScenes().empty() ? "TitleScreen" : engine->buildScenes().front();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.hpp"
+
 namespace kestrel {
 
 struct AppOptions {
@@ -34,5 +36,7 @@ int runWindow(const AppOptions& o);
 // Resolved directories and the scene to start with.
 std::filesystem::path assetsDirFor(const AppOptions& o);
 std::filesystem::path dataDirFor(const AppOptions& o);
+// The engine settings these options ask for.
+ke::EngineConfig configFor(const AppOptions& o, bool headless);
 
 }  // namespace kestrel

@@ -25,18 +25,6 @@ bool envSet(const char* name) {
   return v && *v;
 }
 
-ke::EngineConfig configFor(const AppOptions& o, bool headless) {
-  ke::EngineConfig cfg;
-  cfg.assetsDir = assetsDirFor(o);
-  cfg.dataDir = dataDirFor(o);
-  cfg.headless = headless;
-  cfg.seed = o.seed;
-  cfg.width = o.width;
-  cfg.height = o.height;
-  cfg.echoLog = !o.quiet;
-  return cfg;
-}
-
 std::string startSceneOf(const AppOptions& o, const ke::Engine& e) {
   if (!o.scene.empty()) return o.scene;
   return e.buildScenes().empty() ? "TitleScreen" : e.buildScenes().front();

@@ -155,23 +155,32 @@ Prefab Engine::templateNamed(const std::string& name) {
   return p;
 }
 
+// Builds a copy detached, places its root, then commits it: hooks run once it stands where it belongs.
+GameObject* Engine::commitCopy(const std::function<Built(SceneBuilder&)>& build, const std::string& what,
+                               const Vec3* position, const Quat* rotation) {
+  SceneBuilder b(*this);
+  Built built;
+  try {
+    built = build(b);
+  } catch (const LoadError& e) {
+    log_.error(what + " not copied: " + e.what());
+    return nullptr;
+  }
+  for (const std::string& w : b.warnings()) log_.warn(w);
+  GameObject* root = built.front().get();
+  if (position) root->setPosition(*position);
+  if (rotation) root->setRotation(*rotation);
+  world_->commit(std::move(built));
+  return root;
+}
+
 GameObject* Engine::instantiate(const Prefab& p, GameObject* parent) {
   if (!p) {
     log_.error("instantiate: no template given");
     return nullptr;
   }
-  SceneBuilder b(*this);
-  Built built;
-  try {
-    built = b.buildTemplate(*p.get(), parent);
-  } catch (const LoadError& e) {
-    log_.error(std::string("template \"") + p->name + "\" not copied: " + e.what());
-    return nullptr;
-  }
-  for (const std::string& w : b.warnings()) log_.warn(w);
-  GameObject* root = built.front().get();
-  world_->commit(std::move(built));
-  return root;
+  return commitCopy([&](SceneBuilder& b) { return b.buildTemplate(*p.get(), parent); },
+                    "template \"" + p->name + "\"", nullptr, nullptr);
 }
 
 GameObject* Engine::instantiate(const Prefab& p, Vec3 position, Quat rotation, GameObject* parent) {
@@ -179,36 +188,13 @@ GameObject* Engine::instantiate(const Prefab& p, Vec3 position, Quat rotation, G
     log_.error("instantiate: no template given");
     return nullptr;
   }
-  SceneBuilder b(*this);
-  Built built;
-  try {
-    built = b.buildTemplate(*p.get(), parent);
-  } catch (const LoadError& e) {
-    log_.error(std::string("template \"") + p->name + "\" not copied: " + e.what());
-    return nullptr;
-  }
-  for (const std::string& w : b.warnings()) log_.warn(w);
-  GameObject* root = built.front().get();
-  root->setPosition(position);
-  root->setRotation(rotation);
-  world_->commit(std::move(built));
-  return root;
+  return commitCopy([&](SceneBuilder& b) { return b.buildTemplate(*p.get(), parent); },
+                    "template \"" + p->name + "\"", &position, &rotation);
 }
 
 GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
-  SceneBuilder b(*this);
-  Built built;
-  try {
-    built = b.buildCopy(original, parent);
-  } catch (const LoadError& e) {
-    log_.error(std::string("copy failed: ") + e.what());
-    return nullptr;
-  }
-  GameObject* root = built.front().get();
-  root->setPosition(position);
-  root->setRotation(rotation);
-  world_->commit(std::move(built));
-  return root;
+  return commitCopy([&](SceneBuilder& b) { return b.buildCopy(original, parent); },
+                    "object \"" + original.path() + "\"", &position, &rotation);
 }
 
 bool Engine::sendMessage(GameObject& target, Symbol message, bool requireReceiver, const nlohmann::json& args) {

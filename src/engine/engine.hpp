@@ -24,6 +24,8 @@
 
 namespace ke {
 
+class SceneBuilder;
+
 struct EngineConfig {
   std::filesystem::path assetsDir;  // holds scenes/ and templates/
   std::filesystem::path dataDir;    // holds the store
@@ -117,7 +119,8 @@ class Engine {
   bool headless() const { return cfg_.headless; }
 
  private:
-  void commitLoadedScene(const std::string& name);
+  GameObject* commitCopy(const std::function<std::vector<std::unique_ptr<GameObject>>(SceneBuilder&)>& build,
+                         const std::string& what, const Vec3* position, const Quat* rotation);
 
   EngineConfig cfg_;
   Log log_;

@@ -20,12 +20,25 @@ def level_ui_available():
     return os.path.exists(os.path.join(ASSETS, "templates", "levelUI.json"))
 
 
-def camera(spawn, background="background_stars", layers=((0.02, 5), (0.04, 9), (0.08, 13))):
+def camera(spawn, background="background_stars", layers=((0.02, 5), (0.04, 9), (0.08, 13)), tint=None,
+           nebula=((0.45, 0.2, 0.9, 0.16), (0.1, 0.5, 0.9, 0.12))):
+    """tint: {layer name: colour} over the background template's layers. nebula: two colours of soft clouds in a
+    far layer of their own."""
     parallax = []
     for name, (speed, lim) in zip(("Far", "Mid", "Near"), layers):
         parallax.append({"type": "Parallax", "obj": f"Main Camera/Background/{name}", "speed": speed, "limdist": lim})
+    parallax.append({"type": "Parallax", "obj": "Main Camera/Nebula", "speed": 0.015, "limdist": 8})
+    bg = {"template": background, "name": "Background"}
+    if tint:
+        bg["overrides"] = {k: {"TiledSprite": {"color": list(v)}} for k, v in tint.items()}
+    clouds = []
+    spots = [(-14, 3, 16, 0), (-2, -4, 12, 1), (9, 4, 18, 0), (20, -2, 14, 1), (-24, -3, 14, 1), (30, 3, 12, 0)]
+    for k, (x, y, size, c) in enumerate(spots):
+        clouds.append({"name": f"Cloud{k}", "position": [x, y, 0], "components": [
+            {"type": "SpriteRenderer", "sprite": "glow", "size": [size, size * 0.7], "color": list(nebula[c]),
+             "sortingOrder": -25}]})
     return {"template": "camera", "position": [round(spawn[0] + CRAFT_OFFSET_X, 3), spawn[1], -10],
-            "children": [{"template": background, "name": "Background"}],
+            "children": [bg, {"name": "Nebula", "children": clouds}],
             "components": parallax,
             "overrides": {"zones/right": {"BoxCollider2D": RIGHT_ZONE}, "zones/top": {"BoxCollider2D": TOP_ZONE},
                           "zones/bottom": {"BoxCollider2D": BOTTOM_ZONE}}}

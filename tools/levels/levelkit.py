@@ -31,9 +31,12 @@ def smooth(t):
 
 
 class Course:
-    def __init__(self, name, points, x_start=-14.0, x_end=None):
-        """points: [(x, centre_y, gap)], x increasing. The tunnel runs from x_start to x_end."""
+    def __init__(self, name, points, x_start=-14.0, x_end=None, fill=WALL_FILL, band=WALL_INNER,
+                 light=(0.3, 0.95, 1, 1)):
+        """points: [(x, centre_y, gap)], x increasing. The tunnel runs from x_start to x_end. fill, band and light
+        colour the body of the walls (their edges stay hot red: the edge is what kills)."""
         self.name = name
+        self.fill, self.band, self.light = fill, band, light
         self.points = sorted(points)
         self.x_start = x_start
         self.x_end = x_end if x_end is not None else self.points[-1][0]
@@ -100,12 +103,23 @@ class Course:
         # A second, darker band set back from the edge gives the walls depth.
         band = [loc(x0 + (x1 - x0) * i / 20, edge(x0 + (x1 - x0) * i / 20) + side * 1.1) for i in range(21)]
         comps = [
-            {"type": "SpriteRenderer", "points": poly, "color": list(WALL_FILL), "sortingOrder": 2},
+            {"type": "SpriteRenderer", "points": poly, "color": list(self.fill), "sortingOrder": 2},
             {"type": "LineRenderer", "positions": glow_line, "useWorldSpace": False, "width": 0.07,
              "startColor": list(WALL_EDGE), "endColor": list(WALL_EDGE), "glow": 1.4, "sortingOrder": 3},
             {"type": "LineRenderer", "positions": [[p[0], p[1], 0] for p in band], "useWorldSpace": False,
-             "width": 0.05, "startColor": list(WALL_INNER), "endColor": list(WALL_INNER), "sortingOrder": 3},
+             "width": 0.05, "startColor": list(self.band), "endColor": list(self.band), "sortingOrder": 3},
         ]
+        # Running lights set into the wall: they stream past and show the speed.
+        lights = []
+        k = 0
+        lx = math.ceil(x0 / 3.0) * 3.0
+        while lx < x1 - 1e-6:
+            p = loc(lx, edge(lx) + side * 1.1)
+            k += 1
+            lights.append({"name": f"Light{k}", "position": [p[0], p[1], 0], "components": [
+                {"type": "SpriteRenderer", "sprite": "circle", "size": [0.14, 0.14], "color": list(self.light),
+                 "glow": 2.5, "sortingOrder": 3}]})
+            lx += 3.0
         # Colliders: one convex trapezoid per segment, from the tips line out to the far side.
         segs = max(1, int(math.ceil((x1 - x0) / SEG)))
         for i in range(segs):
@@ -115,7 +129,7 @@ class Course:
             if side > 0:
                 q = [q[0], q[3], q[2], q[1]]
             comps.append({"type": "PolygonCollider2D", "isTrigger": True, "points": q})
-        return {"name": name, "tag": "Death", "position": [mx, my], "components": comps}
+        return {"name": name, "tag": "Death", "position": [mx, my], "components": comps, "children": lights}
 
     def cap(self, x, name="BackWall"):
         """A closed wall across the tunnel at x (behind the spawn)."""

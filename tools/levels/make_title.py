@@ -67,8 +67,11 @@ def floor():
     # Lines from the vanishing point to the viewer, fading out towards the horizon.
     for k in range(-14, 15):
         x = k * 1.6
-        parts.append(line(f"Ray{k + 14}", [(x * 0.02, HORIZON), (x * 1.25, -5.6)], 0.028,
-                          (1, 0.2, 0.8, 0.0), (1, 0.3, 0.85, 0.75), -7))
+        # In short pieces: the software renderer fills each triangle's bounding box, so one long diagonal is dear.
+        ends = [(x * 0.02, HORIZON), (x * 1.25, -5.6)]
+        pts = [(round(ends[0][0] + (ends[1][0] - ends[0][0]) * t / 10, 3),
+                round(ends[0][1] + (ends[1][1] - ends[0][1]) * t / 10, 3)) for t in range(11)]
+        parts.append(line(f"Ray{k + 14}", pts, 0.028, (1, 0.2, 0.8, 0.0), (1, 0.3, 0.85, 0.75), -7))
     # Rungs at even depths, each sliding to the next nearer depth in one loop: the floor seems to run endlessly.
     period, n, step = 0.9, 13, 1.0
     for i in range(n):
@@ -133,8 +136,14 @@ def far_craft():
 
 
 def camera():
-    stars = {"template": "background_stars", "name": "Background", "position": [0, 0, 10],
-             "overrides": {"Near": {"translateTexture": {"scrollSpeed": 0.05}}}}
+    # Stars only over the sky (the floor hides the rest), two layers: backdrops are full-screen blits.
+    sky = (0, HORIZON + 3.3, 0)
+    stars = obj("Background", [], [
+        obj("Far", [{"type": "TiledSprite", "texture": "stars", "size": [40, 6.8], "tile": [12, 12], "seed": 11,
+                     "density": 0.5, "color": [0.55, 0.6, 0.8, 0.7], "sortingOrder": -30}], pos=sky),
+        obj("Mid", [{"type": "TiledSprite", "texture": "stars", "size": [40, 6.8], "tile": [9, 9], "seed": 23,
+                     "color": [0.8, 0.85, 1, 0.85], "sortingOrder": -20},
+                    {"type": "translateTexture", "scrollSpeed": 0.03}], pos=sky)], pos=(0, 0, 10))
     return {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
             "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": [0.02, 0.015, 0.06, 1]}],
             "children": [stars]}
@@ -146,9 +155,10 @@ def camera():
 def glowing_text(name, t, size, core, halo, amin, amax, pos=(0, 0), echo=None, bold=True, spread=(3, 6)):
     """Copies of a text around it, fainter further out, under the sharp text: a neon tube's glow."""
     layers = []
-    for ring, (r, a) in enumerate(zip(spread, (0.3, 0.12))):
-        for k in range(8):
-            ang = k * math.pi / 4
+    # Four diagonal copies per ring: enough for the eye, and each copy is a full blit of the text.
+    for ring, (r, a) in enumerate(zip(spread, (0.32, 0.14))):
+        for k in range(4):
+            ang = (2 * k + 1) * math.pi / 4
             dx, dy = round(r * math.cos(ang), 2), round(r * math.sin(ang), 2)
             layers.append(obj(f"{name}Glow{ring}{k}", [rect(amin, amax, (pos[0] + dx, pos[1] + dy), (0, 0)),
                                                         text(t, size, (*halo[:3], a), bold=bold)]))
