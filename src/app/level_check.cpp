@@ -142,13 +142,13 @@ LevelRun::LevelRun(const std::filesystem::path& assets, const std::string& level
   cfg.echoLog = false;
   engine_ = makeEngine(cfg);
   engine_->setRendering(render);
-  frameNs_ = (ke::Time::kNs + fps - 1) / fps;
+  fps_ = fps;
   for (auto& [k, v] : prefs) engine_->store().setInt(k, v);
   if (!engine_->loadSceneNow("TitleScreen")) {
     error_ = "the title scene did not load";
     return;
   }
-  for (int i = 0; i < 3; ++i) engine_->frame(frameNs_);  // the loader marks itself to survive on its first frame
+  for (int i = 0; i < 3; ++i) frameOnce();  // the loader marks itself to survive on its first frame
   if (!engine_->loadSceneNow(level)) {
     error_ = "the level scene did not load: " + (engine_->log().all().empty() ? "" : engine_->log().all().back());
     return;
@@ -161,6 +161,15 @@ LevelRun::~LevelRun() {
   std::filesystem::remove_all(dataDir_, ec);
 }
 
+// Frame k lasts floor((k+1)/fps s) - floor(k/fps s), as the driver's frames do, so a proof flown through the
+// driver ("load TitleScreen", 3 frames, "load" the level, then the touches) is the same run.
+void LevelRun::frameOnce() {
+  const int64_t ns = ke::Time::kNs;
+  int64_t a = (steps_ * ns) / fps_, b = ((steps_ + 1) * ns) / fps_;
+  ++steps_;
+  engine_->frame(b - a);
+}
+
 ke::GameObject* LevelRun::craft() {
   ke::GameObject* m = engine_->world().find("master");
   if (!m) return nullptr;
@@ -171,7 +180,7 @@ ke::GameObject* LevelRun::craft() {
 bool LevelRun::step(const std::vector<ke::Finger>& fingers) {
   if (!ok() || result_.finished) return false;
   engine_->input().setFingers(fingers);
-  engine_->frame(frameNs_);
+  frameOnce();
   ++frame_;
   ke::GameObject* c = craft();
   bool alive = c && c->activeInHierarchy();
@@ -194,7 +203,7 @@ bool LevelRun::step(const std::vector<ke::Finger>& fingers) {
 void LevelRun::idle(int frames) {
   if (!ok()) return;
   engine_->input().setFingers({});
-  for (int i = 0; i < frames; ++i) engine_->frame(frameNs_);
+  for (int i = 0; i < frames; ++i) frameOnce();
 }
 
 RunResult LevelRun::result() const {

@@ -72,7 +72,9 @@ class LevelRun {
   std::unique_ptr<ke::Engine> engine_;
   std::string level_;
   std::string error_;
-  int64_t frameNs_ = 0;
+  void frameOnce();
+  int fps_ = 60;
+  int64_t steps_ = 0;  // frames since the engine started
   int64_t frame_ = 0;
   bool wasAlive_ = false;
   RunResult result_;

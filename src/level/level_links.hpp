@@ -1,7 +1,6 @@
 #pragma once
 // Calls from the level run into components of other subsystems (the animator, the camera rig, the craft), made at
-// events only. The camera rig and the craft are reached by operation and field names, so the level code does not
-// depend on their headers; an object without the receiving component is skipped quietly.
+// events only; an object without the receiving component is skipped quietly.
 #include <nlohmann/json.hpp>
 
 namespace ke {
@@ -11,12 +10,14 @@ class GameObject;
 
 namespace kestrel {
 
+class CameraScript;
+
 // Triggers of the Animator on `o`.
 void setAnimatorTrigger(ke::GameObject& o, const char* trigger);
 void resetAnimatorTrigger(ke::GameObject& o, const char* trigger);
 
-// The level camera's CameraScript: "StopCamera", "launch", "resetPos".
-void cameraCall(ke::GameObject* cam, const char* operation);
+// The level camera's rig; null when the object has none (or is gone).
+CameraScript* cameraRig(ke::GameObject* cam);
 
 // The craft's PlayerScript.
 struct CraftSpeeds {

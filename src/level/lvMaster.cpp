@@ -2,10 +2,12 @@
 
 #include <charconv>
 
+#include "camera/CameraScript.hpp"
 #include "core/prefs_store.hpp"
-#include "core/schema_access.hpp"
 #include "core/wait_for_tap.hpp"
 #include "engine/engine.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/ui_text.hpp"
 #include "level/level_links.hpp"
 #include "level/loadlevel.hpp"
 #include "services/pubmanager.hpp"
@@ -16,9 +18,9 @@ namespace {
 // The camera drawing the level: the main camera (tagged "MainCamera"), else the first active camera.
 ke::GameObject* findLevelCamera(ke::World& w) {
   for (ke::GameObject* o : w.findAllWithTag("MainCamera"))
-    if (componentNamed(*o, "Camera")) return o;
+    if (o->get<ke::Camera>()) return o;
   for (const auto& o : w.objects())
-    if (!o->pendingDestroy() && o->activeInHierarchy() && componentNamed(*o, "Camera")) return o.get();
+    if (!o->pendingDestroy() && o->activeInHierarchy() && o->get<ke::Camera>()) return o.get();
   return nullptr;
 }
 }  // namespace
@@ -29,12 +31,8 @@ void lvMaster::start() {
   ke::Engine& e = engine();
   loader = e.world().find("loader");
   cam = findLevelCamera(e.world());
-  if (textZone) {
-    if (ke::Component* t = componentNamed(*textZone, "Text")) {
-      nlohmann::json size = readField(*t, "fontSize");
-      if (size.is_number()) writeField(e, *t, "fontSize", size.get<double>() + 5);
-    }
-  }
+  if (textZone)
+    if (auto* t = textZone->get<ke::UIText>()) t->fontSize += 5;
   if (PrefsStore(e).getInt(keys::quality) == 1 && cam) e.sendMessage(*cam, "DestroyPostProcess", true);
   prepareObjectives();
   startSequence(Begin(), "Begin");
@@ -95,7 +93,7 @@ ke::Sequence lvMaster::Irespawn() {
   setAnimTrigger("death");
   co_await ke::seconds(0.1f);
   co_await waitForTap(engine());
-  cameraCall(cam.get(), "resetPos");
+  if (CameraScript* rig = cameraRig(cam.get())) startSequence(rig->resetPos(), "resetPos");
   setAnimTrigger("default");
   resetTimer();
   co_await ke::seconds(0.5f);
@@ -122,7 +120,7 @@ ke::Sequence lvMaster::Irestart() {
   cameraStop();
   if (ke::GameObject* beaten = craftTriumphedDeath(engine(), *craft)) beaten->setActive(true);
   engine().destroy(craft);
-  cameraCall(cam.get(), "resetPos");
+  if (CameraScript* rig = cameraRig(cam.get())) startSequence(rig->resetPos(), "resetPos");
   setAnimTrigger("default");
   resetTimer();
   co_await ke::seconds(0.5f);
@@ -166,7 +164,11 @@ const std::vector<std::string>* lvMaster::levelObjectives() const {
 
 void lvMaster::setAnimTrigger(const char* name) { setAnimatorTrigger(gameObject(), name); }
 void lvMaster::resetAnimTrigger(const char* name) { resetAnimatorTrigger(gameObject(), name); }
-void lvMaster::cameraStop() { cameraCall(cam.get(), "StopCamera"); }
-void lvMaster::cameraLaunch() { cameraCall(cam.get(), "launch"); }
+void lvMaster::cameraStop() {
+  if (CameraScript* rig = cameraRig(cam.get())) rig->StopCamera();
+}
+void lvMaster::cameraLaunch() {
+  if (CameraScript* rig = cameraRig(cam.get())) rig->launch();
+}
 
 }  // namespace kestrel

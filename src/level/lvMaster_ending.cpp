@@ -1,11 +1,11 @@
 // The end of a level: judging, best time, completion, the end screen, and the way on.
 #include "core/prefs_store.hpp"
-#include "core/schema_access.hpp"
 #include "core/text_format.hpp"
 #include "engine/engine.hpp"
 #include "level/loadlevel.hpp"
 #include "level/lvMaster.hpp"
 #include "level/objective_rules.hpp"
+#include "player/PlayerScript.hpp"
 #include "services/pubmanager.hpp"
 
 namespace kestrel {
@@ -13,18 +13,6 @@ namespace kestrel {
 namespace {
 
 constexpr int kLastLevel = 35;
-
-int craftInt(const ke::Component* pc, const char* field) {
-  if (!pc) return 0;
-  nlohmann::json j = readField(*pc, field);
-  return j.is_number() ? j.get<int>() : 0;
-}
-
-float craftFloat(const ke::Component* pc, const char* field) {
-  if (!pc) return 0;
-  nlohmann::json j = readField(*pc, field);
-  return j.is_number() ? j.get<float>() : 0.0f;
-}
 
 }  // namespace
 
@@ -39,8 +27,8 @@ void lvMaster::end() {
 void lvMaster::judgeAndRecord(bool bestTime) {
   stopcounting = false;
   ke::GameObject* craft = currentplayer.get();
-  const ke::Component* pc = craft ? componentNamed(*craft, "PlayerScript") : nullptr;
-  fulfill(craftInt(pc, "collisionCount"), craftFloat(pc, "brakeCount"), craftInt(pc, "shootCount"));
+  const PlayerScript* pc = craft ? craft->get<PlayerScript>() : nullptr;
+  fulfill(pc ? pc->collisionCount : 0, pc ? pc->brakeCount : 0.0f, pc ? pc->shootCount : 0);
   cameraStop();
   if (craft) engine().destroy(craft);
 

@@ -13,7 +13,8 @@ from levelkit import Course
 SPAWN = (0.0, 0.0)
 
 
-def assemble(course, speeds, lines, background, extra_ui=(), death_triggers=0):
+def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0):
+    """look: keyword arguments of furniture.camera (background, tint, nebula)."""
     fields = {"playermaxspeed": speeds[0], "playeracceleration": speeds[1], "playermaxdispspeed": speeds[2],
               "shoot": False, "deathTriggersText": death_triggers, "spawnPos": "SpawnPoint", "texts": lines,
               "typing": "master/typing"}
@@ -28,7 +29,7 @@ def assemble(course, speeds, lines, background, extra_ui=(), death_triggers=0):
         fields.update({"psSpawn": "spawnEffect", "player": "player"})
         master = {"name": "master", "components": [dict({"type": "lvMaster"}, **fields), animator],
                   "children": [canvas, typing]}
-    objects = [master, fu.camera(SPAWN, background), fu.spawn_point(SPAWN)] + course.objects
+    objects = [master, fu.camera(SPAWN, **look), fu.spawn_point(SPAWN)] + course.objects
     if extra_ui:
         # Level-only hints live on a canvas of their own, drawn under the level UI's panels.
         objects.append({"name": "HintCanvas", "components": [
@@ -41,7 +42,7 @@ def assemble(course, speeds, lines, background, extra_ui=(), death_triggers=0):
 def level1():
     c = Course("1", [(-14, 0, 6.5), (16, 0, 6.5), (30, 2.5, 6.5), (42, 2.5, 6.5), (58, -1.5, 6), (70, -1.5, 6),
                      (84, 1, 6.5), (124, 1, 6.5), (138, -2, 5.5), (150, -2, 5.5), (164, 1, 5), (196, 1, 5)],
-               x_end=196)
+               x_end=196, fill=(0.07, 0.03, 0.12, 1), band=(0.2, 0.07, 0.28, 1), light=(0.75, 0.4, 1, 1))
     c.walls()
     c.cap(-14)
     # A first taste of hazards: spikes from the floor and the ceiling, far apart.
@@ -65,7 +66,7 @@ def level1():
         fu.line("Spiked mines! Weave above and below them.", t=True),
         fu.line("Well flown! Pass through the green gate to finish.", t=True),
     ]
-    assemble(c, (7, 20, 5), lines, "background_stars")
+    assemble(c, (7, 20, 5), lines, dict(background="background_stars"))
 
 
 # --- level 2: wind and a checkpoint ---------------------------------------------------------------------------------
@@ -74,7 +75,7 @@ def level2():
     c = Course("2", [(-14, 0, 6), (12, 0, 6), (26, 2, 5.5), (36, 2, 5.5), (50, -2, 5.5), (60, -2, 5.5),
                      (72, 0, 6), (100, 0, 6.5), (112, 2.5, 5.5), (128, 2.5, 5.5), (142, -1.5, 6.5),
                      (158, -1.5, 7), (166, 0, 7), (174, 2, 6), (192, 2, 6), (204, 0, 6), (232, 0, 6)],
-               x_end=232)
+               x_end=232, fill=(0.03, 0.04, 0.12, 1), band=(0.08, 0.14, 0.3, 1), light=(0.3, 0.8, 1, 1))
     c.walls()
     c.cap(-14)
     # Warm-up slalom between spikes.
@@ -97,7 +98,9 @@ def level2():
         fu.line("Green beacons are checkpoints: crash after one and you start again there."),
         fu.line("Blue streams are wind. It pushes you faster! Steer early and gently.", t=True),
     ]
-    assemble(c, (8, 20, 5), lines, "background_grid")
+    assemble(c, (8, 20, 5), lines, dict(
+        background="background_grid", tint={"Mid": (0.2, 0.35, 0.8, 0.14), "Near": (0.3, 0.55, 1, 0.16)},
+        nebula=((0.1, 0.4, 1, 0.16), (0.2, 0.8, 0.9, 0.1))))
 
 
 # --- level 3: the brake corner, first time trial ------------------------------------------------------------------
@@ -116,7 +119,7 @@ def level3():
     c = Course("3", [(-14, 0, 5), (14, 0, 5), (24, 1.5, 4.6), (32, 1.5, 4.6), (40, 0, 4.4), (45, 0, 4.2),
                      (53, -5, 4.2), (62, -5, 4.4), (68, -5, 4.4), (77, 0, 4.2), (84, 0, 4.4), (96, 0, 4.4),
                      (104, 3.5, 4.2), (112, 3.5, 4.4), (136, 3.5, 4.4)],
-               x_end=136)
+               x_end=136, fill=(0.1, 0.03, 0.05, 1), band=(0.28, 0.09, 0.06, 1), light=(1, 0.6, 0.2, 1))
     c.walls()
     c.cap(-14)
     c.spike(20, -1, 1.6)
@@ -133,7 +136,9 @@ def level3():
         fu.line("Keep braking with one finger and steer with another."),
         fu.line("Steep drop ahead! Brake a moment, slide down, then race on.", t=True),
     ]
-    assemble(c, (9, 24, 5.5), lines, "background_city", extra_ui=[brake_hint()])
+    assemble(c, (9, 24, 5.5), lines, dict(background="background_stars", nebula=((1, 0.45, 0.1, 0.14),
+                                                                                 (0.9, 0.2, 0.5, 0.12))),
+             extra_ui=[brake_hint()])
 
 
 LEVELS = {"1": level1, "2": level2, "3": level3}
