@@ -10,24 +10,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-struct LifecycleTest : ::testing::Test {
-  ketest::TempAssets assets;
-  ketest::Records records;
-  std::unique_ptr<ke::Engine> engine;
-  std::unique_ptr<ketest::Clock> clock;
-
-  void boot(const std::string& sceneJson) {
-    assets.scene("S", sceneJson);
-    engine = std::make_unique<ke::Engine>(assets.config());
-    engine->registry().add<HookRecorder>();
-    ASSERT_TRUE(engine->loadSceneNow("S"));
-    clock = std::make_unique<ketest::Clock>(*engine);
-  }
-  HookRecorder* rec(const std::string& path) {
-    ke::GameObject* o = engine->world().findPath(path);
-    return o ? o->get<HookRecorder>() : nullptr;
-  }
-};
+struct LifecycleTest : ketest::RecorderScene {};
 
 }  // namespace
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <gtest/gtest.h>
+
+#include "engine_test_util.hpp"
 // A component that writes every hook it receives into a shared list: "label:hook" (per-frame hooks add "@frame").
 #include <string>
 #include <vector>
@@ -56,6 +59,27 @@ struct Records {
     out.swap(lines);
     return out;
   }
+};
+
+// A scene of recording components on a fresh engine, for the lifecycle and world tests.
+struct RecorderScene : ::testing::Test {
+  TempAssets assets;
+  Records records;
+  std::unique_ptr<ke::Engine> engine;
+  std::unique_ptr<Clock> clock;
+
+  void boot(const std::string& sceneJson) {
+    assets.scene("S", sceneJson);
+    engine = std::make_unique<ke::Engine>(assets.config());
+    engine->registry().add<HookRecorder>();
+    ASSERT_TRUE(engine->loadSceneNow("S"));
+    clock = std::make_unique<Clock>(*engine);
+  }
+  HookRecorder* rec(const std::string& path) {
+    ke::GameObject* o = engine->world().findPath(path);
+    return o ? o->get<HookRecorder>() : nullptr;
+  }
+  ke::World& world() { return engine->world(); }
 };
 
 }  // namespace ketest

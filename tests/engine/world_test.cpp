@@ -9,20 +9,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-struct WorldTest : ::testing::Test {
-  ketest::TempAssets assets;
-  ketest::Records records;
-  std::unique_ptr<ke::Engine> engine;
-  std::unique_ptr<ketest::Clock> clock;
-
-  void boot(const std::string& sceneJson) {
-    assets.scene("S", sceneJson);
-    engine = std::make_unique<ke::Engine>(assets.config());
-    engine->registry().add<HookRecorder>();
-    ASSERT_TRUE(engine->loadSceneNow("S"));
-    clock = std::make_unique<ketest::Clock>(*engine);
-  }
-  ke::World& world() { return engine->world(); }
+struct WorldTest : ketest::RecorderScene {
   ke::GameObject* at(const char* path) { return world().findPath(path); }
 };
 
