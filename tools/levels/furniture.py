@@ -57,6 +57,9 @@ def master(speeds, lines, ui_paths, death_triggers=0):
 
 def line(text, talker="TOWER", t=False, wait=0.0, colour=(1, 1, 1, 1), talker_colour=(0.3, 0.95, 1, 1),
          zoom=None):
+    # Two lines of the dialogue panel hold about 64 characters; a third would spill out of it.
+    if len(text) > 62:
+        raise SystemExit(f"dialogue line too long for the panel ({len(text)} > 62): {text}")
     d = {"t": t, "text": text, "talker": talker, "textColour": list(colour), "TalkerColour": list(talker_colour)}
     if wait:
         d["timeWaitToSpamText"] = wait

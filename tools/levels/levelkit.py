@@ -316,6 +316,14 @@ class Course:
             "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [round(w, 3), round(h, 3)]},
                            {"type": "edgeGravity", "attractionForce": list(force)}]})
 
+    def zoom_zone(self, x, size, name="ZoomOut"):
+        """Glides the camera's view size to `size` when the craft passes x (a death glides it back)."""
+        cy, h = self._span(x, 0.5)
+        self.objects.append({
+            "name": name, "position": [x, round(cy, 3)],
+            "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, round(h, 3)]},
+                           {"type": "changeCamerSize", "targetZoom": size}]})
+
     def talk_zone(self, x, name, t=0.0, jump=0, condition=0):
         """A dialogue trigger across the tunnel: releases the line waiting for a trigger."""
         cy, h = self._span(x, 0.5)

@@ -41,8 +41,8 @@ def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0):
 
 def level1():
     c = Course("1", [(-14, 0, 6.5), (16, 0, 6.5), (30, 2.5, 6.5), (42, 2.5, 6.5), (58, -1.5, 6), (70, -1.5, 6),
-                     (84, 1, 6.5), (124, 1, 6.5), (138, -2, 5.5), (150, -2, 5.5), (164, 1, 5), (196, 1, 5)],
-               x_end=196, fill=(0.07, 0.03, 0.12, 1), band=(0.2, 0.07, 0.28, 1), light=(0.75, 0.4, 1, 1))
+                     (84, 1, 6.5), (124, 1, 6.5), (138, -2, 5.5), (150, -2, 5.5), (164, 1, 5), (206, 1, 5)],
+               x_end=206, fill=(0.07, 0.03, 0.12, 1), band=(0.2, 0.07, 0.28, 1), light=(0.75, 0.4, 1, 1))
     c.walls()
     c.cap(-14)
     # A first taste of hazards: spikes from the floor and the ceiling, far apart.
@@ -59,10 +59,10 @@ def level1():
     c.talk_zone(166, "TalkGoal")
     c.end_gate(182)
     lines = [
-        fu.line("Hello, pilot! TOWER here. Your craft flies forward all by itself."),
-        fu.line("Slide one finger up or down anywhere on the screen to steer."),
-        fu.line("The red spiky walls are deadly. Keep to the dark lane between them."),
-        fu.line("Spikes stick out ahead. Move early and gently: small slides are enough.", t=True),
+        fu.line("Hello, pilot! TOWER here. Your craft flies on its own."),
+        fu.line("Slide a finger up or down anywhere on the screen to steer."),
+        fu.line("Red spiky walls are deadly. Stay in the dark lane!"),
+        fu.line("Spikes ahead. Steer early, with small smooth slides.", t=True),
         fu.line("Spiked mines! Weave above and below them.", t=True),
         fu.line("Well flown! Pass through the green gate to finish.", t=True),
     ]
@@ -74,8 +74,8 @@ def level1():
 def level2():
     c = Course("2", [(-14, 0, 6), (12, 0, 6), (26, 2, 5.5), (36, 2, 5.5), (50, -2, 5.5), (60, -2, 5.5),
                      (72, 0, 6), (100, 0, 6.5), (112, 2.5, 5.5), (128, 2.5, 5.5), (142, -1.5, 6.5),
-                     (158, -1.5, 7), (166, 0, 7), (174, 2, 6), (192, 2, 6), (204, 0, 6), (232, 0, 6)],
-               x_end=232, fill=(0.03, 0.04, 0.12, 1), band=(0.08, 0.14, 0.3, 1), light=(0.3, 0.8, 1, 1))
+                     (158, -1.5, 7), (166, 0, 7), (174, 2, 6), (192, 2, 6), (204, 0, 6), (240, 0, 6)],
+               x_end=240, fill=(0.03, 0.04, 0.12, 1), band=(0.08, 0.14, 0.3, 1), light=(0.3, 0.8, 1, 1))
     c.walls()
     c.cap(-14)
     # Warm-up slalom between spikes.
@@ -86,6 +86,7 @@ def level2():
     c.talk_zone(74, "TalkWind")
     # The wind stream: it carries the craft a third faster for the rest of the life.
     c.wind(82, 96, (1.3, 0))
+    c.zoom_zone(98, 5.8)  # faster now: show more of the way ahead
     c.mine_wall(117, +1, 0.75, spin=80)
     c.mine_wall(124, -1, 0.75, spin=-80)
     c.spike(150, +1, 2.0)
@@ -95,8 +96,8 @@ def level2():
     c.end_gate(216)
     lines = [
         fu.line("Sector 2, pilot. Strong winds blow out here."),
-        fu.line("Green beacons are checkpoints: crash after one and you start again there."),
-        fu.line("Blue streams are wind. It pushes you faster! Steer early and gently.", t=True),
+        fu.line("Green beacons are checkpoints: crash, and you restart there."),
+        fu.line("Blue streams are wind: they push you faster. Steer early!", t=True),
     ]
     assemble(c, (8, 20, 5), lines, dict(
         background="background_grid", tint={"Mid": (0.2, 0.35, 0.8, 0.14), "Near": (0.3, 0.55, 1, 0.16)},
@@ -118,8 +119,8 @@ def brake_hint():
 def level3():
     c = Course("3", [(-14, 0, 5), (14, 0, 5), (24, 1.5, 4.6), (32, 1.5, 4.6), (40, 0, 4.4), (45, 0, 4.2),
                      (53, -5, 4.2), (62, -5, 4.4), (68, -5, 4.4), (77, 0, 4.2), (84, 0, 4.4), (96, 0, 4.4),
-                     (104, 3.5, 4.2), (112, 3.5, 4.4), (136, 3.5, 4.4)],
-               x_end=136, fill=(0.1, 0.03, 0.05, 1), band=(0.28, 0.09, 0.06, 1), light=(1, 0.6, 0.2, 1))
+                     (104, 3.5, 4.2), (112, 3.5, 4.4), (148, 3.5, 4.4)],
+               x_end=148, fill=(0.1, 0.03, 0.05, 1), band=(0.28, 0.09, 0.06, 1), light=(1, 0.6, 0.2, 1))
     c.walls()
     c.cap(-14)
     c.spike(20, -1, 1.6)
@@ -132,9 +133,9 @@ def level3():
     c.end_gate(124)
     lines = [
         fu.line("Time trial! The clock runs from the moment you fly."),
-        fu.line("From now on you can brake: hold the bottom-right corner of the screen."),
-        fu.line("Keep braking with one finger and steer with another."),
-        fu.line("Steep drop ahead! Brake a moment, slide down, then race on.", t=True),
+        fu.line("You can brake now: hold the bottom-right corner."),
+        fu.line("Hold the brake with one finger, steer with another."),
+        fu.line("Steep drop ahead! Brake a moment, slide down, race on.", t=True),
     ]
     assemble(c, (9, 24, 5.5), lines, dict(background="background_stars", nebula=((1, 0.45, 0.1, 0.14),
                                                                                  (0.9, 0.2, 0.5, 0.12))),

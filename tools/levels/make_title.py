@@ -63,7 +63,7 @@ def floor_y(depth):
 
 
 def floor():
-    parts = [polygon("Ground", [(-24, -6), (24, -6), (24, HORIZON), (-24, HORIZON)], (0.035, 0.012, 0.075, 1), -8)]
+    parts = []
     # Lines from the vanishing point to the viewer, fading out towards the horizon.
     for k in range(-14, 15):
         x = k * 1.6
@@ -100,13 +100,16 @@ def hills():
     hs = [0.2, 1.1, 0.5, 1.5, 0.7, 1.3, 0.4, 1.0, 0.35, 0.75, 0.2, 0.45, 0.3, 0.55, 0.2, 0.9, 0.4, 1.4, 0.6, 1.2,
           0.45, 1.6, 0.6, 0.3]
     ridge = [(x, HORIZON + h) for x, h in zip(xs, hs)]
-    shape = ridge + [(22, HORIZON - 0.02), (-22, HORIZON - 0.02)]
+    # Filled as one quad per slope: a single outline would be cut into long slivers that are slow to fill.
+    base = HORIZON - 0.02
+    fills = [polygon(f"Fill{i}", [a, b, (b[0], base), (a[0], base)], (0.06, 0.02, 0.12, 1), -6)
+             for i, (a, b) in enumerate(zip(ridge, ridge[1:]))]
     return obj("Hills", [], [
-        polygon("Fill", shape, (0.06, 0.02, 0.12, 1), -6),
+        *fills,
         line("Ridge", ridge, 0.05, (1, 0.3, 0.85, 1), (1, 0.3, 0.85, 1), -5, glow=1.2),
         # A warm haze where the hills meet the sky.
-        *[sprite(f"Haze{i}", "glow", (x, HORIZON + 0.2, 0), (7, 7), (1, 0.2, 0.7, 0.28), -9)
-          for i, x in enumerate((-8, 0, 8))],
+        *[sprite(f"Haze{i}", "glow", (x, HORIZON + 0.2, 0), (5, 5), (1, 0.2, 0.7, 0.32), -9)
+          for i, x in enumerate((-7, 0, 7))],
     ])
 
 
@@ -156,7 +159,7 @@ def glowing_text(name, t, size, core, halo, amin, amax, pos=(0, 0), echo=None, b
     """Copies of a text around it, fainter further out, under the sharp text: a neon tube's glow."""
     layers = []
     # Four diagonal copies per ring: enough for the eye, and each copy is a full blit of the text.
-    for ring, (r, a) in enumerate(zip(spread, (0.32, 0.14))):
+    for ring, (r, a) in enumerate(zip(spread, (0.34, 0.14))):
         for k in range(4):
             ang = (2 * k + 1) * math.pi / 4
             dx, dy = round(r * math.cos(ang), 2), round(r * math.sin(ang), 2)
@@ -184,7 +187,8 @@ def canvas():
     kids = [obj("Frame", [rect((0, 0), (1, 1), (0, 0), (-28, -28)), image((0, 0, 0, 0), 30, (0.3, 0.95, 1, 0.3), 2)])]
     kids += [obj("TitleHalo", [rect((0.5, 0.7), (0.5, 0.7), (0, 0), (640, 300)),
                                image((0.2, 0.8, 1, 0.5), 0, sprite="glow")])]
-    kids += glowing_text("Title", "KESTREL", 124, CORE, CYAN, (0, 0.56), (1, 0.86), echo=(1, 0.25, 0.8, 0.55))
+    kids += glowing_text("Title", "KESTREL", 124, CORE, CYAN, (0, 0.56), (1, 0.86), echo=(1, 0.25, 0.8, 0.55),
+                         spread=(4,))
     kids += [obj("Underline", [rect((0.5, 0.555), (0.5, 0.555), (0, 0), (520, 4)), image(MAGENTA, 2)])]
     kids += glowing_text("Tagline", "DRAG  \u00b7  DODGE  \u00b7  SURVIVE", 32, (1, 0.55, 0.92, 1), MAGENTA,
                          (0, 0.47), (1, 0.53), spread=(2, 4))
