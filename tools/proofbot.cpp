@@ -168,6 +168,12 @@ float dragFor(float offset) {
 // offset asks for the acceleration that reaches that speed within `tau` seconds.
 struct Settings {
   float correct = 0.3f, lead = 0.15f, tau = 0.12f, wallWeight = 0.6f, margin = 0.35f;
+  // A rough stand-in for a person: the craft is seen this many frames late and the finger moves at most maxDrag
+  // pixels a frame. Used by --human to check that a level is fair; proofs use the defaults.
+  int lateFrames = 0;
+  float maxDrag = 60;
+  // Braking: held while the route within `brakeLook` seconds needs a vertical speed above vyLimit (0: never).
+  float vyLimit = 0, brakeLook = 0.6f;
 };
 
 float routeAt(const std::vector<float>& route, const Grid& g, float x) {
@@ -201,7 +207,10 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   bool touching = false;
   ke::Vec2 finger{W * 0.3f, H * 0.5f};
   int tapPhase = 0;
+  // Inside the brake corner whatever the template's zone: the bottom-right twentieth of the screen.
+  const ke::Vec2 brakeSpot{W * 0.96f, H * 0.06f};
   const bool trace = std::getenv("PROOFBOT_TRACE") != nullptr;
+  std::vector<std::pair<ke::Vec3, ke::Vec2>> seen;  // what the controller has observed, oldest first
   bool wasAlive = false;
   ke::Vec3 lastPos;
   for (int64_t f = 0; f < maxFrames; ++f) {
@@ -222,7 +231,10 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
     if (playing && !planned) {
       ke::GameObject* endZone = e.world().findWithTag("End");
       float endX = endZone ? endZone->position().x : craft->position().x + 300;
-      grid = buildGrid(e, craft->position().x - 2, endX + 2, -14, 14, s.margin);
+      // The grid spans the spawn and the end zone with room above and below for the tunnel between them.
+      float yEnd = endZone ? endZone->position().y : craft->position().y;
+      float yLo = std::min(craft->position().y, yEnd) - 14, yHi = std::max(craft->position().y, yEnd) + 14;
+      grid = buildGrid(e, craft->position().x - 2, endX + 2, yLo, yHi, s.margin);
       route = planRoute(grid, craft->position().x, craft->position().y, endX, s.wallWeight);
       planned = true;
       if (routeOut) *routeOut = route;
@@ -247,15 +259,17 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         finger = {W * 0.3f, H * 0.5f};  // a new touch: this frame only sets the reference
         touching = true;
       } else {
-        ke::Vec3 p = craft->position();
-        ke::Vec2 v = body->velocity();
+        seen.push_back({craft->position(), body->velocity()});
+        size_t back = std::min(seen.size() - 1, size_t(s.lateFrames));
+        ke::Vec3 p = seen[seen.size() - 1 - back].first;
+        ke::Vec2 v = seen[seen.size() - 1 - back].second;
         float ahead = std::max(v.x, 0.0f) * s.lead;
         float slope = routeAt(route, grid, p.x + ahead + 0.4f) - routeAt(route, grid, p.x + ahead - 0.4f);
         float vyWant = (routeAt(route, grid, p.x + ahead) - p.y) / s.correct + slope / 0.8f * std::max(v.x, 0.0f);
         float gain = ps->yDispSpeed * std::max(ps->moveVect.length(), 1e-3f);
         float want = (vyWant - v.y) / (s.tau * std::max(gain, 0.1f));
         want = std::clamp(want, -4.0f, 4.0f);
-        float dy = std::fabs(want) < 0.09f ? 0.0f : std::clamp(dragFor(want), -60.0f, 60.0f);
+        float dy = std::fabs(want) < 0.09f ? 0.0f : std::clamp(dragFor(want), -s.maxDrag, s.maxDrag);
         float ny = finger.y + dy;
         if (ny < 40 || ny > H - 40) {
           touching = false;  // lift and put the finger back down next frame
@@ -264,14 +278,25 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         }
       }
       if (touching) held.push_back({0, finger});
+      // The brake corner (from level 3 on): a second finger held while the route ahead turns more steeply than the
+      // craft can follow at its speed.
+      if (s.vyLimit > 0 && ps->lvnum >= 3) {
+        ke::Vec3 p = craft->position();
+        float vx = body->velocity().x, need = 0;
+        for (float d = 0; d <= std::max(vx, 0.0f) * s.brakeLook; d += 0.25f)
+          need = std::max(need, std::fabs(routeAt(route, grid, p.x + d + 0.4f) - routeAt(route, grid, p.x + d - 0.4f)) / 0.8f);
+        if (vx * need > s.vyLimit) held.push_back({1, brakeSpot});
+      }
     } else {
       // Panels and dialogue lines wait for a lifted finger, then a single tap.
       touching = false;
       ++tapPhase;
       if (tapPhase % 14 >= 10) held.push_back({0, {W * 0.5f, H * 0.55f}});
     }
-    if (held.size() != last.size() || (!held.empty() && !(held[0].position == last[0].position)))
-      at.touches.push_back({f, held});
+    bool changed = held.size() != last.size();
+    for (size_t k = 0; !changed && k < held.size(); ++k)
+      changed = held[k].id != last[k].id || !(held[k].position == last[k].position);
+    if (changed) at.touches.push_back({f, held});
     last = held;
     if (!run.step(held)) break;
   }
@@ -328,6 +353,9 @@ int main(int argc, char** argv) {
   std::filesystem::path assets = KESTREL_ASSETS;
   int attempts = 60;
   std::filesystem::path shotsDir;
+  bool human = false;  // fairness probe: fly with a late view and a slow finger, record nothing
+  int lateFrames = 0;
+  float maxDrag = 60;
   int every = 300;
   std::vector<std::string> levels;
   for (int i = 1; i < argc; ++i) {
@@ -336,9 +364,16 @@ int main(int argc, char** argv) {
     else if (a == "--attempts" && i + 1 < argc) attempts = std::max(1, std::atoi(argv[++i]));
     else if (a == "--shots" && i + 1 < argc) shotsDir = argv[++i];
     else if (a == "--every" && i + 1 < argc) every = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--human" && i + 2 < argc) {
+      human = true;
+      lateFrames = std::max(0, std::atoi(argv[++i]));
+      maxDrag = std::max(1.0f, float(std::atof(argv[++i])));
+    }
     else if (a == "--help") {
       std::puts("usage: kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...\n"
-                "       kestrel_proofbot [--assets DIR] --shots DIR [--every FRAMES] LEVEL...   (pictures of the proofs)");
+                "       kestrel_proofbot [--assets DIR] --shots DIR [--every FRAMES] LEVEL...   (pictures of the proofs)\n"
+                "       kestrel_proofbot [--assets DIR] [--attempts N] --human LATE_FRAMES MAX_DRAG_PX LEVEL...\n"
+                "         (fairness probe: sees the craft LATE_FRAMES late, drags at most MAX_DRAG_PX a frame; writes nothing)");
       return 0;
     } else levels.push_back(a);
   }
@@ -355,6 +390,8 @@ int main(int argc, char** argv) {
   for (const std::string& level : levels) {
     ke::Random rng(0x5eed + uint64_t(std::atoi(level.c_str())));
     Settings s;
+    s.lateFrames = lateFrames;
+    s.maxDrag = maxDrag;
     Attempt best;
     bool found = false;
     const int64_t maxFrames = 60 * 120;
@@ -365,17 +402,28 @@ int main(int argc, char** argv) {
         s.tau = rng.range(0.05f, 0.3f);
         s.wallWeight = rng.range(0.1f, 3.0f);
         s.margin = rng.range(0.2f, 0.7f);
+        s.vyLimit = rng.range(0.0f, 1.0f) < 0.5f ? 0.0f : rng.range(3.0f, 9.0f);
+        s.brakeLook = rng.range(0.2f, 1.0f);
       }
       Attempt a = fly(assets, level, s, maxFrames, nullptr, nullptr);
       std::printf("level %s attempt %d: %s, %d deaths, %.2f s, objectives %d/%d%s%s\n", level.c_str(), k + 1,
                   a.result.finished ? "finished" : "not finished", a.result.deaths, double(a.result.time),
                   a.result.objectivesMet, a.result.objectivesTotal, a.result.error.empty() ? "" : ": ",
                   a.result.error.c_str());
+      if (std::getenv("PROOFBOT_TRACE"))
+        std::printf("  settings: correct %.2f lead %.2f tau %.2f wall %.2f margin %.2f brake above vy %.1f within %.2f s\n",
+                    double(s.correct), double(s.lead), double(s.tau), double(s.wallWeight), double(s.margin),
+                    double(s.vyLimit), double(s.brakeLook));
       std::fflush(stdout);
       if (a.result.allMet() && a.result.deaths == 0) {
         best = std::move(a);
         found = true;
       }
+    }
+    if (human) {
+      std::printf("level %s: %s by the slowed pilot\n", level.c_str(), found ? "flown" : "NOT flown");
+      if (!found) ++failed;
+      continue;
     }
     if (!found) {
       std::printf("level %s: no proof found\n", level.c_str());

@@ -13,8 +13,9 @@ from levelkit import Course
 SPAWN = (0.0, 0.0)
 
 
-def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0):
-    """look: keyword arguments of furniture.camera (background, tint, nebula)."""
+def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0, ui_overrides=None):
+    """look: keyword arguments of furniture.camera (background, tint, nebula). ui_overrides: extra overrides of the
+    level UI template (paths below master)."""
     fields = {"playermaxspeed": speeds[0], "playeracceleration": speeds[1], "playermaxdispspeed": speeds[2],
               "shoot": False, "deathTriggersText": death_triggers, "spawnPos": "SpawnPoint", "texts": lines,
               "typing": "master/typing"}
@@ -23,6 +24,7 @@ def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0):
     if fu.level_ui_available():
         master = {"template": "levelUI", "name": "master", "children": [typing],
                   "overrides": {".": {"lvMaster": fields}}}
+        master["overrides"].update(ui_overrides or {})
     else:
         canvas, paths, animator = fu.fallback_ui()
         fields.update(paths)
@@ -73,8 +75,8 @@ def level1():
 
 def level2():
     c = Course("2", [(-14, 0, 6), (12, 0, 6), (26, 2, 5.5), (36, 2, 5.5), (50, -2, 5.5), (60, -2, 5.5),
-                     (72, 0, 6), (100, 0, 6.5), (112, 2.5, 5.5), (128, 2.5, 5.5), (142, -1.5, 6.5),
-                     (158, -1.5, 7), (166, 0, 7), (174, 2, 6), (192, 2, 6), (204, 0, 6), (240, 0, 6)],
+                     (72, 0, 6), (100, 0, 6.5), (114, 2.5, 6), (128, 2.5, 6), (142, -1.5, 6.5),
+                     (158, -1.5, 7.5), (166, 0, 7.5), (174, 2, 6.5), (192, 2, 6), (204, 0, 6), (240, 0, 6)],
                x_end=240, fill=(0.03, 0.04, 0.12, 1), band=(0.08, 0.14, 0.3, 1), light=(0.3, 0.8, 1, 1))
     c.walls()
     c.cap(-14)
@@ -117,15 +119,15 @@ def brake_hint():
 
 
 def level3():
-    c = Course("3", [(-14, 0, 5), (14, 0, 5), (24, 1.5, 4.6), (32, 1.5, 4.6), (40, 0, 4.4), (45, 0, 4.2),
-                     (53, -5, 4.2), (62, -5, 4.4), (68, -5, 4.4), (77, 0, 4.2), (84, 0, 4.4), (96, 0, 4.4),
+    c = Course("3", [(-14, 0, 5), (14, 0, 5), (24, 1.5, 4.6), (32, 1.5, 4.6), (40, 0, 4.6), (45, 0, 4.8),
+                     (54, -5, 4.8), (62, -5, 4.6), (68, -5, 4.6), (77, 0, 4.8), (84, 0, 4.4), (96, 0, 4.4),
                      (104, 3.5, 4.2), (112, 3.5, 4.4), (148, 3.5, 4.4)],
                x_end=148, fill=(0.1, 0.03, 0.05, 1), band=(0.28, 0.09, 0.06, 1), light=(1, 0.6, 0.2, 1))
     c.walls()
     c.cap(-14)
     c.spike(20, -1, 1.6)
-    c.spike(36, +1, 1.6)
-    c.talk_zone(38, "TalkBrake")
+    c.spike(38, +1, 1.6)
+    c.talk_zone(40, "TalkBrake")
     c.mine_wall(64, +1, 0.7, spin=100)
     c.spike(88, -1, 1.6)
     c.spike(92, +1, 1.6)
