@@ -1,7 +1,10 @@
-// Makes a proof replay for a level: plans a route through the level's free space, flies it with a steering
-// controller over the headless game, searches controller settings until a run finishes with every objective met,
-// and records that run's touches.
-//   kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...
+// Makes a proof replay for a level: plans a route through the level's free space (from its "Death" colliders), flies
+// it with a steering controller over the headless game, searches controller settings until a run finishes with every
+// objective met and no death, and records that run's touches.
+//   kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...           make and record proofs
+//   kestrel_proofbot --shots DIR [--every FRAMES] LEVEL...            pictures along the recorded proofs
+//   kestrel_proofbot --human LATE_FRAMES MAX_DRAG_PX LEVEL...         fairness probe: a slowed pilot, records nothing
+// Environment: PROOFBOT_TRACE=1 prints the flight (positions, deaths, settings), PROOFBOT_MAP=1 the planning grid.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -207,7 +210,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   bool touching = false;
   ke::Vec2 finger{W * 0.3f, H * 0.5f};
   int tapPhase = 0;
-  // Inside the brake corner whatever the template's zone: the bottom-right twentieth of the screen.
+  // Deep in the bottom-right corner, inside the brake zone whatever its exact size in the craft template.
   const ke::Vec2 brakeSpot{W * 0.96f, H * 0.06f};
   const bool trace = std::getenv("PROOFBOT_TRACE") != nullptr;
   std::vector<std::pair<ke::Vec3, ke::Vec2>> seen;  // what the controller has observed, oldest first
@@ -290,6 +293,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
     } else {
       // Panels and dialogue lines wait for a lifted finger, then a single tap.
       touching = false;
+      seen.clear();  // a new life (or the end of a pause) starts with fresh eyes
       ++tapPhase;
       if (tapPhase % 14 >= 10) held.push_back({0, {W * 0.5f, H * 0.55f}});
     }
@@ -301,8 +305,6 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
     if (!run.step(held)) break;
   }
   at.result = run.result();
-  // The level timer is cleared on the frame after the end; the best time the ending stored is this run's time.
-  if (at.result.finished) at.result.time = e.store().getFloat("scorelv" + level);
   return at;
 }
 
@@ -334,7 +336,7 @@ int shoot(const std::filesystem::path& assets, const std::string& level, const s
     while (next < p.touches.size() && p.touches[next].frame <= f) held = p.touches[next++].fingers;
     if (!run.step(held)) break;
     if (f > 0 && f % every == 0) {
-      char tag[16];
+      char tag[24];
       std::snprintf(tag, sizeof tag, "%05lld", static_cast<long long>(f));
       picture(tag);
     }
@@ -438,10 +440,7 @@ int main(int argc, char** argv) {
     p.touches = best.touches;
     p.madeBy = "kestrel_proofbot";
     // Check the recording replays to the same end before keeping it.
-    float storedTime = 0;
-    RunResult r = replayProof(assets, p, false,
-                              [&](LevelRun& run) { storedTime = run.engine().store().getFloat("scorelv" + level); });
-    if (r.finished) r.time = storedTime;
+    RunResult r = replayProof(assets, p);
     if (!r.allMet()) {
       std::printf("level %s: the recorded proof does not replay (nondeterminism?)\n", level.c_str());
       ++failed;

@@ -1,5 +1,5 @@
-"""The parts every level scene carries besides its course: the level controller "master" with its panel animator,
-the camera with its parallax background, the level UI, the spawn point."""
+"""The parts every level scene carries besides its course: the camera with its parallax background, the dialogue
+lines, the spawn point, and the writing of the scene file."""
 import json
 import os
 
@@ -14,10 +14,6 @@ RIGHT_ZONE = {"offset": [2.5, 0], "size": [14, 16]}
 # wall beyond it stays in sight.
 TOP_ZONE = {"offset": [0, 3.6], "size": [20, 4]}
 BOTTOM_ZONE = {"offset": [0, -3.6], "size": [20, 4]}
-
-
-def level_ui_available():
-    return os.path.exists(os.path.join(ASSETS, "templates", "levelUI.json"))
 
 
 def camera(spawn, background="background_stars", layers=((0.02, 5), (0.04, 9), (0.08, 13)), tint=None,
@@ -42,17 +38,6 @@ def camera(spawn, background="background_stars", layers=((0.02, 5), (0.04, 9), (
             "components": parallax,
             "overrides": {"zones/right": {"BoxCollider2D": RIGHT_ZONE}, "zones/top": {"BoxCollider2D": TOP_ZONE},
                           "zones/bottom": {"BoxCollider2D": BOTTOM_ZONE}}}
-
-
-def master(speeds, lines, ui_paths, death_triggers=0):
-    """speeds: (playermaxspeed, playeracceleration, playermaxdispspeed)."""
-    comps = [{"type": "lvMaster",
-              "playermaxspeed": speeds[0], "playeracceleration": speeds[1], "playermaxdispspeed": speeds[2],
-              "shoot": False, "deathTriggersText": death_triggers,
-              "psSpawn": "spawnEffect", "spawnPos": "SpawnPoint", "player": "player",
-              "texts": lines}]
-    comps[0].update(ui_paths)
-    return comps
 
 
 def line(text, talker="TOWER", t=False, wait=0.0, colour=(1, 1, 1, 1), talker_colour=(0.3, 0.95, 1, 1),
@@ -85,47 +70,3 @@ def write_scene(name, objects, gravity=(0, 0)):
         f.write("\n")
     print("wrote", os.path.normpath(out))
 
-
-def fallback_ui():
-    """A plain level UI used only until the shared level UI template exists. Returns (canvas object, lvMaster
-    reference fields, animator component); the canvas is a child of master so the animator's clips reach it."""
-    from ui import fill, image, obj, rect, text
-    slots = []
-    for k in range(3):
-        slots.append(obj(f"Slot{k}", [rect((0.5, 0.5), (0.5, 0.5), (0, 60 - 60 * k), (560, 50))],
-                         [obj("Back", [fill(), image((0.05, 0.08, 0.16, 0.9), 10)]),
-                          obj("Mark", [rect((1, 0.5), (1, 0.5), (-24, 0), (24, 24)), image((1, 0.82, 0.25, 1), 12)],
-                              active=False),
-                          obj("Text", [fill(), text("", 26)])]))
-    canvas = obj("Canvas", [{"type": "UICanvas", "referenceResolution": [1280, 720]}], [
-        obj("Timer", [rect((0.5, 1), (0.5, 1), (0, -40), (200, 50))],
-            [obj("Icon", [fill(), image((0, 0, 0, 0.4), 12)]), obj("Time", [fill(), text("", 30)])], active=False),
-        obj("Objectives", [fill()], slots, active=False),
-        obj("Dialogue", [rect((0.5, 0), (0.5, 0), (0, 30), (900, 170), (0.5, 0)),
-                         image((0.03, 0.05, 0.12, 0.92), 16, (0.3, 0.95, 1, 1), 3)],
-            [obj("Talker", [rect((0, 1), (0, 1), (30, -28), (300, 40), (0, 0.5)), text("", 24, align="left|middle",
-                                                                                      bold=True)]),
-             obj("Line", [rect((0, 0), (1, 1), (0, -20), (-60, -60)), text("", 24, align="left|top")])],
-            active=False),
-        obj("DeathPanel", [fill(), image((0.2, 0, 0.05, 0.5))], [obj("Text", [fill(), text("Tap to retry", 40)])],
-            active=False),
-        obj("EndScreen", [fill(), image((0, 0.1, 0.05, 0.6))],
-            [obj("Title", [rect((0.5, 1), (0.5, 1), (0, -80), (900, 80)), text("", 48), {"type": "endText"}])],
-            active=False),
-    ])
-    paths = {"dialogueParent": "master/Canvas/Dialogue", "textZone": "master/Canvas/Dialogue/Line",
-             "talkerTextZone": "master/Canvas/Dialogue/Talker", "Timer": "master/Canvas/Timer",
-             "objs": [f"master/Canvas/Objectives/Slot{k}" for k in range(3)]}
-
-    def show(name, panel):
-        return {"name": name, "curves": [{"path": f"Canvas/{panel}", "property": "active", "keys": [[0, 1]]}]}
-    animator = {"type": "Animator", "defaultState": "playing", "updateMode": "unscaled",
-                "clips": [show("obj", "Objectives"), show("death", "DeathPanel"), show("end", "EndScreen")],
-                "states": [{"name": "playing"}, {"name": "objPanel", "clip": "obj"},
-                           {"name": "deathPanel", "clip": "death"}, {"name": "endScreen", "clip": "end"}],
-                "transitions": [{"from": "*", "to": "objPanel", "trigger": "obj"},
-                                {"from": "objPanel", "to": "playing", "trigger": "objectives"},
-                                {"from": "*", "to": "deathPanel", "trigger": "death"},
-                                {"from": "deathPanel", "to": "playing", "trigger": "default"},
-                                {"from": "*", "to": "endScreen", "trigger": "end"}]}
-    return canvas, paths, animator

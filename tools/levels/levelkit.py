@@ -142,8 +142,9 @@ class Course:
                 {"type": "BoxCollider2D", "isTrigger": True, "size": [3, h]}]})
 
     # --- obstacles --------------------------------------------------------------------------------------------------
-    def mine(self, x, y=None, r=0.6, spin=0):
-        """A floating spiked ball. The collider is the ball's body; the spikes' tips reach a little further."""
+    def saw(self, x, y=None, r=0.6, spin=0):
+        """A spiked wheel (a "scie": a shield of level 3 or more can break it). The collider is the wheel's body; the
+        teeth's tips reach a little further."""
         y = self.centre(x) if y is None else y
         self.obstacle_count += 1
         comps = [
@@ -154,7 +155,7 @@ class Course:
         children = [{"name": "Core", "components": [
             {"type": "SpriteRenderer", "sprite": "circle", "size": [r * 0.7, r * 0.7], "color": [0.35, 0.02, 0.08, 1],
              "outline": list(HAZARD_EDGE), "outlineWidth": 0.04, "sortingOrder": 5}]}]
-        o = {"name": f"spikeball{self.obstacle_count}", "tag": "Death", "position": [round(x, 3), round(y, 3)],
+        o = {"name": f"scie{self.obstacle_count}", "tag": "Death", "position": [round(x, 3), round(y, 3)],
              "components": comps, "children": children}
         if spin:
             # A slow turn makes the ball read as a live hazard. Degrees per second; negative turns clockwise.
@@ -165,10 +166,10 @@ class Course:
                                     "states": [{"name": "spin", "clip": "spin"}]})
         self.objects.append(o)
 
-    def mine_wall(self, x, side, r=0.7, spin=90):
-        """A spiked mine stuck to the ceiling (side +1) or the floor (-1): the way past is on the other side."""
+    def saw_wall(self, x, side, r=0.7, spin=90):
+        """A spiked wheel set in the ceiling (side +1) or the floor (-1): the way past is on the other side."""
         y = self.top(x) - r * 0.8 if side > 0 else self.bottom(x) + r * 0.8
-        self.mine(x, y, r, spin)
+        self.saw(x, y, r, spin)
 
     def block_wall(self, x, side, w=1.4, h=1.4):
         y = self.top(x) - h * 0.4 if side > 0 else self.bottom(x) + h * 0.4
@@ -195,7 +196,7 @@ class Course:
                 {"type": "PolygonCollider2D", "isTrigger": True, "points": pts}]})
 
     def block(self, x, y, w, h):
-        """A spiked block in the tunnel: a square body with a ring of teeth."""
+        """A spiked block in the tunnel: a square body with a ring of teeth ("squarekilling": any shield breaks it)."""
         self.obstacle_count += 1
         pts = []
         n_x = max(2, int(round(w / TOOTH)))

@@ -21,16 +21,10 @@ def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0, ui_over
               "typing": "master/typing"}
     typing = {"name": "typing", "components": [
         {"type": "AudioSource", "clip": "typing", "volume": 0.5, "loop": True, "playOnAwake": False}]}
-    if fu.level_ui_available():
-        master = {"template": "levelUI", "name": "master", "children": [typing],
-                  "overrides": {".": {"lvMaster": fields}}}
-        master["overrides"].update(ui_overrides or {})
-    else:
-        canvas, paths, animator = fu.fallback_ui()
-        fields.update(paths)
-        fields.update({"psSpawn": "spawnEffect", "player": "player"})
-        master = {"name": "master", "components": [dict({"type": "lvMaster"}, **fields), animator],
-                  "children": [canvas, typing]}
+    # "master" is the level UI template: the level controller, its panel animator and the panels it drives.
+    master = {"template": "levelUI", "name": "master", "children": [typing],
+              "overrides": {".": {"lvMaster": fields}}}
+    master["overrides"].update(ui_overrides or {})
     objects = [master, fu.camera(SPAWN, **look), fu.spawn_point(SPAWN)] + course.objects
     if extra_ui:
         # Level-only hints live on a canvas of their own, drawn under the level UI's panels.
@@ -50,14 +44,14 @@ def level1():
     # A first taste of hazards: spikes from the floor and the ceiling, far apart.
     c.spike(48, -1, 1.8)
     c.spike(64, +1, 1.8)
-    # Spiked mines to weave around.
-    c.mine_wall(94, +1, 0.8, spin=90)
-    c.mine_wall(104, -1, 0.8, spin=-90)
-    c.mine_wall(114, +1, 0.8, spin=90)
+    # Spinning saws to weave around.
+    c.saw_wall(94, +1, 0.8, spin=90)
+    c.saw_wall(104, -1, 0.8, spin=-90)
+    c.saw_wall(114, +1, 0.8, spin=90)
     c.spike(144, -1, 1.6)
     c.spike(156, +1, 1.5)
     c.talk_zone(24, "TalkSpikes")
-    c.talk_zone(84, "TalkMines")
+    c.talk_zone(84, "TalkSaws")
     c.talk_zone(166, "TalkGoal")
     c.end_gate(182)
     lines = [
@@ -65,7 +59,7 @@ def level1():
         fu.line("Slide a finger up or down anywhere on the screen to steer."),
         fu.line("Red spiky walls are deadly. Stay in the dark lane!"),
         fu.line("Spikes ahead. Steer early, with small smooth slides.", t=True),
-        fu.line("Spiked mines! Weave above and below them.", t=True),
+        fu.line("Spinning saws! Weave above and below them.", t=True),
         fu.line("Well flown! Pass through the green gate to finish.", t=True),
     ]
     assemble(c, (7, 20, 5), lines, dict(background="background_stars"))
@@ -89,10 +83,10 @@ def level2():
     # The wind stream: it carries the craft a third faster for the rest of the life.
     c.wind(82, 96, (1.3, 0))
     c.zoom_zone(98, 5.8)  # faster now: show more of the way ahead
-    c.mine_wall(117, +1, 0.75, spin=80)
-    c.mine_wall(124, -1, 0.75, spin=-80)
+    c.saw_wall(117, +1, 0.75, spin=80)
+    c.saw_wall(124, -1, 0.75, spin=-80)
     c.spike(150, +1, 2.0)
-    c.mine(163, -0.5, 0.65, spin=70)
+    c.saw(163, -0.5, 0.65, spin=70)
     c.block_wall(184, +1, 1.4, 1.4)
     c.spike(196, -1, 1.8)
     c.end_gate(216)
@@ -128,10 +122,10 @@ def level3():
     c.spike(20, -1, 1.6)
     c.spike(38, +1, 1.6)
     c.talk_zone(40, "TalkBrake")
-    c.mine_wall(64, +1, 0.7, spin=100)
+    c.saw_wall(64, +1, 0.7, spin=100)
     c.spike(88, -1, 1.6)
     c.spike(92, +1, 1.6)
-    c.mine_wall(116, -1, 0.7, spin=-100)
+    c.saw_wall(116, -1, 0.7, spin=-100)
     c.end_gate(124)
     lines = [
         fu.line("Time trial! The clock runs from the moment you fly."),
