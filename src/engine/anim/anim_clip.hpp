@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/named_enum.hpp"
+#include "engine/named_enum.hpp"
 #include "engine/schema.hpp"
 #include "engine/symbol.hpp"
 

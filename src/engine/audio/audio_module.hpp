@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/anim/named_enum.hpp"
+#include "engine/named_enum.hpp"
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/audio/sound_bank.hpp"
 #include "engine/audio/sound_channel.hpp"

@@ -2,7 +2,7 @@
 // Value types of particle systems as scene data writes them.
 #include <cstdint>
 
-#include "engine/anim/named_enum.hpp"
+#include "engine/named_enum.hpp"
 #include "engine/schema.hpp"
 
 namespace ke {

@@ -4,7 +4,7 @@
 // before the next physics step, and every step writes dynamic and kinematic bodies back (x, y and the z angle).
 // Scene data: {"type":"Rigidbody2D", "bodyType":"dynamic", "mass":1, "gravityScale":1, "linearDrag":0,
 //              "angularDrag":0.05, "freezeRotation":false, "continuous":false}
-#include "engine/anim/named_enum.hpp"
+#include "engine/named_enum.hpp"
 #include "engine/schema.hpp"
 
 class b2Body;
