@@ -1,5 +1,11 @@
 #include "app/game_setup.hpp"
 
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
 #include "core/game_components.hpp"
 #include "engine/audio/audio_module.hpp"
 #include "engine/physics/physics2d.hpp"
@@ -7,8 +13,33 @@
 
 namespace kestrel {
 
+namespace {
+
+// The system language by its English name, as the game's texts name languages. The setting KESTREL_LANGUAGE
+// (a name such as "French") overrides it; headless runs stay in English unless told, so they do not depend on
+// the machine they run on.
+std::string systemLanguage(bool headless) {
+  if (const char* forced = std::getenv("KESTREL_LANGUAGE"); forced && *forced) return forced;
+  if (headless) return "English";
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"en", "English"}, {"fr", "French"},     {"de", "German"},   {"es", "Spanish"}, {"it", "Italian"},
+      {"pt", "Portuguese"}, {"nl", "Dutch"},   {"ru", "Russian"},  {"ja", "Japanese"}, {"zh", "Chinese"},
+      {"ko", "Korean"},  {"pl", "Polish"},     {"tr", "Turkish"},  {"ar", "Arabic"},  {"sv", "Swedish"}};
+  std::string name = "English";
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    if (locales[0].language)
+      for (auto& [code, english] : kNames)
+        if (std::strcmp(locales[0].language, code) == 0) name = english;
+    SDL_free(locales);
+  }
+  return name;
+}
+
+}  // namespace
+
 std::unique_ptr<ke::Engine> makeEngine(const ke::EngineConfig& cfg) {
   auto e = std::make_unique<ke::Engine>(cfg);
+  e->platform().language = systemLanguage(cfg.headless);
   registerGameComponents(e->registry());
   // Physics first: modules run in the order added, and a frame's drawing should see the step's results.
   e->addModule(std::make_unique<ke::Physics2D>(*e));
