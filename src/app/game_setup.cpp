@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/game_components.hpp"
+#include "app/game_components.hpp"
 #include "engine/audio/audio_module.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/render/render_module.hpp"

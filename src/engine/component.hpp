@@ -28,6 +28,7 @@ const ComponentType& typeOf();
 #define KE_COMPONENT(T, SUPER)                                                    \
  public:                                                                          \
   using Super = SUPER;                                                            \
+  using Self = T;                                                                 \
   static constexpr const char* kTypeName = #T;                                    \
   const ::ke::ComponentType& type() const override { return ::ke::typeOf<T>(); } \
                                                                                   \

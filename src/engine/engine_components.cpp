@@ -19,7 +19,7 @@
 #include "engine/ui/ui_text.hpp"
 
 
-// Every engine-level component type, by name. Game components have their own list (src/core/game_components.cpp).
+// Every engine-level component type, by name. Game components have their own list (src/app/game_components.cpp, which calls each folder's list).
 namespace ke {
 
 void registerEngineComponents(ComponentRegistry& r) {

@@ -279,6 +279,17 @@ struct MethodInfo {
   std::function<json(Component&, const json& args, LoadContext&)> invoke;
 };
 
+// Same-named fields declared once: KE_FIELDS(s, health, zoneAttack) is
+// s.field("health", &Self::health).field("zoneAttack", &Self::zoneAttack), and chains on (.method(...)).
+#define KE_FIELDS(s, ...) (s) KE_FIELDS_EXPAND_(KE_FIELDS_EACH_(__VA_ARGS__))
+#define KE_FIELDS_PARENS_ ()
+#define KE_FIELDS_EXPAND_(...) KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(__VA_ARGS__))))
+#define KE_FIELDS_EXPAND4_(...) KE_FIELDS_EXPAND3_(KE_FIELDS_EXPAND3_(KE_FIELDS_EXPAND3_(KE_FIELDS_EXPAND3_(__VA_ARGS__))))
+#define KE_FIELDS_EXPAND3_(...) KE_FIELDS_EXPAND2_(KE_FIELDS_EXPAND2_(KE_FIELDS_EXPAND2_(KE_FIELDS_EXPAND2_(__VA_ARGS__))))
+#define KE_FIELDS_EXPAND2_(...) __VA_ARGS__
+#define KE_FIELDS_EACH_(f, ...) .field(#f, &Self::f) __VA_OPT__(KE_FIELDS_AGAIN_ KE_FIELDS_PARENS_(__VA_ARGS__))
+#define KE_FIELDS_AGAIN_() KE_FIELDS_EACH_
+
 template <class T>
 using Decay = std::remove_cv_t<std::remove_reference_t<T>>;
 

@@ -5,6 +5,7 @@
 #define KE_COMPONENT_NAMED(T, NAME, SUPER)                                        \
  public:                                                                          \
   using Super = SUPER;                                                            \
+  using Self = T;                                                                 \
   static constexpr const char* kTypeName = NAME;                                  \
   const ::ke::ComponentType& type() const override { return ::ke::typeOf<T>(); } \
                                                                                   \

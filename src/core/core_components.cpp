@@ -1,0 +1,11 @@
+#include "core/core_components.hpp"
+
+#include "core/DontDestroy.hpp"
+
+namespace kestrel {
+
+void registerCoreComponents(ke::ComponentRegistry& r) {
+  r.add<DontDestroy>();
+}
+
+}  // namespace kestrel
