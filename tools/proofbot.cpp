@@ -5,6 +5,7 @@
 //   kestrel_proofbot --shots DIR [--every FRAMES] LEVEL...            pictures along the recorded proofs
 //   kestrel_proofbot --human LATE_FRAMES MAX_DRAG_PX LEVEL...         fairness probe: a slowed pilot, records nothing
 // Environment: PROOFBOT_TRACE=1 prints the flight (positions, deaths, settings), PROOFBOT_MAP=1 the planning grid.
+#include "build_paths.hpp"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,6 @@
 // The real executable in headless mode: a scripted session, a conversation through pipes (answers arrive while
 // the script is still open), a second process that sees the first one's store, and bad arguments.
+#include "test_paths.hpp"
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+#include "build_paths.hpp"
 #include <filesystem>
 #include <fstream>
 

@@ -1,3 +1,5 @@
+#include "test_paths.hpp"
+#include "build_paths.hpp"
 #include "support/game_fixture.hpp"
 
 #include <atomic>

@@ -1,6 +1,7 @@
 #pragma once
 // An engine over the fixture scenes beside these tests, with a fresh data directory, and a probe component that
 // records the operations animation events call.
+#include "test_paths.hpp"
 #include <unistd.h>
 
 #include <filesystem>

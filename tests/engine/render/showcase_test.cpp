@@ -1,4 +1,5 @@
 // The presentation fixture: every kind of drawable and UI element in one scene, saved as a picture to judge.
+#include "test_paths.hpp"
 #include <gtest/gtest.h>
 
 #include "render_fixture.hpp"
