@@ -1,6 +1,7 @@
 #pragma once
 // One table per component type serves scene loading, template copies, the driver's get/set/call and named messages.
-//   static void schema(ke::Schema& s) { s.field("health", &Turret::health).method("shoot", &Turret::shoot); }
+//   static void schema(ke::Schema& s) { KE_FIELDS(s, health, zoneAttack).method("shoot", &Self::shoot); }
+// A field whose scene name differs from its member keeps the long form: s.field("start", &Self::start_).
 // Defaults live only in the member initialisers.
 #include <functional>
 #include <stdexcept>
@@ -280,7 +281,8 @@ struct MethodInfo {
 };
 
 // Same-named fields declared once: KE_FIELDS(s, health, zoneAttack) is
-// s.field("health", &Self::health).field("zoneAttack", &Self::zoneAttack), and chains on (.method(...)).
+// s.field("health", &Self::health).field("zoneAttack", &Self::zoneAttack), and chains on (.method(...)). Self comes
+// from KE_COMPONENT (records declare `using Self = R;`); the expansion takes a few hundred names.
 #define KE_FIELDS(s, ...) (s) KE_FIELDS_EXPAND_(KE_FIELDS_EACH_(__VA_ARGS__))
 #define KE_FIELDS_PARENS_ ()
 #define KE_FIELDS_EXPAND_(...) KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(__VA_ARGS__))))

@@ -32,9 +32,7 @@ class loadlevel : public ke::Component {
   float fadeSeconds = 0.5f;
 
   static void schema(ke::Schema& s) {
-    s.field("level", &loadlevel::level)
-        .field("prevlevel", &loadlevel::prevlevel)
-        .field("fadeSeconds", &loadlevel::fadeSeconds)
+    KE_FIELDS(s, level, prevlevel, fadeSeconds)
         .method("loadlv", &loadlevel::loadlv)
         .method("load", &loadlevel::load)
         .method("typeObjective", &loadlevel::typeObjectiveText)

@@ -55,34 +55,9 @@ class lvMaster : public ke::Component {
   bool continueSpam = false;
 
   static void schema(ke::Schema& s) {
-    s.field("playermaxspeed", &lvMaster::playermaxspeed)
-        .field("playeracceleration", &lvMaster::playeracceleration)
-        .field("playermaxdispspeed", &lvMaster::playermaxdispspeed)
-        .field("shoot", &lvMaster::shoot)
-        .field("deathTriggersText", &lvMaster::deathTriggersText)
-        .field("psSpawn", &lvMaster::psSpawn)
-        .field("spawnPos", &lvMaster::spawnPos)
-        .field("player", &lvMaster::player)
-        .field("currentplayer", &lvMaster::currentplayer)
-        .field("dialogueParent", &lvMaster::dialogueParent)
-        .field("textZone", &lvMaster::textZone)
-        .field("talkerTextZone", &lvMaster::talkerTextZone)
-        .field("texts", &lvMaster::texts)
-        .field("triggered", &lvMaster::triggered)
-        .field("jump", &lvMaster::jump)
-        .field("textState", &lvMaster::textState)
-        .field("loader", &lvMaster::loader)
-        .field("fulfilledobjs", &lvMaster::fulfilledobjs)
-        .field("objs", &lvMaster::objs)
-        .field("typing", &lvMaster::typing)
-        .field("Timer", &lvMaster::Timer)
-        .field("countTime", &lvMaster::countTime)
-        .field("timeCount", &lvMaster::timeCount)
-        .field("stopcounting", &lvMaster::stopcounting)
-        .field("cam", &lvMaster::cam)
-        .field("itemsexist", &lvMaster::itemsexist)
-        .field("items", &lvMaster::items)
-        .field("continueSpam", &lvMaster::continueSpam);
+    KE_FIELDS(s, playermaxspeed, playeracceleration, playermaxdispspeed, shoot, deathTriggersText, psSpawn, spawnPos,
+        player, currentplayer, dialogueParent, textZone, talkerTextZone, texts, triggered, jump, textState, loader,
+        fulfilledobjs, objs, typing, Timer, countTime, timeCount, stopcounting, cam, itemsexist, items, continueSpam);
     s.method("respawn", &lvMaster::respawn)
         .method("itemTouched", &lvMaster::itemTouched)
         .method("end", &lvMaster::end)

@@ -25,13 +25,7 @@ class lvManager : public ke::Component {
   int condition = 0;                       // achieved objectives needed over the whole game; <= 0: none
 
   static void schema(ke::Schema& s) {
-    s.field("lv", &lvManager::lv)
-        .field("locked", &lvManager::locked)
-        .field("unlocked", &lvManager::unlocked)
-        .field("done", &lvManager::done)
-        .field("objectivesGold", &lvManager::objectivesGold)
-        .field("numLv", &lvManager::numLv)
-        .field("condition", &lvManager::condition)
+    KE_FIELDS(s, lv, locked, unlocked, done, objectivesGold, numLv, condition)
         .method("load", &lvManager::load)
         .method("deselectlevel", &lvManager::deselectlevel);
   }

@@ -11,7 +11,7 @@ class changeSpawnpoint : public ke::Component {
  public:
   ke::Ref<lvMaster> master;
 
-  static void schema(ke::Schema& s) { s.field("master", &changeSpawnpoint::master); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, master); }
   void onTriggerEnter(ke::Collider2D& other) override;
 };
 

@@ -7,8 +7,7 @@
 namespace ke {
 
 void Collider2D::schema(Schema& s) {
-  s.field("isTrigger", &Collider2D::isTrigger).field("offset", &Collider2D::offset)
-      .field("friction", &Collider2D::friction).field("bounciness", &Collider2D::bounciness);
+  KE_FIELDS(s, isTrigger, offset, friction, bounciness);
 }
 
 Collider2D::~Collider2D() {
