@@ -17,6 +17,7 @@
 
 #include "app/game_setup.hpp"
 #include "app/level_check.hpp"
+#include "core/Deadly.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -39,9 +40,10 @@ struct Grid {
   float cy(int j) const { return y0 + (j + 0.5f) * cell; }
 };
 
-bool deadly(const ke::Collider2D& c) {
+// Hazards (what the craft itself calls deadly), and solid things, which cost collisions.
+bool blocking(const ke::Collider2D& c) {
   const ke::GameObject& o = c.gameObject();
-  return o.tag == "Death" || (!c.isTrigger && o.tag != "Player" && o.tag != "PlayerBullet");
+  return isDeadly(o) || (!c.isTrigger && o.tag != "Player" && o.tag != "PlayerBullet");
 }
 
 Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, float margin) {
@@ -56,7 +58,7 @@ Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, 
     for (int i = 0; i < g.w; ++i) {
       auto hits = phys->overlapBox({g.cx(i), g.cy(j)}, {g.cell + 2 * margin, g.cell + 2 * margin}, 0);
       for (ke::Collider2D* c : hits)
-        if (deadly(*c)) {
+        if (blocking(*c)) {
           g.blocked[size_t(j) * g.w + i] = 1;
           break;
         }

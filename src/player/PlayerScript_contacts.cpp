@@ -1,6 +1,7 @@
 // The contact side of the craft: solid collisions, the trigger tags, the shield, death and the end zone.
 #include <string_view>
 
+#include "core/Deadly.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -22,7 +23,7 @@ void PlayerScript::onCollisionEnter(const ke::Collision2D&) {
 void PlayerScript::onTriggerEnter(ke::Collider2D& other) {
   ke::GameObject& o = other.gameObject();
   const std::string& tag = o.tag;
-  if (tag == "Death") {
+  if (isDeadly(o)) {
     if (!dead) deadlyContact(other);
   } else if (tag == "End") {
     end();
@@ -46,10 +47,7 @@ void PlayerScript::spawnEffect(const ke::Prefab& p) {
 
 void PlayerScript::deadlyContact(ke::Collider2D& other) {
   ke::GameObject& o = other.gameObject();
-  const ke::GameObject* parent = o.parent();
-  const bool mineParent = parent && parent->name.find("mine") != std::string::npos;
-  const craft::DeadlyOutcome r =
-      craft::deadlyContact(cantbedead, bool(triompheddeath), shield, o.name, mineParent);
+  const craft::DeadlyOutcome r = craft::deadlyContact(cantbedead, bool(triompheddeath), shield, deadlyRuleOf(o));
   ke::ObjRef triumph;
   switch (r) {
     case craft::DeadlyOutcome::Ignore:
@@ -59,7 +57,6 @@ void PlayerScript::deadlyContact(ke::Collider2D& other) {
       die();
       return;
     case craft::DeadlyOutcome::DeactivateOther:
-    case craft::DeadlyOutcome::DeactivateMinePart:
       o.setActive(false);
       triumph = ke::ObjRef(&o);
       break;
