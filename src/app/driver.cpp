@@ -143,7 +143,11 @@ const Driver::Command Driver::kCommands[] = {
     {"platform.set", &Driver::cmdPlatformSet},
 };
 
-Driver::Driver(ke::Engine& engine, int fps) : engine_(engine), fps_(fps < 1 ? 1 : fps) {}
+Driver::Driver(ke::Engine& engine, int fps) : engine_(engine), fps_(fps < 1 ? 1 : fps) {
+  // Frames are drawn only when a picture is asked for: "screenshot" draws the current one. Nothing simulated
+  // depends on drawing, so a script costs what the simulation costs.
+  engine_.setRendering(false);
+}
 
 std::string Driver::handle(std::string_view line) {
   if (line.size() > kMaxLineBytes) return dumpLine(errorAnswer("line longer than 1 MiB"));
