@@ -18,6 +18,7 @@
 #include "app/game_setup.hpp"
 #include "app/level_check.hpp"
 #include "core/Deadly.hpp"
+#include "core/level_catalogue.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -393,7 +394,7 @@ int main(int argc, char** argv) {
   }
   int failed = 0;
   for (const std::string& level : levels) {
-    ke::Random rng(0x5eed + uint64_t(std::atoi(level.c_str())));
+    ke::Random rng(0x5eed + uint64_t(levelNumberOf(level)));
     Settings s;
     s.lateFrames = lateFrames;
     s.maxDrag = maxDrag;

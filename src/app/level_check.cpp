@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/game_setup.hpp"
+#include "core/level_catalogue.hpp"
 #include "engine/scene_builder.hpp"
 #include "level/lvMaster.hpp"
 
@@ -37,7 +38,7 @@ std::filesystem::path proofPath(const std::filesystem::path& assets, const std::
 
 std::map<std::string, int32_t> defaultProofPrefs(const std::string& level) {
   std::map<std::string, int32_t> p{{"ff", 1}};
-  int n = std::atoi(level.c_str());
+  const int n = levelNumberOf(level);
   for (int i = 1; i < n; ++i) p["level" + std::to_string(i)] = 1;
   return p;
 }
@@ -236,7 +237,7 @@ int checkLevels(const std::filesystem::path& assets, const std::vector<std::stri
     for (auto& e : std::filesystem::directory_iterator(assets / "proofs", ec))
       if (e.path().extension() == ".json") levels.push_back(e.path().stem().string());
     std::sort(levels.begin(), levels.end(), [](const std::string& a, const std::string& b) {
-      return std::atoi(a.c_str()) != std::atoi(b.c_str()) ? std::atoi(a.c_str()) < std::atoi(b.c_str()) : a < b;
+      return levelNumberOf(a) != levelNumberOf(b) ? levelNumberOf(a) < levelNumberOf(b) : a < b;
     });
   }
   if (levels.empty()) {

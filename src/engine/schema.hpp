@@ -4,6 +4,7 @@
 // A field whose scene name differs from its member keeps the long form: s.field("start", &Self::start_).
 // Defaults live only in the member initialisers.
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -216,6 +217,18 @@ struct Codec<std::vector<T>> {
     for (const T& x : v) a.push_back(Codec<T>::write(x, w));
     return a;
   }
+};
+
+// A value that may be none: null in the data.
+template <class T>
+struct Codec<std::optional<T>> {
+  static void read(const json& j, std::optional<T>& v, LoadContext& c) {
+    if (j.is_null()) { v.reset(); return; }
+    T x{};
+    Codec<T>::read(j, x, c);
+    v = std::move(x);
+  }
+  static json write(const std::optional<T>& v, WriteContext& w) { return v ? Codec<T>::write(*v, w) : json(nullptr); }
 };
 
 // Plain records (such as a dialogue line) describe their fields with `static void fields(ke::RecordSchema<R>&)`.

@@ -1,7 +1,5 @@
 #include "level/catalogue_access.hpp"
 
-#include <charconv>
-
 #include "engine/engine.hpp"
 #include "level/loadlevel.hpp"
 #include "menus/lvManager.hpp"
@@ -16,12 +14,6 @@ loadlevel* findCatalogue(ke::Engine& e) {
 const std::vector<std::string>* objectiveTexts(ke::Engine& e, int n) {
   loadlevel* c = findCatalogue(e);
   return c ? c->objectivesOf(n) : nullptr;
-}
-
-int levelNumberOf(std::string_view s) {
-  int n = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-  return ec == std::errc() && p == s.data() + s.size() ? n : 0;
 }
 
 int levelAbove(const ke::GameObject& o) {

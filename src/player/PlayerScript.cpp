@@ -1,8 +1,8 @@
 #include "player/PlayerScript.hpp"
 
-#include <charconv>
 #include <string>
 
+#include "core/level_catalogue.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "level/lvMaster.hpp"
@@ -80,10 +80,7 @@ void PlayerScript::onEnable() {
 void PlayerScript::firstEnable() {
   moveVect = {1, 0};
   master = engine().world().find("master");
-  const std::string& scene = engine().activeScene();
-  int n = 0;
-  auto [ptr, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), n);
-  lvnum = (ec == std::errc() && ptr == scene.data() + scene.size()) ? n : 0;
+  lvnum = levelNumberOf(engine().activeScene());
 
   const ke::KvStore& store = engine().store();
   bulletnum = store.getInt("upgrade0");

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "core/Deadly.hpp"
+#include "core/level_catalogue.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -102,7 +103,7 @@ void PlayerScript::triggerDeath() {
 }
 
 void PlayerScript::end() {
-  if (engine().activeScene() == "35") endps = deathps;  // the last level ends with the death effect
+  if (levelCatalogue(engine()).isLast(engine().activeScene())) endps = deathps;  // the last level ends in the death effect
   spawnEffect(endps);
   stopPlayer();
   gameObject().setActive(false);
