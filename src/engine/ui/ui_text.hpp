@@ -24,6 +24,7 @@ class UIText : public UIGraphic {
         .field("bold", &UIText::bold).field("shadow", &UIText::shadow).field("wrap", &UIText::wrap);
   }
   void drawUI(UIDrawContext& ctx) override;
+  std::string validate() const override;
 
  private:
   std::string alignFor_ = "\x01";
