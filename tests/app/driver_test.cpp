@@ -157,8 +157,17 @@ TEST_F(DriverTest, BadLinesGetAnErrorAnswerAndChangeNothing) {
       {R"({"cmd":"prefs.set","int":1})", "missing \"key\""},
       {R"({"cmd":"screenshot"})", "missing \"file\""},
       {R"({"cmd":"screenshot","file":"shot.png"})", "no render module"},
+      {R"({"cmd":"screenshot","file":"/tmp/kestrel-nul\u0000/x.png"})", "holds a NUL byte"},
       {R"({"cmd":"platform.set","quality":"high"})", "\"quality\" must be a whole number"},
       {R"({"cmd":"platform.set","internet":1})", "true or false"},
+      // Numbers beyond a double fail in the parser, numbers beyond a float when they are read.
+      {R"({"cmd":"frames","n":1e400})", "number overflow parsing '1e400' (at byte 20)"},
+      {R"({"cmd":"seconds","t":-1e392})", "number overflow"},
+      {R"({"cmd":"set","object":"master","component":"Gauge","field":"speed","value":1e39})", "does not fit a float"},
+      {R"({"cmd":"set","object":"master","component":"Gauge","field":"where","value":[0,1e39,0]})", "does not fit a float"},
+      {R"({"cmd":"prefs.set","key":"k","float":-1e39})", "\"float\" does not fit a float"},
+      {R"({"cmd":"touch","touches":[{"id":0,"x":1e39,"y":1}]})", "\"x\" does not fit a float"},
+      {R"({"cmd":"load","scene":"9"})", "no scene \"9\" (no file "},
   };
   json before = ok(R"({"cmd":"time"})");
   for (const Bad& c : cases) {
