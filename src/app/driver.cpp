@@ -143,7 +143,7 @@ const Driver::Command Driver::kCommands[] = {
     {"platform.set", &Driver::cmdPlatformSet},
 };
 
-Driver::Driver(ke::Engine& engine, int fps) : engine_(engine), fps_(fps < 1 ? 1 : fps) {}
+Driver::Driver(ke::Engine& engine, int fps) : engine_(engine), fps_(fps < 1 ? 1 : fps), clock_(fps_) {}
 
 std::string Driver::handle(std::string_view line) {
   if (line.size() > kMaxLineBytes) return dumpLine(errorAnswer("line longer than 1 MiB"));
@@ -189,11 +189,7 @@ void Driver::run(std::istream& in, std::ostream& out) {
 }
 
 void Driver::step() {
-  // Frame k lasts floor((k+1)/fps s) - floor(k/fps s): whole nanoseconds that sum to exact seconds.
-  const int64_t ns = ke::Time::kNs;
-  int64_t a = (steps_ * ns) / fps_, b = ((steps_ + 1) * ns) / fps_;
-  ++steps_;
-  engine_.frame(b - a);
+  engine_.frame(clock_.next());
 }
 
 Driver::Answer Driver::frameAnswer() const {
