@@ -345,9 +345,8 @@ int shoot(const std::filesystem::path& assets, const std::string& level, const s
       picture(tag);
     }
   }
-  const int64_t frameNs = (ke::Time::kNs + p.fps - 1) / p.fps;
   for (int k = 1; k <= 4; ++k) {
-    for (int i = 0; i < 45; ++i) run.engine().frame(frameNs);
+    run.idle(45);
     picture("end" + std::to_string(k));
   }
   return run.finished() ? 0 : 1;

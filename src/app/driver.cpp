@@ -151,7 +151,7 @@ const Driver::Command Driver::kCommands[] = {
     {"platform.set", &Driver::cmdPlatformSet},
 };
 
-Driver::Driver(ke::Engine& engine, int fps) : engine_(engine), fps_(fps < 1 ? 1 : fps) {
+Driver::Driver(ke::Engine& engine, int fps) : engine_(engine), fps_(fps < 1 ? 1 : fps), clock_(fps_) {
   // Frames are drawn only when a picture is asked for: "screenshot" draws the current one. Nothing simulated
   // depends on drawing, so a script costs what the simulation costs.
   engine_.setRendering(false);
@@ -208,11 +208,7 @@ void Driver::run(std::istream& in, std::ostream& out) {
 }
 
 void Driver::step() {
-  // Frame k lasts floor((k+1)/fps s) - floor(k/fps s): whole nanoseconds that sum to exact seconds.
-  const int64_t ns = ke::Time::kNs;
-  int64_t a = (steps_ * ns) / fps_, b = ((steps_ + 1) * ns) / fps_;
-  ++steps_;
-  engine_.frame(b - a);
+  engine_.frame(clock_.next());
 }
 
 Driver::Answer Driver::frameAnswer() const {

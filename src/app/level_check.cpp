@@ -131,7 +131,7 @@ void saveProof(const std::filesystem::path& p, const Proof& proof) {
 
 LevelRun::LevelRun(const std::filesystem::path& assets, const std::string& level, uint64_t seed, int fps,
                    const std::map<std::string, int32_t>& prefs, bool render, int lateFrames)
-    : level_(level) {
+    : level_(level), clock_(fps) {
   static int counter = 0;
   dataDir_ = std::filesystem::temp_directory_path() /
              ("kestrel-run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
@@ -144,7 +144,6 @@ LevelRun::LevelRun(const std::filesystem::path& assets, const std::string& level
   cfg.echoLog = false;
   engine_ = makeEngine(cfg);
   engine_->setRendering(render);
-  fps_ = fps;
   for (auto& [k, v] : prefs) engine_->store().setInt(k, v);
   if (!engine_->loadSceneNow("TitleScreen")) {
     error_ = "the title scene did not load";
@@ -164,13 +163,10 @@ LevelRun::~LevelRun() {
   std::filesystem::remove_all(dataDir_, ec);
 }
 
-// Frame k lasts floor((k+1)/fps s) - floor(k/fps s), as the driver's frames do, so a proof flown through the
-// driver ("load TitleScreen", 3 frames, "load" the level, then the touches) is the same run.
+// Frames as the driver runs them, so a proof flown through the driver ("load TitleScreen", 3 frames, "load" the
+// level, then the touches) is the same run.
 void LevelRun::frameOnce() {
-  const int64_t ns = ke::Time::kNs;
-  int64_t a = (steps_ * ns) / fps_, b = ((steps_ + 1) * ns) / fps_;
-  ++steps_;
-  engine_->frame(b - a);
+  engine_->frame(clock_.next());
 }
 
 ke::GameObject* LevelRun::craft() {

@@ -74,8 +74,7 @@ class LevelRun {
   std::string level_;
   std::string error_;
   void frameOnce();
-  int fps_ = 60;
-  int64_t steps_ = 0;  // frames since the engine started
+  ke::FrameClock clock_;  // frames since the engine started
   int64_t frame_ = 0;
   bool wasAlive_ = false;
   RunResult result_;

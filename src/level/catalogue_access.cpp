@@ -1,8 +1,8 @@
 #include "level/catalogue_access.hpp"
 
+#include "core/LevelButton.hpp"
 #include "engine/engine.hpp"
 #include "level/loadlevel.hpp"
-#include "menus/lvManager.hpp"
 
 namespace kestrel {
 
@@ -17,8 +17,8 @@ const std::vector<std::string>* objectiveTexts(ke::Engine& e, int n) {
 }
 
 int levelAbove(const ke::GameObject& o) {
-  const lvManager* m = o.getInParent<lvManager>();
-  return m ? levelNumberOf(m->lv) : 0;
+  const LevelButton* b = o.getInParent<LevelButton>();
+  return b ? levelNumberOf(b->levelText()) : 0;
 }
 
 }  // namespace kestrel

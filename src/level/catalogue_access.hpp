@@ -19,7 +19,7 @@ class loadlevel;
 loadlevel* findCatalogue(ke::Engine& e);
 // The objective texts of level n; null when the level has no list (or there is no loader).
 const std::vector<std::string>* objectiveTexts(ke::Engine& e, int n);
-// The level number of the level button above `o`: the `lv` text of the first lvManager among its parents; 0 if none.
+// The level number of the level button above `o` (the first LevelButton among its parents, lvManager); 0 if none.
 int levelAbove(const ke::GameObject& o);
 
 }  // namespace kestrel

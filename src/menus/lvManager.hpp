@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LevelButton.hpp"
 #include "engine/schema.hpp"
 #include "engine/sequence.hpp"
 
@@ -13,8 +14,8 @@ class UIText;
 
 namespace kestrel {
 
-class lvManager : public ke::Component {
-  KE_COMPONENT(lvManager, ke::Component)
+class lvManager : public LevelButton {
+  KE_COMPONENT(lvManager, LevelButton)
  public:
   std::string lv;                          // the level number as text, computed at start
   ke::ObjRef locked;                       // first child: requirement panel; its first child: the requirement text
@@ -30,6 +31,7 @@ class lvManager : public ke::Component {
         .method("deselectlevel", &lvManager::deselectlevel);
   }
 
+  const std::string& levelText() const override { return lv; }
   void start() override;
   void load();
   void deselectlevel();

@@ -5,7 +5,6 @@
 #include "core/level_catalogue.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "level/lvMaster.hpp"
 #include "player/player_logic.hpp"
 
 namespace kestrel {

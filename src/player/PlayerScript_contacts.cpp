@@ -2,11 +2,11 @@
 #include <string_view>
 
 #include "core/Deadly.hpp"
+#include "core/LevelController.hpp"
 #include "core/level_catalogue.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "level/lvMaster.hpp"
 #include "player/PlayerScript.hpp"
 #include "player/edgeGravity.hpp"
 #include "player/player_logic.hpp"
@@ -31,8 +31,7 @@ void PlayerScript::onTriggerEnter(ke::Collider2D& other) {
   } else if (tag == "Shoot") {
     shoot = true;
   } else if (tag == "Itemcol") {
-    if (ke::GameObject* m = master.get())
-      if (lvMaster* lv = m->get<lvMaster>()) lv->itemTouched(ke::ObjRef(o.parent()));
+    if (LevelController* run = LevelController::of(master.get())) run->itemTouched(ke::ObjRef(o.parent()));
   } else if (tag == "Wind") {
     wind(o);
   } else if (tag == "Gravity") {
@@ -88,8 +87,7 @@ void PlayerScript::die() {
   spawnEffect(deathps);
   stopPlayer();
   gameObject().setActive(false);
-  if (ke::GameObject* m = master.get())
-    if (lvMaster* lv = m->get<lvMaster>()) lv->respawn();
+  if (LevelController* run = LevelController::of(master.get())) run->respawn();
 }
 
 void PlayerScript::triggerDeath() {
@@ -98,8 +96,7 @@ void PlayerScript::triggerDeath() {
   spawnEffect(deathps);
   stopPlayer();
   gameObject().setActive(false);
-  if (ke::GameObject* m = master.get())
-    if (lvMaster* lv = m->get<lvMaster>()) lv->respawn();
+  if (LevelController* run = LevelController::of(master.get())) run->respawn();
 }
 
 void PlayerScript::end() {
@@ -107,8 +104,7 @@ void PlayerScript::end() {
   spawnEffect(endps);
   stopPlayer();
   gameObject().setActive(false);
-  if (ke::GameObject* m = master.get())
-    if (lvMaster* lv = m->get<lvMaster>()) lv->end();
+  if (LevelController* run = LevelController::of(master.get())) run->end();
 }
 
 void PlayerScript::wind(ke::GameObject& zone) {
