@@ -32,8 +32,12 @@ void rdmRotationOnStart::onCollisionEnter(const ke::Collision2D& c) {
   hit(*c.gameObject, c.contacts.front().point);
 }
 
+// The overlap was judged from the poses the step started with: the shot was a step back along its way.
 void rdmRotationOnStart::onTriggerEnter(ke::Collider2D& other) {
-  hit(other.gameObject(), other.gameObject().position().xy());
+  ke::Vec2 p = other.gameObject().position().xy();
+  if (const ke::Rigidbody2D* rb = other.attachedRigidbody())
+    p -= rb->velocity() * engine().time().fixedDeltaTime();
+  hit(other.gameObject(), p);
 }
 
 }  // namespace kestrel
