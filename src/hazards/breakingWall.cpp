@@ -21,7 +21,9 @@ void breakingWall::onTriggerEnter(ke::Collider2D& other) {
 
 void breakingWall::showWhole(bool on) {
   if (ke::GameObject* c0 = gameObject().child(0)) {
-    if (auto* sr = c0->get<ke::SpriteRenderer>()) sr->setEnabled(on);
+    // Every picture of the whole wall goes (its cracks are a line of their own), not only the sprite.
+    for (auto& c : c0->components())
+      if (c->type().isA(ke::typeOf<ke::Renderer2D>())) c->setEnabled(on);
     if (auto* box = c0->get<ke::BoxCollider2D>()) box->setEnabled(on);
   }
   if (auto* box = gameObject().get<ke::BoxCollider2D>()) box->setEnabled(on);

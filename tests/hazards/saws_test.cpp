@@ -142,3 +142,27 @@ TEST(CircularSaw, FewerThanOnePointIsALoadErrorAndACountSetLaterLeavesTheBladeSt
   saw->setgoal(5);  // nothing to pick from: no division by zero
   EXPECT_EQ(e.world().findPath("Ring/b")->position(), ke::Vec3(0, 0, 0));
 }
+
+TEST(SawBlade, KillsTheCraftWhereItsTrackCrossesIt) {
+  kestrel::test::GameFixture g;
+  g.addScene("K", R"({"format":1,"settings":{"gravity":[0,0]},"objects":[
+    {"name":"master","components":[{"type":"lvMaster","enabled":false}]},
+    {"name":"Main Camera","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5}]},
+    {"template":"player","name":"craft","position":[0,0]},
+    {"template":"sawTrack","name":"Saw","position":[0,3],"rotation":90,
+     "overrides":{".":{"movingSaw":{"longueur":7,"speed":3}}}}]})");
+  ke::Engine& e = g.boot();
+  e.store().setInt("skin0", 1);
+  ASSERT_TRUE(g.load("K")) << g.logText();
+  ke::GameObject* craft = e.world().find("craft");
+  auto* ps = craft->getComponent(*e.registry().find("PlayerScript"));
+  ASSERT_NE(ps, nullptr);
+  ke::GameObject* blade = e.world().findPath("Saw/scie");
+  float lowest = 1e9f;
+  ASSERT_TRUE(g.framesUntil([&] {
+    lowest = std::min(lowest, blade->position().y);
+    return !craft->activeSelf();
+  }, 600)) << "the blade came down to " << lowest;
+  EXPECT_GT(lowest, -0.5f) << "killed on the way down, before the end of the track";
+  EXPECT_NEAR(blade->position().x, 0, 1e-4f);
+}

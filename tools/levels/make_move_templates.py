@@ -120,9 +120,14 @@ def shuttle_block():
         {"type": "cubeDisplace", "toMove": "squarekilling", "target": "Target", "speed": 0.08, "steps": 50,
          "waittime1": 0.8, "waittime2": 0.8, "delay": 0}],
         "children": [
+            # The far end, shown as a faint copy of the block, and the way between (a level moving Target moves
+            # the Guide's far point with it).
             {"name": "Target", "position": [0, 4], "components": [
-                {"type": "SpriteRenderer", "sprite": "square", "size": [1.6, 1.6], "color": [0, 0, 0, 0],
-                 "outline": [1, 0.2, 0.3, 0.35], "outlineWidth": 0.05, "sortingOrder": 1}]},
+                {"type": "SpriteRenderer", "sprite": "square", "size": [1.6, 1.6], "color": [1, 0.2, 0.3, 0.1],
+                 "outline": [1, 0.2, 0.3, 0.5], "outlineWidth": 0.05, "sortingOrder": 1}]},
+            {"name": "Guide", "components": [
+                {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 4, 0]], "useWorldSpace": False, "width": 0.3,
+                 "startColor": [1, 0.2, 0.3, 0.12], "endColor": [1, 0.2, 0.3, 0.12], "sortingOrder": 1}]},
             killing_block("squarekilling", 1.6, 1.6)]}
 
 

@@ -54,8 +54,10 @@ def build(course, x0):
            overrides={".": {"RotatingPlat": {"translate": True, "hight": [0, 2.6, 0], "speed": 0.07,
                                              "waitTime": 0.3}}})
     # A block shuttling from the floor to the ceiling and back.
+    reach = round(top - bottom - 2.6, 3)
     _place(c, "shuttleBlock", "Shuttle", x0 + 68, bottom + 1.3,
-           overrides={"Target": {"position": [0, round(top - bottom - 2.6, 3)]},
+           overrides={"Target": {"position": [0, reach]},
+                      "Guide": {"LineRenderer": {"positions": [[0, 0, 0], [0, reach, 0]]}},
                       ".": {"cubeDisplace": {"waittime1": 0.5, "waittime2": 0.5, "speed": 0.1, "steps": 40}}})
     # Two blocks drifting and tilting about their places.
     _place(c, "floatingBlock", "FloatHigh", x0 + 80, cy + 2.3)
