@@ -172,11 +172,49 @@ void Physics2D::fixedStep() {
   }
   touches_.clear();
   overlapPass();
-  world_->Step(engine_.time().fixedDeltaTime(), kVelocityIterations, kPositionIterations);
+  const float dt = engine_.time().fixedDeltaTime();
+  beginMoves(dt);
+  world_->Step(dt, kVelocityIterations, kPositionIterations);
+  endMoves();
   writeBack();
   gatherTouches();
   diffTouches();
   dispatchEvents();
+}
+
+// Kinematic move-to: the velocity that covers the distance in this step, then the exact target and the body's own
+// velocity back once the step is done.
+void Physics2D::beginMoves(float dt) {
+  if (dt <= 0) return;
+  for (Rigidbody2D* rb : bodies_) {
+    if (!rb->hasMovePos_ && !rb->hasMoveRot_) continue;
+    b2Body* b = rb->body_;
+    if (b->GetType() != b2_kinematicBody) {
+      rb->hasMovePos_ = rb->hasMoveRot_ = false;
+      continue;
+    }
+    rb->moveSavedVel_ = vec(b->GetLinearVelocity());
+    rb->moveSavedAngVel_ = b->GetAngularVelocity();
+    if (rb->hasMovePos_) b->SetLinearVelocity(b2((rb->movePos_ - vec(b->GetPosition())) / dt));
+    if (rb->hasMoveRot_) {
+      float turn = std::remainder(rb->moveRot_ * kDeg2Rad - b->GetAngle(), 2 * b2_pi);
+      b->SetAngularVelocity(turn / dt);
+      rb->moveRot_ = (b->GetAngle() + turn) * kRad2Deg;  // the same angle, unwrapped next to the body's
+    }
+  }
+}
+
+void Physics2D::endMoves() {
+  for (Rigidbody2D* rb : bodies_) {
+    if (!rb->hasMovePos_ && !rb->hasMoveRot_) continue;
+    b2Body* b = rb->body_;
+    b2Vec2 p = rb->hasMovePos_ ? b2(rb->movePos_) : b->GetPosition();
+    float a = rb->hasMoveRot_ ? rb->moveRot_ * kDeg2Rad : b->GetAngle();
+    b->SetTransform(p, a);
+    if (rb->hasMovePos_) b->SetLinearVelocity(b2(rb->moveSavedVel_));
+    if (rb->hasMoveRot_) b->SetAngularVelocity(rb->moveSavedAngVel_);
+    rb->hasMovePos_ = rb->hasMoveRot_ = false;
+  }
 }
 
 // --- queries ---------------------------------------------------------------------------------------------------------

@@ -111,6 +111,8 @@ class Physics2D : public Module {
   void reportShapeError(Collider2D& c, const std::string& reason);
   std::string where(const Component& c) const;
   void applyEffectors();
+  void beginMoves(float dt);
+  void endMoves();
   void writeBack();
 
   // Contacts (physics2d_contacts.cpp).

@@ -89,6 +89,7 @@ void Physics2D::addBody(Rigidbody2D& rb) {
 
 void Physics2D::removeBody(Rigidbody2D& rb) {
   if (!rb.body_) return;
+  rb.hasMovePos_ = rb.hasMoveRot_ = false;
   b2Vec2 v = rb.body_->GetLinearVelocity();
   rb.vel_ = {v.x, v.y};
   rb.angVel_ = rb.body_->GetAngularVelocity();
