@@ -1,16 +1,27 @@
 #include "hazards/hazards_components.hpp"
 
-#include "hazards/RotatingPlat.hpp"
 #include "hazards/breakingWall.hpp"
+#include "hazards/BulletScript.hpp"
 #include "hazards/cubeDisplace.hpp"
 #include "hazards/destroyAfterTime.hpp"
 #include "hazards/floating.hpp"
 #include "hazards/followLine.hpp"
+#include "hazards/interrupteur.hpp"
+#include "hazards/laserBeam.hpp"
+#include "hazards/laserScript.hpp"
 #include "hazards/lineeditor.hpp"
+#include "hazards/mineScript.hpp"
+#include "hazards/missileScript.hpp"
 #include "hazards/movingCircularSaw.hpp"
 #include "hazards/movingSaw.hpp"
+#include "hazards/movingTurret.hpp"
 #include "hazards/rdmRotationOnStart.hpp"
 #include "hazards/rotate.hpp"
+#include "hazards/RotatingPlat.hpp"
+#include "hazards/salve.hpp"
+#include "hazards/shootMissile.hpp"
+#include "hazards/tourelleScript.hpp"
+#include "hazards/triggerActivateShoot.hpp"
 
 namespace kestrel {
 
@@ -26,6 +37,17 @@ void registerHazardComponents(ke::ComponentRegistry& r) {
   r.add<rotate>();
   r.add<rdmRotationOnStart>();
   r.add<breakingWall>();
+  r.add<tourelleScript>();
+  r.add<salve>();
+  r.add<movingTurret>();
+  r.add<BulletScript>();
+  r.add<triggerActivateShoot>();
+  r.add<shootMissile>();
+  r.add<missileScript>();
+  r.add<mineScript>();
+  r.add<laserScript>();
+  r.add<laserBeam>();
+  r.add<interrupteur>();
 }
 
 }  // namespace kestrel
