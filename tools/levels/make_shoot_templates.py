@@ -86,7 +86,7 @@ def effects():
 
 
 def bullet():
-    bolt = [[0.3, 0], [0.08, 0.11], [-0.26, 0.07], [-0.32, 0], [-0.26, -0.07], [0.08, -0.11]]
+    bolt = [[0.34, 0], [-0.06, 0.11], [-0.22, 0.09], [-0.3, 0], [-0.22, -0.09], [-0.06, -0.11]]  # nose first
     write("bulletEnemy", {"name": "bulletEnemy", "tag": "Death", "components": [
         {"type": "Rigidbody2D", "bodyType": "dynamic", "mass": 0.1, "gravityScale": 0, "linearDrag": 0,
          "freezeRotation": True, "continuous": True},
@@ -97,11 +97,12 @@ def bullet():
         {"type": "BulletScript", "psdeath": "bulletHit"},
         {"type": "AudioSource", "clip": "shoot", "volume": 0.35},
         {"type": "destroyAfterTime", "t": 8}], "children": [
-        sprite("Look", points=bolt, color=HOT, outline=WHITE, width=0.04, glow=1.3, order=9, extra=[
+        # Drawn under walls and hazards: a shot emerges from its barrel and sinks into the walls it crosses.
+        sprite("Look", points=bolt, color=HOT, outline=WHITE, width=0.04, glow=1.3, order=1, extra=[
             {"type": "ParticleSystem", "looping": True, "emissionRate": 24, "maxParticles": 12,
              "startLifetime": 0.18, "startSpeed": 0, "startSize": [0.1, 0.16], "sizeOverLife": [1, 0],
              "startColor": "#ffd23aaa", "endColor": "#ff5a1f00", "shape": "point", "space": "world",
-             "look": "glow", "sortingOrder": 8}]),
+             "look": "glow", "sortingOrder": 0}]),
         {"name": "Flash", "components": [
             {"type": "ParticleSystem", "looping": False, "duration": 0.3, "emissionRate": 0, "maxParticles": 12,
              "bursts": [{"time": 0, "count": 1}], "startLifetime": 0.12, "startSpeed": 0, "startSize": 1.3,
@@ -131,7 +132,7 @@ def salvo():
     muzzles = []
     for k, a in enumerate((-35, 0, 35)):
         muzzles.append({"name": f"Muzzle{k}", "position": [0.35, 0], "rotation": a, "children": [
-            sprite("Tube", "square", (0.6, 0.2), RED, WHITE, 0.04, 0.3, 6, position=(0.25, 0)),
+            sprite("Tube", "square", (0.6, 0.2), RED, WHITE, 0.04, 0.3, 8, position=(0.3, 0)),
             {"name": "Dir", "position": [1, 0]}]})
     body = sprite("Body", "roundedSquare", (0.9, 1.3), list(HAZARD), list(HAZARD_EDGE), 0.05, 0.5, 7)
     core = sprite("Core", "square", (0.45, 0.8), DARK, list(HAZARD_EDGE), 0.04, 0, 8)
@@ -202,7 +203,7 @@ def missiles():
         "children": [
             sprite("Silo", "roundedSquare", (1.2, 0.9), list(HAZARD), list(HAZARD_EDGE), 0.05, 0.4, 5),
             sprite("Hatch", "square", (0.7, 0.45), DARK, list(HAZARD_EDGE), 0.04, 0, 6),
-            sprite("Warhead", "shape/missile", (0.6, 0.6), WHITE, None, 0, 0, 7, rotation=90),
+            sprite("Warhead", "shape/missile", (0.75, 0.75), WHITE, None, 0, 0.3, 7),
             {"name": "Line", "position": [-6, 0], "components": [
                 {"type": "LineRenderer", "positions": [[0, -4.5, 0], [0, 4.5, 0]], "useWorldSpace": False,
                  "width": 0.04, "startColor": [1, 0.3, 0.3, 0.35], "endColor": [1, 0.3, 0.3, 0.35], "glow": 1,
