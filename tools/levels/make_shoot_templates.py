@@ -90,8 +90,8 @@ def bullet():
     write("bulletEnemy", {"name": "bulletEnemy", "tag": "Death", "components": [
         {"type": "Rigidbody2D", "bodyType": "dynamic", "mass": 0.1, "gravityScale": 0, "linearDrag": 0,
          "freezeRotation": True, "continuous": True},
-        # The small solid disc meets walls and bubbles; the wider deadly disc kills the craft first. One volley's
-        # shots share a group so they never push one another.
+        # The small solid disc meets walls and bubbles; the wider deadly disc reaches the craft first, so a hit always
+        # kills. Enemy shots share a group so they never push one another.
         {"type": "CircleCollider2D", "radius": 0.1, "group": -1},
         {"type": "CircleCollider2D", "radius": 0.2, "isTrigger": True, "group": -1},
         {"type": "BulletScript", "psdeath": "bulletHit"},
@@ -185,7 +185,8 @@ def shoot_gate():
 def missiles():
     write("missile", {"name": "missile", "tag": "Death", "components": [
         {"type": "Rigidbody2D", "bodyType": "dynamic", "mass": 0.3, "gravityScale": 0, "freezeRotation": True},
-        {"type": "CircleCollider2D", "radius": 0.14},
+        # The deadly disc is wider than the solid one, so reaching the craft always kills it.
+        {"type": "CircleCollider2D", "radius": 0.16},
         {"type": "CircleCollider2D", "radius": 0.3, "isTrigger": True},
         {"type": "missileScript", "expps": "missileExplosion", "speed": 6.5},
         {"type": "AudioSource", "clip": "laser", "volume": 0.5}],
