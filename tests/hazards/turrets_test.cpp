@@ -80,7 +80,6 @@ TEST(Turret, FiresAboutFourAttemptsInTen) {
 TEST(Turret, TimerFiresEveryCooldownFromOneSecond) {
   HazardScene s("turrets");
   s.set("Turret", "tourelleScript", "shootCooldown", 0.25);
-  auto* t = s.obj("Turret")->get<tourelleScript>();
   // Count attempts by the draws they make: each in-range attempt draws exactly one number.
   s.seconds(0.98f);
   EXPECT_TRUE(s.get("Turret", "tourelleScript", "player").is_null());
@@ -94,7 +93,6 @@ TEST(Turret, TimerFiresEveryCooldownFromOneSecond) {
   const uint32_t now = ke::Random(s.e->random()).next();
   while (draws < 40 && ke::Random(r).next() != now) r.next(), ++draws;
   EXPECT_EQ(draws - 2 * s.count("bulletEnemy"), 4);
-  (void)t;
 }
 
 TEST(Turret, AimsExactlyWithoutSpreadWhateverTheGoalsDistance) {

@@ -238,7 +238,9 @@ def mine():
             sprite("Body", "shape/mine", (1.0, 1.0), WHITE, None, 0, 0.3, 6, tag="Death",
                    extra=[{"type": "CircleCollider2D", "radius": 0.42, "isTrigger": True}]),
             sprite("Core", "glow", (0.55, 0.55), [1, 0.9, 0.9, 1], None, 0, 0, 7),
-            sprite("Blast", "glow", (4.2, 4.2), [1, 0.55, 0.15, 1], None, 0, 0, 15, active=False, tag="Death",
+            # The blast reads as deadly: a toothed fireball as wide as its deadly disc.
+            sprite("Blast", "saw", (4.0, 4.0), [1, 0.5, 0.12, 0.9], [1, 0.9, 0.6, 1], 0.06, 0.8, 15, active=False,
+                   tag="Death",
                    extra=[{"type": "CircleCollider2D", "radius": 2.0, "isTrigger": True}]),
             {"name": "Sparks", "components": [
                 dict(burst(70, [0.35, 0.8], [4, 11], [0.06, 0.14], "#ffd23aff", "#ff335500", order=16, radius=0.3),
