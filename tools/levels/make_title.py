@@ -8,6 +8,7 @@ import json
 import math
 import os
 
+import manifest
 from ui import fill, image, obj, rect, text
 
 CYAN = (0.3, 0.95, 1, 1)
@@ -194,7 +195,7 @@ def canvas():
                          (0, 0.47), (1, 0.53), spread=(2, 4))
     kids += [play_button(),
              obj("Footer", [rect((0, 0), (1, 0), (0, 40), (0, 36)),
-                            text("35 LEVELS  \u00b7  36 CRAFT TO UNLOCK", 22, DIM)])]
+                            text(f"{manifest.count()} LEVELS  \u00b7  36 CRAFT TO UNLOCK", 22, DIM)])]
     return obj("Canvas", [{"type": "UICanvas", "referenceResolution": [1280, 720]}], kids)
 
 

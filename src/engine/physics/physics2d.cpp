@@ -281,6 +281,39 @@ std::vector<Collider2D*> Physics2D::overlapCircle(Vec2 center, float radius) {
   return overlapShape(s);
 }
 
+Physics2D::RayHit Physics2D::raycast(Vec2 origin, Vec2 direction, float maxDistance,
+                                     const std::function<bool(const Collider2D&)>& accept) {
+  RayHit hit;
+  hit.distance = maxDistance;
+  const Vec2 d = direction.normalized();
+  if (!finite(origin) || !std::isfinite(maxDistance) || maxDistance <= 0 || d.length() == 0) return hit;
+  sync();
+  struct Nearest : b2RayCastCallback {
+    const std::function<bool(const Collider2D&)>* accept;
+    Collider2D* best = nullptr;
+    b2Vec2 point{0, 0}, normal{0, 0};
+    float fraction = 1;
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
+      Collider2D* c = colliderOf(f);
+      if (!c || (*accept && !(*accept)(*c))) return -1;  // look past it
+      if (frac < fraction || !best) best = c, point = p, normal = n, fraction = frac;
+      return frac;  // nothing farther than this can be nearer
+    }
+  } cb;
+  cb.accept = &accept;
+  const Vec2 end = origin + d * maxDistance;
+  world_->RayCast(&cb, b2(origin), b2(end));
+  if (cb.best) {
+    hit.collider = cb.best;
+    hit.point = vec(cb.point);
+    hit.normal = vec(cb.normal);
+    hit.distance = cb.fraction * maxDistance;
+  } else {
+    hit.point = end;
+  }
+  return hit;
+}
+
 // --- determinism -----------------------------------------------------------------------------------------------------
 
 uint64_t Physics2D::stateHash() const {

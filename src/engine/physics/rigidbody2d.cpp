@@ -9,10 +9,7 @@
 namespace ke {
 
 void Rigidbody2D::schema(Schema& s) {
-  s.field("bodyType", &Rigidbody2D::bodyType).field("mass", &Rigidbody2D::mass)
-      .field("gravityScale", &Rigidbody2D::gravityScale).field("linearDrag", &Rigidbody2D::linearDrag)
-      .field("angularDrag", &Rigidbody2D::angularDrag).field("freezeRotation", &Rigidbody2D::freezeRotation)
-      .field("continuous", &Rigidbody2D::continuous)
+  KE_FIELDS(s, bodyType, mass, gravityScale, linearDrag, angularDrag, freezeRotation, continuous)
       .method("setVelocity", &Rigidbody2D::setVelocity).method("addForce", &Rigidbody2D::addForce)
       .method("addImpulse", &Rigidbody2D::addImpulse);
 }
