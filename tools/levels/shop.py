@@ -30,7 +30,7 @@ CORE = (0.88, 1, 1, 1)
 MAGENTA = (1, 0.25, 0.8, 1)
 GOLD = (1, 0.82, 0.25, 1)
 DIM = (0.55, 0.6, 0.78, 1)
-GREY = (0.32, 0.34, 0.42, 1)
+GREY = (0.5, 0.52, 0.62, 1)
 NAVY = (0.03, 0.08, 0.17, 0.96)
 DARK = (0.06, 0.06, 0.09, 0.96)
 TIERS = [(0.62, 0.4, 1, 1), (1, 0.3, 0.75, 1), (1, 0.82, 0.25, 1)]  # skins 16-24, 25-32, 33-35
@@ -118,10 +118,10 @@ def lottery():
          "cldisable": [list(DARK), list(GREY), list(GREY)],
          "txt": [f"{path}/Caption", f"{path}/Sub", f"{path}/PriceTag/Price"]},
     ], [
-        obj("Caption", [rect((0, 1), (1, 1), (0, -50), (-20, 60)), text("NEW SKIN", 44, CORE, bold=True)]),
-        obj("Sub", [rect((0, 1), (1, 1), (0, -100), (-20, 40)), text("a random look", 26, (1, 0.6, 0.92, 1))]),
-        obj("Dice", [rect((0.5, 0.5), (0.5, 0.5), (0, -5), (96, 96)), image(MAGENTA, 0, sprite="diamond", glow=0.6)],
-            [obj("Q", [fill(), text("?", 52, (0.1, 0.0, 0.1, 1), bold=True)])]),
+        obj("Caption", [rect((0, 1), (1, 1), (0, -68), (-28, 110)), text("NEW SKIN", 40, CORE, bold=True)]),
+        obj("Sub", [rect((0, 1), (1, 1), (0, -136), (-20, 40)), text("a random look", 26, (1, 0.6, 0.92, 1))]),
+        obj("Dice", [rect((0.5, 0.5), (0.5, 0.5), (0, -36), (76, 76)), image(MAGENTA, 0, sprite="diamond", glow=0.6)],
+            [obj("Q", [fill(), text("?", 42, (0.1, 0.0, 0.1, 1), bold=True)])]),
         price_tag(LOTTERY_COST),
     ])
 
