@@ -204,7 +204,9 @@ def loader():
     # The one loader of the run: the components and values here are what the game needs, not look.
     return {"name": "loader", "components": [
         {"type": "loadlevel", "fadeSeconds": 0.5},
-        {"type": "pubmanager", "controller": None},
+        {"type": "adController"},
+        {"type": "pubmanager", "controller": "loader"},
+        {"type": "billingManager"},
         {"type": "Animator", "defaultState": "clear", "updateMode": "unscaled",
          "states": [{"name": "clear"}, {"name": "fade"}],
          "transitions": [{"from": "*", "to": "fade", "trigger": "load"}]},

@@ -197,8 +197,23 @@ def upgrade_button(i, obj_id, header, cost, names, kind):
         obj("Header", [rect((0, 1), (1, 1), (0, -26), (-20, 36)), text(header, 24, CYAN, bold=True)]),
         pictures(kind, levels),
         obj("Title", [rect((0, 0), (1, 0), (0, 74), (-16, 34)), text(names[0], 24, CORE)]),
+        *([obj("Thanks", [rect((0, 0), (1, 0), (0, 40), (-16, 34)), text("", 24, (0.45, 1, 0.65, 1), bold=True),
+                          {"type": "checkInternet", "but": None, "txt": f"{path}/Thanks", "ads": True, "rec": False}])]
+          if obj_id == 4 else []),
         price_tag(cost),
     ])
+
+
+def iap_button():
+    # The in-app product "ads" (50 money for real money): pressable only online.
+    path = f"{ROOT}/Buy50"
+    return obj("Buy50", [rect((0, 0), (0, 0), (1660, 455), (330, 110)), image(NAVY, 26, GOLD, 3, glow=0.25),
+                         {"type": "Button", "interactable": True, "onClick": [{"target": None, "method": "buy"}]},
+                         {"type": "purchaser"},
+                         {"type": "checkInternet", "but": path, "txt": f"{path}/Label", "ads": False, "rec": True}],
+               [coin(44, (44, 0)),
+                obj("Label", [rect((0, 0), (1, 1), (34, 0), (-90, 0)), text("+50  \u00b7  \u20ac0.99", 30, GOLD,
+                                                                             bold=True)])])
 
 
 def won_banner():
@@ -243,7 +258,8 @@ def screen():
             obj("Flash", [fill(), image((1, 0.5, 0.9, 0), 26)]),
             previews(),
             obj("Caption", [rect((0, 0), (1, 0), (0, -30), (0, 40)), text("LAST WON", 24, DIM, bold=True)])]),
-        obj("Hint", [rect((0, 0), (0, 0), (1440, 425), (800, 70)),
+        iap_button(),
+        obj("Hint", [rect((0, 0), (0, 0), (1225, 440), (460, 100)),
                      text("Each draw wins a skin you do not own yet. Every life of your craft wears one of your "
                           "skins at random.", 22, DIM)]),
         lottery(),
