@@ -34,7 +34,7 @@ ke::GameObject* StandInAds::overlay(const char* templateName) {
 
 int StandInAds::createBanner(BannerSize size, BannerAnchor anchor) {
   const int id = nextId_++;
-  Banner b{size, anchor, delay(kBannerLoadSeconds)};
+  Banner b{size, anchor, kBannerLoadSeconds};
   banners_[id] = b;
   return id;
 }
@@ -73,36 +73,34 @@ bool StandInAds::bannerOnScreen(int id) const {
 }
 
 void StandInAds::loadInterstitial() {
-  if (!initialised_ || inter_ == Inter::Loading || inter_ == Inter::Showing) return;
-  if (inter_ == Inter::Loaded) return;  // one ready advert at a time, as the real service keeps
-  inter_ = Inter::Loading;
-  interClock_ = delay(kInterstitialLoadSeconds);
+  // One ready advert at a time, as the real service keeps.
+  if (!initialised_ || interLoading_ || interLoaded_) return;
+  interLoading_ = true;
+  interLoadIn_ = kInterstitialLoadSeconds;
 }
 
 void StandInAds::showInterstitial() {
-  if (inter_ != Inter::Loaded) return;
+  if (!interLoaded_ || interShowing_) return;
   ke::GameObject* v = overlay("AdInterstitial");
-  if (!v) {
-    inter_ = Inter::None;
-    return;
-  }
+  interLoaded_ = false;
+  if (!v) return;
   if (auto* h = v->get<houseAdvert>()) h->onClose = [this] { closeInterstitial(); };
   interView_ = v;
-  inter_ = Inter::Showing;
-  interClock_ = kShowSeconds;
+  interShowing_ = true;
+  interShowFor_ = kShowSeconds;
   if (events_.interstitialOpened) events_.interstitialOpened();
 }
 
 bool StandInAds::interstitialOnScreen() const {
   const ke::GameObject* v = interView_.get();
-  return inter_ == Inter::Showing && v && !v->pendingDestroy();
+  return interShowing_ && v && !v->pendingDestroy();
 }
 
 void StandInAds::closeInterstitial() {
-  if (inter_ != Inter::Showing) return;
+  if (!interShowing_) return;
   if (ke::GameObject* v = interView_.get()) e_.destroy(v);
   interView_.reset();
-  inter_ = Inter::None;
+  interShowing_ = false;
   if (events_.interstitialClosed) events_.interstitialClosed();
 }
 
@@ -111,7 +109,7 @@ void StandInAds::update(float dt) {
     if (b.loaded || b.loadIn < 0) continue;
     // Offline, a banner waits; with no fill its request fails for good.
     if (!online() || !initialised_) continue;
-    b.loadIn -= dt;
+    b.loadIn -= dt * pace();
     if (b.loadIn > 0) continue;
     if (faults_.noFill) {
       b.loadIn = -1;
@@ -127,25 +125,22 @@ void StandInAds::update(float dt) {
     b.loaded = true;
     place(b);
   }
-  switch (inter_) {
-    case Inter::Loading:
-      if (!online()) break;  // nothing loads offline; the request stays open
-      interClock_ -= dt;
-      if (interClock_ > 0) break;
+  // Nothing loads offline; the request stays open until the phone is back.
+  if (interLoading_ && online()) {
+    interLoadIn_ -= dt * pace();
+    if (interLoadIn_ <= 0) {
+      interLoading_ = false;
       if (faults_.noFill) {
-        inter_ = Inter::None;  // a failed load: the game asks again
-        e_.log().info("adverts: interstitial found no fill");
-        break;
+        e_.log().info("adverts: interstitial found no fill");  // a failed load: the game may ask again
+      } else {
+        interLoaded_ = true;
+        if (events_.interstitialLoaded) events_.interstitialLoaded();
       }
-      inter_ = Inter::Loaded;
-      if (events_.interstitialLoaded) events_.interstitialLoaded();
-      break;
-    case Inter::Showing:
-      interClock_ -= dt;
-      if (interClock_ <= 0) closeInterstitial();
-      break;
-    default:
-      break;
+    }
+  }
+  if (interShowing_) {
+    interShowFor_ -= dt;
+    if (interShowFor_ <= 0) closeInterstitial();
   }
 }
 

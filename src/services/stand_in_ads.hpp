@@ -62,7 +62,8 @@ class StandInAds : public AdService {
     ke::ObjRef view;
   };
   bool online() const;
-  float delay(float s) const { return faults_.slowLoad ? s * 10 : s; }
+  // Load progress per real second: a slow service takes ten times as long, from the moment it turns slow.
+  float pace() const { return faults_.slowLoad ? 0.1f : 1.0f; }
   void place(Banner& b);
   ke::GameObject* overlay(const char* templateName);
 
@@ -73,8 +74,9 @@ class StandInAds : public AdService {
   AdEvents events_;
   std::map<int, Banner> banners_;
   int nextId_ = 1;
-  enum class Inter { None, Loading, Loaded, Showing } inter_ = Inter::None;
-  float interClock_ = 0;
+  // The next interstitial loads while one shows, as with the real service.
+  bool interLoading_ = false, interLoaded_ = false, interShowing_ = false;
+  float interLoadIn_ = 0, interShowFor_ = 0;
   ke::ObjRef interView_;
 };
 
