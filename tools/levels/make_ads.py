@@ -37,7 +37,7 @@ def banner_body(name, amin, amax, pos, size, pivot, line):
 def top_banner():
     # Standard size at the upper left (468 x 60 reference pixels).
     return canvas("AdBannerTop", [banner_body("Banner", (0, 1), (0, 1), (0, 0), (468, 60), (0, 1),
-                                              "KESTREL  \u00b7  new craft to win")], 90)
+                                              "KESTREL  \u00b7  36 craft")], 90)
 
 
 def bottom_banner():
