@@ -8,6 +8,7 @@ import json
 import math
 import os
 
+import manifest
 from ui import fill, image, obj, rect, text
 import shop
 
@@ -196,7 +197,7 @@ def canvas():
     kids += [shop.shop_button((1, 0), (-160, 74)),
              play_button(),
              obj("Footer", [rect((0, 0), (1, 0), (0, 40), (0, 36)),
-                            text("35 LEVELS  \u00b7  36 CRAFT TO UNLOCK", 22, DIM)])]
+                            text(f"{manifest.count()} LEVELS  \u00b7  36 CRAFT TO UNLOCK", 22, DIM)])]
     return obj("Canvas", [{"type": "UICanvas", "referenceResolution": [1280, 720]}], kids)
 
 
