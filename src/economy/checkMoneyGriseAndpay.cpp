@@ -12,6 +12,7 @@ namespace kestrel {
 namespace {
 constexpr ke::Color kWhite{1, 1, 1, 1};
 constexpr ke::Color kRed{1, 0, 0, 1};
+ke::Color withFullAlpha(ke::Color c) { return {c.r, c.g, c.b, 1}; }
 }  // namespace
 
 void checkMoneyGriseAndpay::refresh() {
@@ -21,7 +22,7 @@ void checkMoneyGriseAndpay::refresh() {
   for (size_t i = 0; i < img.size(); ++i)
     if (ke::UIImage* im = img[i].get(); im && i < clable.size()) im->color = clable[i];
   for (size_t i = 0; i < txt.size(); ++i)
-    if (ke::UIText* t = txt[i].get()) t->color = i + 1 < txt.size() ? ke::Color{t->color.r, t->color.g, t->color.b, 1} : kWhite;
+    if (ke::UIText* t = txt[i].get()) t->color = i + 1 < txt.size() ? withFullAlpha(t->color) : kWhite;
 
   if (money < cost) {
     if (button) button->interactable = false;

@@ -17,7 +17,9 @@ class upgradeShopScript;
 struct availableSkin {
   int num = 0;
   ke::ObjRef go;
-  static void fields(ke::RecordSchema<availableSkin>& s) { s.field("num", &availableSkin::num).field("go", &availableSkin::go); }
+  static void fields(ke::RecordSchema<availableSkin>& s) {
+    s.field("num", &availableSkin::num).field("go", &availableSkin::go);
+  }
 };
 
 // How many of the first remaining skins a draw picks from, for `left` skins left and a uniform r in [0, 1): while

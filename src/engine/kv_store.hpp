@@ -84,8 +84,8 @@ public:
     };
     void setInts(std::initializer_list<IntWrite> writes);
 
-    // Fault injection for tests. The hook sees each step about to go to the file ("BEGIN", "COMMIT", the key of
-    // a write, ...); returning true makes the store behave as if the process died right there: the connection is
+    // Fault injection for tests. The hook sees each step about to go to the file ("BEGIN IMMEDIATE", "COMMIT",
+    // the key of a write, ...); returning true makes the store behave as if the process died right there: the connection is
     // dropped without committing, which leaves the file exactly as a crash would, and nothing more reaches the
     // file this run (values go on in memory). Reopening the file shows what the next run would find.
     using CrashHook = std::function<bool(std::string_view step)>;
