@@ -2,6 +2,7 @@
 // One dialogue line as the scenes write it. Defaults matter: a line written with only its text is spoken by
 // "[DEV]" in white, with no zoom, no trigger and no delay.
 #include <string>
+#include <vector>
 
 #include "engine/math.hpp"
 #include "engine/schema.hpp"
@@ -18,6 +19,7 @@ struct stringbool {
   ke::Vec3 camerazoompos{0, 0, 0};
   float camerasize = 0;
   float timeWaitToSpamText = 0;    // before this line, let the level run this many real seconds
+  std::vector<std::string> translations;  // the line by language entry (core/translate.hpp); empty: `text` only
 
   static void fields(ke::RecordSchema<stringbool>& s) {
     s.field("t", &stringbool::t)
@@ -28,7 +30,8 @@ struct stringbool {
         .field("camerazoom", &stringbool::camerazoom)
         .field("camerazoompos", &stringbool::camerazoompos)
         .field("camerasize", &stringbool::camerasize)
-        .field("timeWaitToSpamText", &stringbool::timeWaitToSpamText);
+        .field("timeWaitToSpamText", &stringbool::timeWaitToSpamText)
+        .field("translations", &stringbool::translations);
   }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "level/loadlevel.hpp"
+#include "menus/ScrollLevels.hpp"
 
 namespace kestrel {
 
@@ -74,6 +75,8 @@ void lvManager::start() {
 }
 
 void lvManager::load() {
+  // A drag that ends on a card is not a tap: the finger was browsing.
+  if (auto* sc = gameObject().getInParent<ScrollLevels>(); sc && sc->panelDragged()) return;
   ke::GameObject* ld = engine().world().find("loader");
   if (!ld) {
     engine().log().error("lvManager: no object \"loader\" to load level " + lv);
