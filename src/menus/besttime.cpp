@@ -92,7 +92,8 @@ ke::Sequence besttime::Begin() {
     // Compared in whole hundredths, as the board keeps them, so that float noise never hides an equal time.
     const int64_t bestH = hundredths(best);
     const std::string r = ui::text(ui::textObjectIn(txt.get()));
-    if (!p || p->value > bestH)
+    // A finished level without a saved time has nothing to post: 0 would be a perfect time on the board.
+    if ((!p || p->value > bestH) && bestH > 0)
       if ((c = client())) c->submitScore(id, bestH);
     co_await ke::seconds(0.2f);
 
@@ -108,6 +109,9 @@ ke::Sequence besttime::Begin() {
 
     if (!(c = client())) co_return;
     c->loadTopScores(id, 5);
+    // Read once the answer can be in: the cache still holds the board from before our post until then.
+    co_await ke::seconds(0.3f);
+    if (!(c = client())) co_return;
     std::optional<ScoreRecord> t = c->scoreAtRank(loadedLeaderBoard, 1);
     while (!t) {
       if ((c = client())) t = c->scoreAtRank(loadedLeaderBoard, 1);
