@@ -18,5 +18,10 @@ int languageEntry(std::string_view language);
 int languageEntry(ke::Engine& e);
 // The chosen entry of `texts`, or `fallback` when none is chosen or the entry is empty.
 std::string translated(ke::Engine& e, const std::vector<std::string>& texts, const std::string& fallback);
+// A text made by the game, in English or, for a French system, in French.
+std::string englishOrFrench(ke::Engine& e, std::string english, std::string french);
+// An objective's text as shown: the catalogue's English text (which doubles as the objective's kind tag) in the
+// system's language. A text not of the catalogue's forms is shown as it is.
+std::string objectiveShown(ke::Engine& e, const std::string& text);
 
 }  // namespace kestrel

@@ -4,6 +4,7 @@
 
 #include "core/prefs_store.hpp"
 #include "core/text_format.hpp"
+#include "core/translate.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "level/level_ui.hpp"
@@ -67,7 +68,8 @@ ke::Sequence besttime::Begin() {
     const float best = prefs.getFloat(keys::scorelv(n));
     if (!prefs.isSet(keys::level(n))) co_return;
     if (ke::GameObject* g = go.get()) g->setActive(true);
-    ui::setText(ui::textObjectIn(txt.get()), "Your Best : " + hundredthsText(best) + "s");
+    ui::setText(ui::textObjectIn(txt.get()),
+                englishOrFrench(engine(), "Your Best : ", "Ton record : ") + hundredthsText(best) + "s");
 
     if (!reachable()) co_return;
     lv = n;
@@ -123,7 +125,8 @@ ke::Sequence besttime::Begin() {
       return q && q->value != -1 && q->value <= bestH;
     };
     if (showsBest(p)) {
-      ui::setText(ui::textObjectIn(txt.get()), "You : #" + std::to_string(p->rank) + "  " +
+      ui::setText(ui::textObjectIn(txt.get()), englishOrFrench(engine(), "You : #", "Toi : #") +
+                                                   std::to_string(p->rank) + "  " +
                                                    hundredthsText(double(p->value) / 100.0) + "s");
       co_return;
     }

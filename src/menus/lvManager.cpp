@@ -1,6 +1,7 @@
 #include "menus/lvManager.hpp"
 
 #include "core/prefs_store.hpp"
+#include "core/translate.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/ui_button.hpp"
@@ -41,7 +42,9 @@ void lvManager::start() {
       if (panel)
         if (ke::GameObject* tg = panel->child(0))
           if (auto* txt = tg->get<ke::UIText>())
-            txt->text = "Achieve " + std::to_string(condition - achieved) + " more objectives to unlock";
+            txt->text = englishOrFrench(
+                engine(), "Achieve " + std::to_string(condition - achieved) + " more objectives to unlock",
+                "Encore " + std::to_string(condition - achieved) + " objectifs pour d\u00e9bloquer");
       blocked = true;
     } else if (panel) {
       panel->setActive(false);

@@ -129,3 +129,31 @@ TEST_F(Parts, KeyDrivenComponents) {
 
 }  // namespace
 }  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST(ObjectiveTexts, ShownInFrenchByTheirForms) {
+  test::GameFixture g{false};
+  ke::Engine& e = g.boot();
+  e.platform().language = "French";
+  struct Case {
+    const char* english;
+    const char* french;
+  } cases[] = {{"Finish in 20 seconds", "Finir en 20 secondes"},
+               {"Collect Item 2", "Ramasser l'objet 2"},
+               {"Collide 0 time", "Heurter 0 fois"},
+               {"Collide less than 7 times", "Heurter moins de 7 fois"},
+               {"Brake less than 1.5 seconds", "Freiner moins de 1.5 secondes"},
+               {"Shoot less than 1 time", "Tirer moins de 1 fois"},
+               {"Shoot less than 3 times", "Tirer moins de 3 fois"},
+               {"Follow directions", "Suivre les indications"},
+               {"Something else", "Something else"}};
+  for (const Case& c : cases) EXPECT_EQ(objectiveShown(e, c.english), c.french) << c.english;
+  e.platform().language = "English";
+  EXPECT_EQ(objectiveShown(e, "Collect Item 2"), "Collect Item 2");
+  EXPECT_EQ(englishOrFrench(e, "Your Best : ", "Ton record : "), "Your Best : ");
+}
+
+}  // namespace
+}  // namespace kestrel
