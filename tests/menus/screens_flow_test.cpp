@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_text.hpp"
@@ -56,8 +57,12 @@ TEST_F(Flow, TitleBackAsksToQuitAndClosesWhatIsOpen) {
   EXPECT_FALSE(shown("Canvas/Screens/Quit"));
   // A tap on an option button toggles and saves it.
   press("Canvas/OptionsButton");
+  auto* music = at("Canvas/Screens/Sounds/Music")->get<ke::AudioSource>();
+  EXPECT_GT(music->effectiveGain(), 0.0f);
   press("Canvas/Screens/Options/Panel/Music");
   EXPECT_EQ(e->store().getInt("music"), 1);
+  EXPECT_EQ(music->effectiveGain(), 0.0f) << "the menus' music is muted at once";
+  EXPECT_GT(at("Canvas/Screens/Sounds/Click")->get<ke::AudioSource>()->effectiveGain(), 0.0f);
   press("Canvas/Screens/Options/Panel/Close");
   EXPECT_FALSE(shown("Canvas/Screens/Options"));
   back();

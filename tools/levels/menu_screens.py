@@ -34,9 +34,12 @@ def trigger_call(trigger):
     return {"target": SCREENS, "method": "setTrigger", "args": [trigger]}
 
 
+CLICK = {"target": SCREENS, "method": "PlaySound01"}  # every button of these screens clicks
+
+
 def pill(name, t, fr, calls, pos, size=(300, 84), color=CYAN, amin=(0.5, 0.5), font=34):
     return obj(name, [rect(amin, amin, pos, size), image((0.03, 0.09, 0.18, 0.95), size[1] / 2, color, 3, glow=0.25),
-                      {"type": "Button", "interactable": True, "onClick": calls}],
+                      {"type": "Button", "interactable": True, "onClick": [CLICK] + calls}],
                [label("Label", t, fr, font, color, fill())])
 
 
@@ -112,15 +115,22 @@ def screens(sign_in=True):
               "mixer": "sfx", "musicmixer": "music"},
              {"type": "LeaderboardScreen", "panel": f"{SCREENS}/Leaderboard", "title": f"{base}/Level",
               "status": f"{base}/Status", "rows": [f"{base}/Row{i}" for i in range(11)]},
-             {"type": "quitGame"}]
+             {"type": "quitGame"},
+             {"type": "playsounds", "Sfx": [f"{SCREENS}/Sounds/Click"]}]
     if sign_in:
         comps.append({"type": "PlayGamesManagerScript"})
-    return obj("Screens", comps, [options_screen(), leaderboard_screen(), quit_screen()])
+    # The menus' music (its own mixer, so the music option is heard) and the buttons' click.
+    sounds = obj("Sounds", [], [
+        obj("Click", [{"type": "AudioSource", "clip": "click", "volume": 0.6, "playOnAwake": False, "mixer": "sfx"}]),
+        obj("Music", [{"type": "AudioSource", "clip": "music", "volume": 0.5, "loop": True, "playOnAwake": True,
+                       "mixer": "music"}])])
+    return obj("Screens", comps, [options_screen(), leaderboard_screen(), quit_screen(), sounds])
 
 
 def options_button(pos=(-70, -56), amin=(1, 1)):
     """A gear in a ring that opens the options."""
     return obj("OptionsButton", [rect(amin, amin, pos, (84, 84)),
                                  image((0.03, 0.09, 0.18, 0.94), 42, CYAN, 3, glow=0.3),
-                                 {"type": "Button", "interactable": True, "onClick": [trigger_call("options")]}],
+                                 {"type": "Button", "interactable": True,
+                                  "onClick": [CLICK, trigger_call("options")]}],
                [obj("Label", [fill(), text("\u2699", 48, CORE)])])
