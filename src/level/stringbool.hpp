@@ -21,17 +21,10 @@ struct stringbool {
   float timeWaitToSpamText = 0;    // before this line, let the level run this many real seconds
   std::vector<std::string> translations;  // the line by language entry (core/translate.hpp); empty: `text` only
 
+  using Self = stringbool;
   static void fields(ke::RecordSchema<stringbool>& s) {
-    s.field("t", &stringbool::t)
-        .field("text", &stringbool::text)
-        .field("talker", &stringbool::talker)
-        .field("textColour", &stringbool::textColour)
-        .field("TalkerColour", &stringbool::TalkerColour)
-        .field("camerazoom", &stringbool::camerazoom)
-        .field("camerazoompos", &stringbool::camerazoompos)
-        .field("camerasize", &stringbool::camerasize)
-        .field("timeWaitToSpamText", &stringbool::timeWaitToSpamText)
-        .field("translations", &stringbool::translations);
+    KE_FIELDS(s, t, text, talker, textColour, TalkerColour, camerazoom, camerazoompos, camerasize, timeWaitToSpamText,
+              translations);
   }
 };
 

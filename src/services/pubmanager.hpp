@@ -14,9 +14,7 @@ class pubmanager : public ke::Component {
   bool started = false;   // the top banner's creation has been requested (once per run)
 
   static void schema(ke::Schema& s) {
-    s.field("controller", &pubmanager::controller)
-        .field("k", &pubmanager::k)
-        .field("started", &pubmanager::started)
+    KE_FIELDS(s, controller, k, started)
         .method("showtop", &pubmanager::showtop)
         .method("hidetop", &pubmanager::hidetop)
         .method("inter", &pubmanager::inter)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/LevelSelector.json: 35 level cards on a panel dragged sideways by finger."""
+"""Writes assets/scenes/LevelSelector.json: a card per level of the manifest on a panel dragged sideways by finger."""
 import json
 import os
 
+import manifest
 import menu_screens
 from menu_screens import tr
 from ui import fill, image, obj, rect, text
@@ -12,7 +13,7 @@ GOLD = (1, 0.82, 0.25, 1)
 DIM = (0.55, 0.6, 0.75, 1)
 SPACING = 300
 CARD_H = 460
-GATES = {12: 18, 20: 32, 30: 50, 35: 56}
+GATES = manifest.gates()
 
 
 def card(n):
@@ -132,7 +133,7 @@ def scene():
                   obj("Hint", [rect((0, 0), (1, 0), (0, 30), (0, 40)),
                                text("Drag sideways to browse  \u2022  Tap a card to fly", 22, DIM),
                                tr("Glissez de c\u00f4t\u00e9 pour parcourir  \u2022  Touchez une carte pour voler")]),
-                  obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (10, 10))], [card(n) for n in range(1, 36)],
+                  obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (10, 10))], [card(n) for n in range(1, manifest.count() + 1)],
                       pos=(0, -44, 0)),
                   menu_screens.options_button(),
                   dialogue(),

@@ -8,6 +8,7 @@ import json
 import math
 import os
 
+import manifest
 import menu_screens
 from menu_screens import tr
 from ui import fill, image, obj, rect, text
@@ -199,8 +200,8 @@ def canvas():
                          fr="PILOTE  \u00b7  ESQUIVE  \u00b7  SURVIS")
     kids += [play_button(),
              obj("Footer", [rect((0, 0), (1, 0), (0, 40), (0, 36)),
-                            text("35 LEVELS  \u00b7  36 CRAFT TO UNLOCK", 22, DIM),
-                            tr("35 NIVEAUX  \u00b7  36 VAISSEAUX \u00c0 D\u00c9BLOQUER")]),
+                            text(f"{manifest.count()} LEVELS  \u00b7  36 CRAFT TO UNLOCK", 22, DIM),
+                            tr(f"{manifest.count()} NIVEAUX  \u00b7  36 VAISSEAUX \u00c0 D\u00c9BLOQUER")]),
              # The options, and the screens the back key and the buttons open (drawn over everything else).
              menu_screens.options_button(),
              menu_screens.screens()]

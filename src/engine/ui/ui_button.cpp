@@ -17,12 +17,12 @@ void UIButton::press() {
   for (const MessageCall& call : onClick) call.invoke(engine(), gameObject());
 }
 
-// On the button and not covered: the topmost element drawn there last frame is the button or inside it, and not
+// On the button and not covered: the topmost element laid out there last frame is the button or inside it, and not
 // inside a nested button.
 bool UIButton::hit(Vec2 screenPx) const {
   Engine& e = engine();
   if (RenderModule* m = e.module<RenderModule>()) {
-    if (m->stats().frames > 0) {
+    if (m->layouts() > 0) {
       GameObject* top = m->uiTopAt(screenPx);
       if (!top || !(top == &gameObject() || top->isDescendantOf(&gameObject()))) return false;
       // A button inside this one takes the touch for itself.
@@ -31,7 +31,7 @@ bool UIButton::hit(Vec2 screenPx) const {
       return true;
     }
   }
-  // No frame drawn yet: test the layout alone.
+  // No frame laid out yet: test the button's own rectangle.
   const Screen& s = e.screen();
   RectF r;
   if (!uiCanvasRect(gameObject(), s.width, s.height, r)) return false;
