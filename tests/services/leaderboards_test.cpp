@@ -156,6 +156,19 @@ TEST_F(Boards, FaultsSlowLostAndFailed) {
   EXPECT_FALSE(lb->isConnected());
 }
 
+TEST_F(Boards, IdsAreDataNeverSql) {
+  signIn();
+  const std::string hostile = "x'); DELETE FROM scores; --";
+  lb->submitScore(hostile, 1);
+  lb->loadTopScores(hostile, 5);
+  lb->loadPlayerCenteredScores("' OR 1=1 --", 5);
+  g.seconds(0.2f);
+  EXPECT_EQ(lb->boardRows(id3).size(), size_t(LocalLeaderboards::kRivalsPerBoard)) << "nothing deleted";
+  EXPECT_TRUE(lb->boardRows(hostile).empty()) << "an unknown board takes no score";
+  EXPECT_TRUE(lb->getLeaderboard(hostile).empty());
+  EXPECT_EQ(lb->postsMade(), 0);
+}
+
 TEST_F(Boards, ShowRequestsOnlyWhenSignedInAndOnline) {
   lb->showLeaderboard("BEST TIME LV3");
   EXPECT_EQ(lb->takeShowRequest(), "") << "signed out: the client shows nothing";
