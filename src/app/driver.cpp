@@ -149,6 +149,7 @@ const Driver::Command Driver::kCommands[] = {
     {"log", &Driver::cmdLog},
     {"quit", &Driver::cmdQuit},
     {"platform.set", &Driver::cmdPlatformSet},
+    {"render", &Driver::cmdRender},
 };
 
 Driver::Driver(ke::Engine& engine, int fps) : engine_(engine), fps_(fps < 1 ? 1 : fps), clock_(fps_) {
@@ -556,6 +557,17 @@ Driver::Answer Driver::cmdLog(const Json&) {
   for (std::string& l : engine_.log().drain()) lines.push_back(std::move(l));
   Answer a = okAnswer();
   a["lines"] = std::move(lines);
+  return a;
+}
+
+// Frames without drawing run several times faster; buttons then hit by their layout alone.
+Driver::Answer Driver::cmdRender(const Json& c) {
+  auto on = c.find("on");
+  if (on == c.end()) fail("\"on\" is missing");
+  const bool draw = flag(*on, "on");
+  engine_.setRendering(draw);
+  Answer a = okAnswer();
+  a["on"] = draw;
   return a;
 }
 

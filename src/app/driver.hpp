@@ -59,6 +59,7 @@ class Driver {
   Answer cmdLog(const Json& c);
   Answer cmdQuit(const Json& c);
   Answer cmdPlatformSet(const Json& c);
+  Answer cmdRender(const Json& c);
 
   struct Command {
     const char* name;

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_module.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/render/render_module.hpp"
+#include "services/LocalLeaderboards.hpp"
 
 namespace kestrel {
 
@@ -31,6 +32,11 @@ std::string systemLanguage(bool headless) {
     if (locales[0].language)
       for (auto& [code, english] : kNames)
         if (std::strcmp(locales[0].language, code) == 0) name = english;
+    // Translations tell simplified Chinese (China, Singapore) from traditional.
+    if (name == "Chinese") {
+      const char* c = locales[0].country;
+      name = c && (std::strcmp(c, "CN") == 0 || std::strcmp(c, "SG") == 0) ? "ChineseSimplified" : "ChineseTraditional";
+    }
     SDL_free(locales);
   }
   return name;
@@ -47,6 +53,9 @@ std::unique_ptr<ke::Engine> makeEngine(const ke::EngineConfig& cfg) {
   e->addModule(std::make_unique<ke::RenderModule>(*e));
   e->addModule(std::make_unique<ke::AudioModule>(*e));
   e->addModule(loadLevelCatalogue(*e, cfg.assetsDir));
+  // The leaderboards live beside the saved progress.
+  e->addModule<LeaderboardClient>(
+      std::make_unique<LocalLeaderboards>(*e, cfg.dataDir / LocalLeaderboards::kFileName));
   return e;
 }
 

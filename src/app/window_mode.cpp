@@ -132,6 +132,7 @@ int runWindow(const AppOptions& o) {
       int64_t dt = int64_t(double(now - last) * 1e9 / double(freq));
       last = now;
       e.frame(std::clamp<int64_t>(dt, 0, kMaxFrameNs));
+      if (e.platform().quitRequested) running = false;  // the game's own quit (the back key's question)
       if (plain) {
         SDL_SetRenderDrawColor(plain, 8, 10, 20, 255);
         SDL_RenderClear(plain);

@@ -44,6 +44,7 @@ struct Platform {
   int qualityLevel = 0;           // 0 full; 1 reduced (fewer particles, no full-screen passes)
   std::string language = "English";
   bool internetReachable = false;  // our network stand-in; the driver and tests switch it
+  bool quitRequested = false;      // the game asked to end the process (window mode stops after the frame)
 };
 
 class Engine {

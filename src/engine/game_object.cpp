@@ -1,5 +1,7 @@
 #include "engine/game_object.hpp"
 
+#include <algorithm>
+
 #include "engine/schema.hpp"
 #include "engine/world.hpp"
 
@@ -84,6 +86,14 @@ int GameObject::siblingIndex() const {
   for (size_t i = 0; i < parent_->children_.size(); ++i)
     if (parent_->children_[i] == this) return int(i);
   return 0;
+}
+
+void GameObject::setSiblingIndex(int i) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  std::erase(sib, this);
+  i = std::clamp(i, 0, int(sib.size()));
+  sib.insert(sib.begin() + i, this);
 }
 
 bool GameObject::isDescendantOf(const GameObject* o) const {

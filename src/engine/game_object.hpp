@@ -59,6 +59,8 @@ class GameObject {
   // Re-parents; keepWorld keeps the world placement (the default).
   void setParent(GameObject* p, bool keepWorld = true);
   int siblingIndex() const;
+  // Moves this object to place i among its siblings (clamped); a root stays where it is.
+  void setSiblingIndex(int i);
   bool isDescendantOf(const GameObject* o) const;
   std::string path() const;  // names from the root, "Canvas/Timer"
 

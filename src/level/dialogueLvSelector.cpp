@@ -2,6 +2,7 @@
 
 #include "camera/CameraScript.hpp"
 #include "core/prefs_store.hpp"
+#include "core/translate.hpp"
 #include "core/wait_for_tap.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/camera.hpp"
@@ -21,7 +22,8 @@ void dialogueLvSelector::start() {
 ke::Sequence dialogueLvSelector::printText(int k) {
   ui::setText(textZone.get(), "");
   ui::playSound(typing.get());
-  const std::string line = size_t(k) < texts.size() ? texts[size_t(k)].text : std::string();
+  const std::string line =
+      size_t(k) < texts.size() ? translated(engine(), texts[size_t(k)].translations, texts[size_t(k)].text) : std::string();
   for (const typing::Step& s : typing::steps(line)) {
     ui::appendText(textZone.get(), s.bytes);
     co_await ke::realSeconds(kSecondsPerCharacter);
@@ -45,7 +47,8 @@ ke::Sequence dialogueLvSelector::run() {
     ui::setTextColour(textZone.get(), line.textColour);
     ui::setTextColour(talkerTextZone.get(), line.TalkerColour);
     PrefsStore(e).setInt(keys::levelText(e.activeScene()), k);
-    co_await ke::realSeconds(float(typing::steps(line.text).size()) * kReadingPerCharacter);
+    co_await ke::realSeconds(float(typing::steps(translated(e, line.translations, line.text)).size()) *
+                             kReadingPerCharacter);
     co_await waitForTap(e);
   }
   e.time().timeScale = 1;

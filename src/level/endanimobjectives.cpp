@@ -1,6 +1,7 @@
 #include "level/endanimobjectives.hpp"
 
 #include "core/prefs_store.hpp"
+#include "core/translate.hpp"
 #include "engine/engine.hpp"
 #include "engine/kv_store.hpp"
 #include "level/catalogue_access.hpp"
@@ -36,7 +37,7 @@ void endanimobjectives::start() {
       continue;
     }
     if (!slot) continue;
-    if (slot->childCount() > 0) ui::setText(slot->child(slot->childCount() - 1), (*texts)[size_t(i)]);
+    if (slot->childCount() > 0) ui::setText(slot->child(slot->childCount() - 1), objectiveShown(engine(), (*texts)[size_t(i)]));
     slot->setActive(true);
     const std::string key = keys::levelObj(n, i);
     if (prefs.isSet(key))

@@ -2,6 +2,7 @@
 
 #include "core/prefs_store.hpp"
 #include "core/text_format.hpp"
+#include "core/translate.hpp"
 #include "engine/engine.hpp"
 #include "level/level_links.hpp"
 #include "services/NativeDialog.hpp"
@@ -19,7 +20,11 @@ void loadlevel::start() {
   PrefsStore prefs(engine());
   if (prefs.getInt(keys::ff) == 0) {
     prefs.setInt(keys::ff, 1);
-    NativeDialog::show(engine(), kNoticeTitle, kNoticeMessage);
+    NativeDialog::show(engine(), translated(engine(), {"", "Lisez-moi"}, kNoticeTitle),
+                       translated(engine(),
+                                  {"", "Pour que les classements fonctionnent bien, rendez votre compte PlayGames "
+                                       "public !"},
+                                  kNoticeMessage));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "camera/CameraScript.hpp"
 #include "core/prefs_store.hpp"
 #include "core/wait_for_tap.hpp"
+#include "core/translate.hpp"
 #include "engine/engine.hpp"
 #include "level/level_ui.hpp"
 #include "level/lvMaster.hpp"
@@ -37,7 +38,8 @@ ke::Sequence lvMaster::printText(int k) {
   ui::playSound(typing.get());
   float delay = typing::kSlowDelay;
   // Copied: the scene's lines must not be read through a reference across the waits.
-  const std::string line = size_t(k) < texts.size() ? texts[size_t(k)].text : std::string();
+  const std::string line =
+      size_t(k) < texts.size() ? translated(engine(), texts[size_t(k)].translations, texts[size_t(k)].text) : std::string();
   const std::vector<typing::Step> steps = typing::steps(line);
   ke::Input* in = &engine().input();
   for (size_t i = 0; i < steps.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "level/objectiveSync.hpp"
 
 #include "core/prefs_store.hpp"
+#include "core/translate.hpp"
 #include "engine/engine.hpp"
 #include "level/catalogue_access.hpp"
 #include "level/level_ui.hpp"
@@ -16,7 +17,7 @@ void objectiveSync::start() {
     e.destroy(&gameObject());
     return;
   }
-  ui::setText(objname.get(), (*texts)[size_t(objnum)]);
+  ui::setText(objname.get(), objectiveShown(engine(), (*texts)[size_t(objnum)]));
   if (PrefsStore(e).isSet(keys::levelObj(n, objnum)))
     if (ke::GameObject* a = achieved.get()) a->setActive(true);
 }

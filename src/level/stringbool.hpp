@@ -2,6 +2,7 @@
 // One dialogue line as the scenes write it. Defaults matter: a line written with only its text is spoken by
 // "[DEV]" in white, with no zoom, no trigger and no delay.
 #include <string>
+#include <vector>
 
 #include "engine/math.hpp"
 #include "engine/schema.hpp"
@@ -18,10 +19,12 @@ struct stringbool {
   ke::Vec3 camerazoompos{0, 0, 0};
   float camerasize = 0;
   float timeWaitToSpamText = 0;    // before this line, let the level run this many real seconds
+  std::vector<std::string> translations;  // the line by language entry (core/translate.hpp); empty: `text` only
 
   using Self = stringbool;
   static void fields(ke::RecordSchema<stringbool>& s) {
-    KE_FIELDS(s, t, text, talker, textColour, TalkerColour, camerazoom, camerazoompos, camerasize, timeWaitToSpamText);
+    KE_FIELDS(s, t, text, talker, textColour, TalkerColour, camerazoom, camerazoompos, camerasize, timeWaitToSpamText,
+              translations);
   }
 };
 

@@ -55,6 +55,8 @@ void ScrollLevels::update() {
       ke::Vec3 lp = panel->localPosition();
       beginPanel = {lp.x, lp.y};
       lasttouch = t.position.x;
+      dragStartX_ = lp.x;
+      dragged_ = false;
     }
     if (t.phase != ke::TouchPhase::Moved) return;
     float x = t.position.x;
@@ -63,6 +65,8 @@ void ScrollLevels::update() {
     deltaFingerX = x - beginFinger.x;
     latestPanel = {beginPanel.x + deltaFingerX, beginPanel.y};
     place(latestPanel.x, latestPanel.y);
+    // A card is chosen only by a tap that left the panel where it was (one unit, as the deselection measures).
+    if (std::fabs(latestPanel.x - dragStartX_) >= 1.0f) dragged_ = true;
   } else if (std::fabs(lon) > 0.01f) {
     lon /= 1.1f;
     float x = panel->localPosition().x;

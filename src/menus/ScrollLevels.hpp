@@ -26,8 +26,13 @@ class ScrollLevels : public ke::Component {
   void start() override;
   void update() override;
 
+  // The current (or last) touch moved the panel: its end on a card is a drag, not a tap.
+  bool panelDragged() const { return dragged_; }
+
  private:
   void place(float x, float y);
+  float dragStartX_ = 0;
+  bool dragged_ = false;
 };
 
 }  // namespace kestrel

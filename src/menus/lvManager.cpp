@@ -2,11 +2,13 @@
 
 #include "core/level_catalogue.hpp"
 #include "core/prefs_store.hpp"
+#include "core/translate.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "level/loadlevel.hpp"
+#include "menus/ScrollLevels.hpp"
 
 namespace kestrel {
 
@@ -41,7 +43,9 @@ void lvManager::start() {
       if (panel)
         if (ke::GameObject* tg = panel->child(0))
           if (auto* txt = tg->get<ke::UIText>())
-            txt->text = "Achieve " + std::to_string(condition - achieved) + " more objectives to unlock";
+            txt->text = englishOrFrench(
+                engine(), "Achieve " + std::to_string(condition - achieved) + " more objectives to unlock",
+                "Encore " + std::to_string(condition - achieved) + " objectifs pour d\u00e9bloquer");
       blocked = true;
     } else if (panel) {
       panel->setActive(false);
@@ -75,6 +79,8 @@ void lvManager::start() {
 }
 
 void lvManager::load() {
+  // A drag that ends on a card is not a tap: the finger was browsing.
+  if (auto* sc = gameObject().getInParent<ScrollLevels>(); sc && sc->panelDragged()) return;
   ke::GameObject* ld = engine().world().find("loader");
   if (!ld) {
     engine().log().error("lvManager: no object \"loader\" to load level " + lv);

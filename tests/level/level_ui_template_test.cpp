@@ -90,15 +90,17 @@ TEST_F(LevelTemplate, PauseMenuStopsShowsTheBannerAndResumesAfterTheCountdown) {
   loadTemplated("12");
   g.seconds(2.2f);
   press("master/UI/PauseButton");
+  g.frames(1);  // the pause goes through the interface's animator (the back key's way too), in its late update
   EXPECT_EQ(e().time().timeScale, 0.0f);
   EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy());
   EXPECT_EQ(loaderObj->get<pubmanager>()->k, 0);
   shot("pause");
   press("master/UI/pauseMenu/Resume");
+  g.frames(1);
   EXPECT_EQ(loaderObj->get<pubmanager>()->k, 1);
   EXPECT_FALSE(path("master/UI/pauseMenu")->activeInHierarchy());
   EXPECT_TRUE(path("master/UI/Countdown")->activeInHierarchy());
-  g.frames(119);
+  g.frames(118);  // 120 frames from the press, the one that started the countdown included
   EXPECT_EQ(e().time().timeScale, 0.0f);
   g.frames(1);
   EXPECT_EQ(e().time().timeScale, 1.0f);

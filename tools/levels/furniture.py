@@ -41,11 +41,15 @@ def camera(spawn, background="background_stars", layers=((0.02, 5), (0.04, 9), (
 
 
 def line(text, talker="TOWER", t=False, wait=0.0, colour=(1, 1, 1, 1), talker_colour=(0.3, 0.95, 1, 1),
-         zoom=None):
+         zoom=None, fr=None):
+    """fr: the line in French (the translation entry 1)."""
     # Two lines of the dialogue panel hold about 64 characters; a third would spill out of it.
-    if len(text) > 62:
-        raise SystemExit(f"dialogue line too long for the panel ({len(text)} > 62): {text}")
+    for said in (text, fr or ""):
+        if len(said) > 62:
+            raise SystemExit(f"dialogue line too long for the panel ({len(said)} > 62): {said}")
     d = {"t": t, "text": text, "talker": talker, "textColour": list(colour), "TalkerColour": list(talker_colour)}
+    if fr:
+        d["translations"] = ["", fr]
     if wait:
         d["timeWaitToSpamText"] = wait
     if zoom:

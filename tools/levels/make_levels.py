@@ -55,12 +55,18 @@ def level1():
     c.talk_zone(166, "TalkGoal")
     c.end_gate(182)
     lines = [
-        fu.line("Hello, pilot! TOWER here. Your craft flies on its own."),
-        fu.line("Slide a finger up or down anywhere on the screen to steer."),
-        fu.line("Red spiky walls are deadly. Stay in the dark lane!"),
-        fu.line("Spikes ahead. Steer early, with small smooth slides.", t=True),
-        fu.line("Spinning saws! Weave above and below them.", t=True),
-        fu.line("Well flown! Pass through the green gate to finish.", t=True),
+        fu.line("Hello, pilot! TOWER here. Your craft flies on its own.",
+                fr="Salut, pilote ! Ici la TOUR. Ton vaisseau vole seul."),
+        fu.line("Slide a finger up or down anywhere on the screen to steer.",
+                fr="Glisse un doigt vers le haut ou le bas pour diriger."),
+        fu.line("Red spiky walls are deadly. Stay in the dark lane!",
+                fr="Les murs rouges \u00e0 pointes tuent. Reste dans le couloir !"),
+        fu.line("Spikes ahead. Steer early, with small smooth slides.", t=True,
+                fr="Pointes devant. Dirige t\u00f4t, par petits gestes doux."),
+        fu.line("Spinning saws! Weave above and below them.", t=True,
+                fr="Des scies ! Passe au-dessus et en dessous."),
+        fu.line("Well flown! Pass through the green gate to finish.", t=True,
+                fr="Bien vol\u00e9 ! Passe la porte verte pour finir."),
     ]
     assemble(c, (7, 20, 5), lines, dict(background="background_stars"))
 
@@ -91,9 +97,12 @@ def level2():
     c.spike(196, -1, 1.8)
     c.end_gate(216)
     lines = [
-        fu.line("Sector 2, pilot. Strong winds blow out here."),
-        fu.line("Green beacons are checkpoints: crash, and you restart there."),
-        fu.line("Blue streams are wind: they push you faster. Steer early!", t=True),
+        fu.line("Sector 2, pilot. Strong winds blow out here.",
+                fr="Secteur 2, pilote. Ici, le vent souffle fort."),
+        fu.line("Green beacons are checkpoints: crash, and you restart there.",
+                fr="Les balises vertes sont des points de reprise apr\u00e8s un crash."),
+        fu.line("Blue streams are wind: they push you faster. Steer early!", t=True,
+                fr="Les flux bleus sont du vent : ils t'acc\u00e9l\u00e8rent. Dirige t\u00f4t !"),
     ]
     assemble(c, (8, 20, 5), lines, dict(
         background="background_grid", tint={"Mid": (0.2, 0.35, 0.8, 0.14), "Near": (0.3, 0.55, 1, 0.16)},
@@ -108,8 +117,10 @@ def brake_hint():
     return obj("BrakeHint", [rect((0.8, 0), (1, 0.3), (0, 0), (-16, -16)),
                              dict(image((1, 0.55, 0.2, 0.12), 18, (1, 0.6, 0.25, 0.7), 3), raycastTarget=False)],
                [obj("Label", [rect((0, 0.5), (1, 1), (0, -6), (0, 0)),
-                              text("BRAKE", 30, (1, 0.7, 0.35, 0.9), bold=True)]),
-                obj("Hint", [rect((0, 0), (1, 0.5), (0, 8), (0, 0)), text("hold here", 20, (1, 0.8, 0.6, 0.75))])])
+                              text("BRAKE", 30, (1, 0.7, 0.35, 0.9), bold=True),
+                              {"type": "languageTxt", "texts": ["", "FREIN"]}]),
+                obj("Hint", [rect((0, 0), (1, 0.5), (0, 8), (0, 0)), text("hold here", 20, (1, 0.8, 0.6, 0.75)),
+                             {"type": "languageTxt", "texts": ["", "garde ici"]}])])
 
 
 def level3():
@@ -128,10 +139,14 @@ def level3():
     c.saw_wall(116, -1, 0.7, spin=-100)
     c.end_gate(124)
     lines = [
-        fu.line("Time trial! The clock runs from the moment you fly."),
-        fu.line("You can brake now: hold the bottom-right corner."),
-        fu.line("Hold the brake with one finger, steer with another."),
-        fu.line("Steep drop ahead! Brake a moment, slide down, race on.", t=True),
+        fu.line("Time trial! The clock runs from the moment you fly.",
+                fr="Contre la montre ! Le chrono part d\u00e8s que tu voles."),
+        fu.line("You can brake now: hold the bottom-right corner.",
+                fr="Tu peux freiner : garde le doigt en bas \u00e0 droite."),
+        fu.line("Hold the brake with one finger, steer with another.",
+                fr="Un doigt sur le frein, un autre pour diriger."),
+        fu.line("Steep drop ahead! Brake a moment, slide down, race on.", t=True,
+                fr="Chute raide ! Freine un instant, descends, puis file."),
     ]
     assemble(c, (9, 24, 5.5), lines, dict(background="background_stars", nebula=((1, 0.45, 0.1, 0.14),
                                                                                  (0.9, 0.2, 0.5, 0.12))),

@@ -9,6 +9,8 @@ import math
 import os
 
 import manifest
+import menu_screens
+from menu_screens import tr
 from ui import fill, image, obj, rect, text
 import shop
 
@@ -157,8 +159,10 @@ def camera():
 # ---------------------------------------------------------------------------------------------------------------
 # Interface.
 
-def glowing_text(name, t, size, core, halo, amin, amax, pos=(0, 0), echo=None, bold=True, spread=(3, 6)):
-    """Copies of a text around it, fainter further out, under the sharp text: a neon tube's glow."""
+def glowing_text(name, t, size, core, halo, amin, amax, pos=(0, 0), echo=None, bold=True, spread=(3, 6), fr=None):
+    """Copies of a text around it, fainter further out, under the sharp text: a neon tube's glow. fr: the French
+    text, given to every copy."""
+    extra = [tr(fr)] if fr else []
     layers = []
     # Four diagonal copies per ring: enough for the eye, and each copy is a full blit of the text.
     for ring, (r, a) in enumerate(zip(spread, (0.34, 0.14))):
@@ -166,11 +170,11 @@ def glowing_text(name, t, size, core, halo, amin, amax, pos=(0, 0), echo=None, b
             ang = (2 * k + 1) * math.pi / 4
             dx, dy = round(r * math.cos(ang), 2), round(r * math.sin(ang), 2)
             layers.append(obj(f"{name}Glow{ring}{k}", [rect(amin, amax, (pos[0] + dx, pos[1] + dy), (0, 0)),
-                                                        text(t, size, (*halo[:3], a), bold=bold)]))
+                                                        text(t, size, (*halo[:3], a), bold=bold)] + extra))
     if echo:
         layers.append(obj(f"{name}Echo", [rect(amin, amax, (pos[0] + 5, pos[1] - 5), (0, 0)),
-                                          text(t, size, echo, bold=bold)]))
-    layers.append(obj(name, [rect(amin, amax, pos, (0, 0)), text(t, size, core, bold=bold)]))
+                                          text(t, size, echo, bold=bold)] + extra))
+    layers.append(obj(name, [rect(amin, amax, pos, (0, 0)), text(t, size, core, bold=bold)] + extra))
     return layers
 
 
@@ -181,7 +185,7 @@ def play_button():
                          "onClick": [{"target": "loader", "method": "loadlv", "args": ["LevelSelector"]}]}],
                [obj("Inner", [rect((0, 0), (1, 1), (0, 0), (-18, -18)),
                               image((0, 0, 0, 0), 45, (0.3, 0.95, 1, 0.35), 2)]),
-                obj("Label", [fill(), text("PLAY", 50, CORE, bold=True)])])
+                obj("Label", [fill(), text("PLAY", 50, CORE, bold=True), tr("JOUER")])])
     return play
 
 
@@ -193,11 +197,16 @@ def canvas():
                          spread=(4,))
     kids += [obj("Underline", [rect((0.5, 0.555), (0.5, 0.555), (0, 0), (520, 4)), image(MAGENTA, 2)])]
     kids += glowing_text("Tagline", "DRAG  \u00b7  DODGE  \u00b7  SURVIVE", 32, (1, 0.55, 0.92, 1), MAGENTA,
-                         (0, 0.47), (1, 0.53), spread=(2, 4))
+                         (0, 0.47), (1, 0.53), spread=(2, 4),
+                         fr="PILOTE  \u00b7  ESQUIVE  \u00b7  SURVIS")
     kids += [shop.shop_button((1, 0), (-160, 74)),
              play_button(),
              obj("Footer", [rect((0, 0), (1, 0), (0, 40), (0, 36)),
-                            text(f"{manifest.count()} LEVELS  \u00b7  36 CRAFT TO UNLOCK", 22, DIM)])]
+                            text(f"{manifest.count()} LEVELS  \u00b7  36 CRAFT TO UNLOCK", 22, DIM),
+                            tr(f"{manifest.count()} NIVEAUX  \u00b7  36 VAISSEAUX \u00c0 D\u00c9BLOQUER")]),
+             # The options, and the screens the back key and the buttons open (drawn over everything else).
+             menu_screens.options_button(),
+             menu_screens.screens()]
     return obj("Canvas", [{"type": "UICanvas", "referenceResolution": [1280, 720]}], kids)
 
 

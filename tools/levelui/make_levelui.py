@@ -10,6 +10,15 @@ def rect(amin, amax, pos=(0,0), size=(0,0), pivot=(0.5,0.5)):
             "anchoredPosition":list(pos),"sizeDelta":list(size)}
 def text(t, size, color=INK, align="middle center", bold=False):
     return {"type":"Text","text":t,"fontSize":size,"color":color,"alignment":align,"bold":bold,"shadow":2}
+# French texts of the level interface, by English text: each text that has one gets a languageTxt beside it.
+FRENCH={"OBJECTIVES":"OBJECTIFS","Tap to start":"Touchez pour commencer","CRASHED":"\u00c9CRAS\u00c9",
+        "Tap to try again":"Touchez pour r\u00e9essayer","RETRY":"REJOUER","LEVELS":"NIVEAUX","NEXT":"SUIVANT",
+        "PAUSED":"PAUSE","RESUME":"REPRENDRE","RESTART":"RELANCER"}
+def texts(t, size, color=INK, align="middle center", bold=False):
+    """The text component, and its translation when it has one."""
+    c=[text(t, size, color, align, bold)]
+    if t in FRENCH: c.append({"type":"languageTxt","texts":["",FRENCH[t]]})
+    return c
 def image(color, radius=0, outline=None, sprite=None, glow=0, raycast=True):
     c={"type":"Image","color":color,"cornerRadius":radius}
     if outline: c["outline"]=outline; c["outlineWidth"]=3
@@ -24,10 +33,14 @@ def obj(name, comps, children=None, active=True):
     if children: o["children"]=children
     return o
 def full(): return rect((0,0),(1,1))
+def call(t, m, *args):
+    c={"target":t,"method":m}
+    if args: c["args"]=list(args)
+    return c
 def button(name, label, calls, pos, size=(300,96), color=CYAN, amin=(0.5,0.5), amax=None):
     return obj(name,[rect(amin, amax or amin, pos, size), image(SLOT, 18, color),
-                     {"type":"Button","onClick":[{"target":t,"method":m} for t,m in calls]}],
-               [obj("Label",[full(), text(label, 40, color, bold=True)])])
+                     {"type":"Button","onClick":[call(*c) for c in calls]}],
+               [obj("Label",[full()]+texts(label, 40, color, bold=True))])
 def slot(name, y, active=True):
     # child 0 background, child 1 the achieved mark, last child the objective text
     return obj(name,[rect((0.5,0.5),(0.5,0.5),(0,y),(760,88)), image(SLOT,16)],[
@@ -37,7 +50,7 @@ def slot(name, y, active=True):
 def objPanel(name, title, extra_children=(), comps=()):
     slots=[slot("Slot0",80,False),slot("Slot1",-20,False),slot("Slot2",-120,False)]
     return obj(name,[rect((0.5,0.5),(0.5,0.5),(0,20),(860,440)), image(PANEL,28,CYAN)]+list(comps),
-               [obj("Title",[rect((0.5,1),(0.5,1),(0,-52),(800,80)), text(title,52,CYAN,bold=True)])]+slots+list(extra_children))
+               [obj("Title",[rect((0.5,1),(0.5,1),(0,-52),(800,80))]+texts(title,52,CYAN,bold=True))]+slots+list(extra_children))
 
 def slotpaths(base): return [base+"/Slot0", base+"/Slot1", base+"/Slot2"]
 
@@ -47,15 +60,15 @@ ui_children=[
      obj("Icon",[rect((0,0.5),(0,0.5),(48,0),(48,48)), image(CYAN,0,sprite="ring",raycast=False)]),
      obj("Time",[rect((0,0),(1,1),(30,0),(-70,0)), text("",56,INK,bold=True)])], active=False),
   # Pause button, top right (the top banner sits top left while paused; the brake corner is bottom right).
-  button("PauseButton","II",[("UI","Pause"),(".","pause")],(-80,-70),(110,110),CYAN,(1,1)),
+  button("PauseButton","II",[("UI","setTrigger","pause")],(-80,-70),(110,110),CYAN,(1,1)),
   # The opening objectives panel: shown by the "obj" trigger until a tap.
   obj("Objectives",[full(), image(DIM, raycast=False)],[
-     objPanel("Panel","OBJECTIVES",[obj("Hint",[rect((0.5,0),(0.5,0),(0,40),(800,60)), text("Tap to start",36,GOLD)])],
+     objPanel("Panel","OBJECTIVES",[obj("Hint",[rect((0.5,0),(0.5,0),(0,40),(800,60))]+texts("Tap to start",36,GOLD))],
               [{"type":"endanimobjectives","objs":slotpaths("UI/Objectives/Panel")}])], active=False),
   # Death panel: a tap continues.
   obj("Death",[full(), image([0.12,0,0.04,0.7], raycast=False)],[
-     obj("Title",[rect((0.5,0.5),(0.5,0.5),(0,60),(1000,120)), text("CRASHED",96,PINK,bold=True)]),
-     obj("Hint",[rect((0.5,0.5),(0.5,0.5),(0,-60),(1000,70)), text("Tap to try again",44,INK)])], active=False),
+     obj("Title",[rect((0.5,0.5),(0.5,0.5),(0,60),(1000,120))]+texts("CRASHED",96,PINK,bold=True)),
+     obj("Hint",[rect((0.5,0.5),(0.5,0.5),(0,-60),(1000,70))]+texts("Tap to try again",44,INK))], active=False),
   # End screen: title, objective panel that stores and pays, and the ways on.
   obj("End",[full(), image(DIM)],[
      obj("Panel",[rect((0.5,0.5),(0.5,0.5),(0,40),(980,600)), image(PANEL,32,GOLD)],[
@@ -76,8 +89,9 @@ ui_children=[
   # The pause menu: its objective panel only shows (its parent's name holds "pause").
   obj("pauseMenu",[full(), image(DIM)],[
      objPanel("Objectives","PAUSED",[],[{"type":"endanimobjectives","objs":slotpaths("UI/pauseMenu/Objectives")}]),
-     button("Resume","RESUME",[("UI","unp"),(".","hideTopBanner")],(-330,110),(280,100),CYAN,(0.5,0)),
-     button("Restart","RESTART",[("UI","closeMenu"),(".","hideTopBanner"),(".","restart")],(0,110),(280,100),INK,(0.5,0)),
+     button("Resume","RESUME",[("UI","setTrigger","resume")],(-330,110),(280,100),CYAN,(0.5,0)),
+     button("Restart","RESTART",[("UI","closeMenu"),(".","hideTopBanner"),("UI","setTrigger","closed"),(".","restart")],
+            (0,110),(280,100),INK,(0.5,0)),
      button("Levels","LEVELS",[(".","loadMain")],(330,110),(280,100),GOLD,(0.5,0))], active=False),
   # Countdown after a resume.
   obj("Countdown",[full()],[obj("Number",[rect((0.5,0.5),(0.5,0.5),(0,0),(400,300)), text("3",200,GOLD,bold=True)])],
@@ -102,9 +116,21 @@ animator={"type":"Animator","defaultState":"playing","updateMode":"unscaled",
 master={"type":"lvMaster","Timer":"UI/Timer","objs":slotpaths("UI/Objectives/Panel"),
         "dialogueParent":"UI/Dialogue","textZone":"UI/Dialogue/Line","talkerTextZone":"UI/Dialogue/Talker",
         "player":"player","psSpawn":"spawnEffect"}
+# The pause, as the pause button and the back key ask for it: "pause" or "back" while running opens the pause menu
+# with the top banner; "resume" or "back" while paused starts the countdown; "closed" (restart) forgets the pause.
+def event(target, method): return {"time":0,"target":target,"method":method}
+pauser={"type":"Animator","defaultState":"running","updateMode":"unscaled","writeDefaults":False,
+  "clips":[{"name":"pausing","length":0.05,"events":[event("UI","Pause"),event(".","pause")]},
+           {"name":"resuming","length":0.05,"events":[event("UI","unp"),event(".","hideTopBanner")]}],
+  "states":[{"name":"running"},{"name":"paused","clip":"pausing"},{"name":"resuming","clip":"resuming"}],
+  "transitions":[{"from":"running","to":"paused","trigger":"pause"},{"from":"running","to":"paused","trigger":"back"},
+                 {"from":"paused","to":"resuming","trigger":"resume"},{"from":"paused","to":"resuming","trigger":"back"},
+                 {"from":"resuming","to":"running","exitTime":1},
+                 {"from":"*","to":"running","trigger":"closed"}]}
 root={"name":"master","components":[master, animator],
       "children":[obj("UI",[{"type":"UICanvas","referenceResolution":[1280,720],"matchWidthOrHeight":0.5,"sortingOrder":10},
-                            {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask"}],
+                            {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask"},
+                            pauser, {"type":"backKey","a":"UI","t":["back"]}],
                       ui_children)]}
 with open("assets/templates/levelUI.json", "w") as f:
     f.write(json.dumps({"object": root}, indent=1) + "\n")

@@ -17,13 +17,18 @@ void UIButton::press() {
   for (const MessageCall& call : onClick) call.invoke(engine(), gameObject());
 }
 
-// On the button and not covered: the topmost element laid out there last frame is the button or inside it.
+// On the button and not covered: the topmost element laid out there last frame is the button or inside it, and not
+// inside a nested button.
 bool UIButton::hit(Vec2 screenPx) const {
   Engine& e = engine();
   if (RenderModule* m = e.module<RenderModule>()) {
     if (m->layouts() > 0) {
       GameObject* top = m->uiTopAt(screenPx);
-      return top && (top == &gameObject() || top->isDescendantOf(&gameObject()));
+      if (!top || !(top == &gameObject() || top->isDescendantOf(&gameObject()))) return false;
+      // A button inside this one takes the touch for itself.
+      for (GameObject* o = top; o && o != &gameObject(); o = o->parent())
+        if (auto* b = o->get<UIButton>(); b && b->interactable && b->enabled()) return false;
+      return true;
     }
   }
   // No frame laid out yet: test the button's own rectangle.

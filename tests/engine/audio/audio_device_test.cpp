@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -181,7 +183,12 @@ float peakThroughDisk(const std::string& file, float sfxDb) {
     hum.setClip(bank.chunk(bank.find("laser")));
     hum.setLoop(true);
     hum.play();
-    SDL_Delay(300);
+    // The disk driver writes in real time: wait for a tenth of a second of mix, however loaded the machine is.
+    for (int waited = 0; waited < 5000; waited += 20) {
+      SDL_Delay(20);
+      std::error_code ec;
+      if (waited >= 300 && std::filesystem::file_size(file, ec) >= 44100 * 4 / 10 && !ec) break;
+    }
   }
   std::ifstream in(file, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -192,7 +199,8 @@ float peakThroughDisk(const std::string& file, float sfxDb) {
 }
 
 TEST_F(AudioDeviceTest, MixReachesTheOutputAttenuatedByTheGroupVolume) {
-  const std::string file = ::testing::TempDir() + "kestrel-audio-mix.raw";
+  // One file per process: parallel test runs must not share it.
+  const std::string file = ::testing::TempDir() + "kestrel-audio-mix-" + std::to_string(::getpid()) + ".raw";
   float full = peakThroughDisk(file, 0);
   if (full < 0) GTEST_SKIP() << "no disk audio driver";
   float quiet = peakThroughDisk(file, -20);
