@@ -20,7 +20,7 @@ def _zone(name, x, course, comps, w=0.5):
 
 
 def blobs(course, x0):
-    for k, (dx, dy, s) in enumerate(((4, 1.8, 0.9), (9, -2.0, 1.1), (14, 2.4, 0.8))):
+    for k, (dx, dy, s) in enumerate(((4, 0.4, 0.9), (9, -2.0, 1.1), (14, 2.4, 0.8))):
         course.objects.append({"template": "blob", "name": f"Blob{k}", "position": _p(x0 + dx, dy), "scale": s})
 
 
@@ -144,13 +144,14 @@ def asteroids(course, x0):
 def walls(course, x0):
     """A floor wall rising to a deadly crest, and a ceiling wall hanging to meet it, deadly at its ends."""
     wx = x0 + 136
-    for name, y, curve, invert, emerge, killing in (
+    # The ceiling wall is built upright and turned half a turn about its centre, so its crowns point down.
+    for name, y, curve, invert, emerge, killing, turn in (
             ("FloorWall", course.bottom(wx), [[0, 0.25], [0.5, 1], [1, 0.25]], False, True,
-             [{"start": 8, "finish": 16}]),
+             [{"start": 8, "finish": 16}], 0),
             ("CeilingWall", course.top(wx), [[0, 0.3], [0.5, 0.85], [1, 0.3]], True, False,
-             [{"start": -1, "finish": 4}, {"start": 19, "finish": 24}])):
+             [{"start": -1, "finish": 4}, {"start": 19, "finish": 24}], 180)):
         course.objects.append({"name": name + "Pieces", "position": _p(wx, y)})
-        course.objects.append({"name": name, "position": _p(wx, y), "components": [
+        course.objects.append({"name": name, "position": _p(wx, y), "rotation": turn, "components": [
             {"type": "Rectangles", "largeur": 18, "heightMultiplier": 4, "number": 24, "widthmult": 0.7,
              "square": "wallBlock", "killSquare": "squarekilling", "curve": curve, "refresh": True,
              "par": name + "Pieces", "invert": invert, "killing": killing, "emerge": emerge}]})
