@@ -42,7 +42,7 @@ def blob():
         {"type": "blobScript", "FromTo": [1, 2], "speed": 1.6, "min": 0.8, "max": 1.5, "edgeSensibility": 0.02,
          "force": 350}],
         "children": [
-            sprite("Halo", "glow", (1.7, 1.7), [0.2, 1, 0.75, 0.35], 3),
+            sprite("Halo", "glow", (2.0, 2.0), [0.2, 1, 0.75, 0.6], 3),
             sprite("Body", "circle", (1, 1), [0.05, 0.45, 0.38, 0.95], 4, outline=body, outlineWidth=0.05),
             dict(sprite("Core", "circle", (0.7, 0.7), [0.1, 0.7, 0.55, 0.9], 5), position=[0.04, -0.05]),
             dict(sprite("Shine", "circle", (0.34, 0.2), [1, 1, 1, 0.7], 6), position=[-0.14, 0.24],

@@ -111,7 +111,7 @@ def strikes(course, x0):
 
 def crates(course, x0):
     """Loose crates the craft shoves aside; while it is dead they go back where they were."""
-    for k, (dx, dy) in enumerate(((76, 1.2), (78, -1.0), (80, 2.6))):
+    for k, (dx, dy) in enumerate(((76, 1.4), (78, 0.1), (80, -1.6))):
         course.objects.append({"name": f"Crate{k}", "position": _p(x0 + dx, dy), "components": [
             {"type": "Rigidbody2D", "gravityScale": 0, "linearDrag": 0.8, "angularDrag": 0.8, "mass": 0.6},
             {"type": "BoxCollider2D", "size": [0.9, 0.9], "friction": 0.3},
