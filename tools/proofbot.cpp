@@ -17,6 +17,8 @@
 
 #include "app/game_setup.hpp"
 #include "app/level_check.hpp"
+#include "core/Deadly.hpp"
+#include "core/level_catalogue.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -39,9 +41,10 @@ struct Grid {
   float cy(int j) const { return y0 + (j + 0.5f) * cell; }
 };
 
-bool deadly(const ke::Collider2D& c) {
+// Hazards (what the craft itself calls deadly), and solid things, which cost collisions.
+bool blocking(const ke::Collider2D& c) {
   const ke::GameObject& o = c.gameObject();
-  return o.tag == "Death" || (!c.isTrigger && o.tag != "Player" && o.tag != "PlayerBullet");
+  return isDeadly(o) || (!c.isTrigger && o.tag != "Player" && o.tag != "PlayerBullet");
 }
 
 Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, float margin) {
@@ -56,7 +59,7 @@ Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, 
     for (int i = 0; i < g.w; ++i) {
       auto hits = phys->overlapBox({g.cx(i), g.cy(j)}, {g.cell + 2 * margin, g.cell + 2 * margin}, 0);
       for (ke::Collider2D* c : hits)
-        if (deadly(*c)) {
+        if (blocking(*c)) {
           g.blocked[size_t(j) * g.w + i] = 1;
           break;
         }
@@ -342,9 +345,8 @@ int shoot(const std::filesystem::path& assets, const std::string& level, const s
       picture(tag);
     }
   }
-  const int64_t frameNs = (ke::Time::kNs + p.fps - 1) / p.fps;
   for (int k = 1; k <= 4; ++k) {
-    for (int i = 0; i < 45; ++i) run.engine().frame(frameNs);
+    run.idle(45);
     picture("end" + std::to_string(k));
   }
   return run.finished() ? 0 : 1;
@@ -391,11 +393,11 @@ int main(int argc, char** argv) {
   }
   int failed = 0;
   for (const std::string& level : levels) {
-    ke::Random rng(0x5eed + uint64_t(std::atoi(level.c_str())));
+    ke::Random rng(0x5eed + uint64_t(levelNumberOf(level)));
     Settings s;
     s.lateFrames = lateFrames;
     s.maxDrag = maxDrag;
-    Attempt best;
+    Proof p;
     bool found = false;
     const int64_t maxFrames = 60 * 120;
     for (int k = 0; k < attempts && !found; ++k) {
@@ -418,8 +420,32 @@ int main(int argc, char** argv) {
                     double(s.correct), double(s.lead), double(s.tau), double(s.wallWeight), double(s.margin),
                     double(s.vyLimit), double(s.brakeLook));
       std::fflush(stdout);
-      if (a.result.allMet() && a.result.deaths == 0) {
-        best = std::move(a);
+      if (!a.result.allMet() || a.result.deaths != 0) continue;
+      if (human) {
+        found = true;
+        continue;
+      }
+      Proof candidate;
+      candidate.level = level;
+      candidate.levelHash = fileHash(assets / "scenes" / (level + ".json"));
+      candidate.prefs = defaultProofPrefs(level);
+      candidate.frames = a.result.frames + 30;
+      candidate.touches = a.touches;
+      candidate.madeBy = "kestrel_proofbot";
+      // Keep only a flight with margin: the recording must also finish with the fixed step's phase shifted, and it
+      // must replay to the same end (determinism).
+      bool robust = true;
+      for (int shift : kProofShifts) {
+        RunResult r = replayProof(assets, candidate, false, {}, shift);
+        if (!r.allMet() || r.deaths != 0) {
+          std::printf("level %s attempt %d: rejected, the replay started %d frame(s) later %s\n", level.c_str(), k + 1,
+                      shift, r.finished ? "misses an objective or dies" : "does not finish");
+          robust = false;
+          break;
+        }
+      }
+      if (robust) {
+        p = std::move(candidate);
         found = true;
       }
     }
@@ -433,20 +459,7 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    Proof p;
-    p.level = level;
-    p.levelHash = fileHash(assets / "scenes" / (level + ".json"));
-    p.prefs = defaultProofPrefs(level);
-    p.frames = best.result.frames + 30;
-    p.touches = best.touches;
-    p.madeBy = "kestrel_proofbot";
-    // Check the recording replays to the same end before keeping it.
     RunResult r = replayProof(assets, p);
-    if (!r.allMet()) {
-      std::printf("level %s: the recorded proof does not replay (nondeterminism?)\n", level.c_str());
-      ++failed;
-      continue;
-    }
     saveProof(proofPath(assets, level), p);
     std::printf("level %s: proof written to %s (%.2f s)\n", level.c_str(), proofPath(assets, level).string().c_str(),
                 double(r.time));

@@ -72,7 +72,7 @@ class Driver {
 
   ke::Engine& engine_;
   int fps_;
-  int64_t steps_ = 0;  // frames run by this driver, for the frame-length spread
+  ke::FrameClock clock_;  // frames run by this driver
   bool quit_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/game_components.hpp"
+#include "core/level_catalogue.hpp"
 #include "engine/audio/audio_module.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/render/render_module.hpp"
@@ -45,6 +46,7 @@ std::unique_ptr<ke::Engine> makeEngine(const ke::EngineConfig& cfg) {
   e->addModule(std::make_unique<ke::Physics2D>(*e));
   e->addModule(std::make_unique<ke::RenderModule>(*e));
   e->addModule(std::make_unique<ke::AudioModule>(*e));
+  e->addModule(loadLevelCatalogue(*e, cfg.assetsDir));
   return e;
 }
 

@@ -1,5 +1,6 @@
 #include "app/level_check.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/game_setup.hpp"
+#include "core/level_catalogue.hpp"
 #include "engine/scene_builder.hpp"
 #include "level/lvMaster.hpp"
 
@@ -36,7 +38,7 @@ std::filesystem::path proofPath(const std::filesystem::path& assets, const std::
 
 std::map<std::string, int32_t> defaultProofPrefs(const std::string& level) {
   std::map<std::string, int32_t> p{{"ff", 1}};
-  int n = std::atoi(level.c_str());
+  const int n = levelNumberOf(level);
   for (int i = 1; i < n; ++i) p["level" + std::to_string(i)] = 1;
   return p;
 }
@@ -128,8 +130,8 @@ void saveProof(const std::filesystem::path& p, const Proof& proof) {
 // --- one level run --------------------------------------------------------------------------------------------------
 
 LevelRun::LevelRun(const std::filesystem::path& assets, const std::string& level, uint64_t seed, int fps,
-                   const std::map<std::string, int32_t>& prefs, bool render)
-    : level_(level) {
+                   const std::map<std::string, int32_t>& prefs, bool render, int lateFrames)
+    : level_(level), clock_(fps) {
   static int counter = 0;
   dataDir_ = std::filesystem::temp_directory_path() /
              ("kestrel-run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
@@ -142,13 +144,13 @@ LevelRun::LevelRun(const std::filesystem::path& assets, const std::string& level
   cfg.echoLog = false;
   engine_ = makeEngine(cfg);
   engine_->setRendering(render);
-  fps_ = fps;
   for (auto& [k, v] : prefs) engine_->store().setInt(k, v);
   if (!engine_->loadSceneNow("TitleScreen")) {
     error_ = "the title scene did not load";
     return;
   }
-  for (int i = 0; i < 3; ++i) frameOnce();  // the loader marks itself to survive on its first frame
+  // The loader marks itself to survive on its first frame.
+  for (int i = 0; i < 3 + std::max(0, lateFrames); ++i) frameOnce();
   if (!engine_->loadSceneNow(level)) {
     error_ = "the level scene did not load: " + (engine_->log().all().empty() ? "" : engine_->log().all().back());
     return;
@@ -161,13 +163,10 @@ LevelRun::~LevelRun() {
   std::filesystem::remove_all(dataDir_, ec);
 }
 
-// Frame k lasts floor((k+1)/fps s) - floor(k/fps s), as the driver's frames do, so a proof flown through the
-// driver ("load TitleScreen", 3 frames, "load" the level, then the touches) is the same run.
+// Frames as the driver runs them, so a proof flown through the driver ("load TitleScreen", 3 frames, "load" the
+// level, then the touches) is the same run.
 void LevelRun::frameOnce() {
-  const int64_t ns = ke::Time::kNs;
-  int64_t a = (steps_ * ns) / fps_, b = ((steps_ + 1) * ns) / fps_;
-  ++steps_;
-  engine_->frame(b - a);
+  engine_->frame(clock_.next());
 }
 
 ke::GameObject* LevelRun::craft() {
@@ -214,8 +213,8 @@ RunResult LevelRun::result() const {
 }
 
 RunResult replayProof(const std::filesystem::path& assets, const Proof& proof, bool render,
-                      const std::function<void(LevelRun&)>& atEnd) {
-  LevelRun run(assets, proof.level, proof.seed, proof.fps, proof.prefs, render);
+                      const std::function<void(LevelRun&)>& atEnd, int lateFrames) {
+  LevelRun run(assets, proof.level, proof.seed, proof.fps, proof.prefs, render, lateFrames);
   if (!run.ok()) return run.result();
   std::vector<ke::Finger> held;
   size_t next = 0;
@@ -234,7 +233,7 @@ int checkLevels(const std::filesystem::path& assets, const std::vector<std::stri
     for (auto& e : std::filesystem::directory_iterator(assets / "proofs", ec))
       if (e.path().extension() == ".json") levels.push_back(e.path().stem().string());
     std::sort(levels.begin(), levels.end(), [](const std::string& a, const std::string& b) {
-      return std::atoi(a.c_str()) != std::atoi(b.c_str()) ? std::atoi(a.c_str()) < std::atoi(b.c_str()) : a < b;
+      return levelNumberOf(a) != levelNumberOf(b) ? levelNumberOf(a) < levelNumberOf(b) : a < b;
     });
   }
   if (levels.empty()) {
@@ -259,20 +258,25 @@ int checkLevels(const std::filesystem::path& assets, const std::vector<std::stri
       ++failures;
       continue;
     }
-    RunResult r = replayProof(assets, p);
-    if (!r.error.empty()) {
-      std::printf("level %s: FAILED: %s\n", lv.c_str(), r.error.c_str());
-      ++failures;
-    } else if (!r.finished) {
-      std::printf("level %s: FAILED: not finished after %lld frames (%d deaths)\n", lv.c_str(),
-                  static_cast<long long>(r.frames), r.deaths);
-      ++failures;
-    } else {
-      bool ok = r.allMet();
-      std::printf("level %s: %s in %.2f s, objectives %d/%d met, %d deaths\n", lv.c_str(), ok ? "finished" : "FAILED: finished",
-                  double(r.time), r.objectivesMet, r.objectivesTotal, r.deaths);
-      if (!ok) ++failures;
+    bool levelOk = true;
+    for (int shift : kProofShifts) {
+      RunResult r = replayProof(assets, p, false, {}, shift);
+      std::string late = shift ? " (started " + std::to_string(shift) + " frame" + (shift > 1 ? "s" : "") + " later)" : "";
+      if (!r.error.empty()) {
+        std::printf("level %s%s: FAILED: %s\n", lv.c_str(), late.c_str(), r.error.c_str());
+        levelOk = false;
+      } else if (!r.finished) {
+        std::printf("level %s%s: FAILED: not finished after %lld frames (%d deaths)\n", lv.c_str(), late.c_str(),
+                    static_cast<long long>(r.frames), r.deaths);
+        levelOk = false;
+      } else {
+        bool ok = r.allMet();
+        std::printf("level %s%s: %s in %.2f s, objectives %d/%d met, %d deaths\n", lv.c_str(), late.c_str(),
+                    ok ? "finished" : "FAILED: finished", double(r.time), r.objectivesMet, r.objectivesTotal, r.deaths);
+        levelOk = levelOk && ok;
+      }
     }
+    if (!levelOk) ++failures;
     std::fflush(stdout);
   }
   std::printf("%zu passed, %d failed\n", levels.size() - size_t(failures), failures);

@@ -9,7 +9,7 @@ class BloomEffect : public ScreenEffect {
  public:
   float intensity = 1;
   float radius = 6;  // halo reach in pixels
-  static void schema(ke::Schema& s) { s.field("intensity", &BloomEffect::intensity).field("radius", &BloomEffect::radius); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, intensity, radius); }
   void apply(ke::Canvas& canvas, ke::RenderTarget& src, ke::RenderTarget* dst) override;
 };
 

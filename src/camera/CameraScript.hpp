@@ -26,7 +26,7 @@ class CameraScript : public ke::Component {
   ke::Ref<ke::Rigidbody2D> player;                 // the body an edge zone saw last
 
   static void schema(ke::Schema& s) {
-    s.field("origin", &CameraScript::origin).field("size0", &CameraScript::size0).field("start", &CameraScript::following)
+    KE_FIELDS(s, origin, size0).field("start", &CameraScript::following)
         .method("launch", &CameraScript::launch).method("StopCamera", &CameraScript::StopCamera)
         .method("changezoom", &CameraScript::changezoom).method("cameraZoom", &CameraScript::cameraZoom)
         .method("resetPos", &CameraScript::startResetPos).method("changeVelocity", &CameraScript::changeVelocity);

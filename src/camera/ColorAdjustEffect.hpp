@@ -11,8 +11,7 @@ class ColorAdjustEffect : public ScreenEffect {
   float contrast = 1;
   float saturation = 1;
   static void schema(ke::Schema& s) {
-    s.field("brightness", &ColorAdjustEffect::brightness).field("contrast", &ColorAdjustEffect::contrast)
-        .field("saturation", &ColorAdjustEffect::saturation);
+    KE_FIELDS(s, brightness, contrast, saturation);
   }
   void apply(ke::Canvas& canvas, ke::RenderTarget& src, ke::RenderTarget* dst) override;
 };

@@ -20,7 +20,7 @@ class GlitchEffect : public ScreenEffect {
   std::string SCShader = kShaderName;  // the look, by name; an unknown name leaves the picture unchanged
 
   static void schema(ke::Schema& s) {
-    s.field("Glitch", &GlitchEffect::Glitch).field("SCShader", &GlitchEffect::SCShader)
+    KE_FIELDS(s, Glitch, SCShader)
         .method("startGlitch", &GlitchEffect::startGlitch).method("stopGlitch", &GlitchEffect::stopGlitch);
   }
 

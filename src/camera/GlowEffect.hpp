@@ -9,7 +9,7 @@ class GlowEffect : public ScreenEffect {
  public:
   float strength = 0.6f;
   ke::Color color{0.6f, 0.85f, 1, 1};
-  static void schema(ke::Schema& s) { s.field("strength", &GlowEffect::strength).field("color", &GlowEffect::color); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, strength, color); }
   void apply(ke::Canvas& canvas, ke::RenderTarget& src, ke::RenderTarget* dst) override;
 };
 

@@ -10,7 +10,7 @@ class GoArray : public ke::Component {
   KE_COMPONENT(GoArray, ke::Component)
  public:
   std::vector<ke::ObjRef> arr;
-  static void schema(ke::Schema& s) { s.field("arr", &GoArray::arr).method("changepos", &GoArray::changepos); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, arr).method("changepos", &GoArray::changepos); }
   void awake() override;
   void changepos();
   const std::vector<ke::Vec3>& offsets() const { return pos_; }

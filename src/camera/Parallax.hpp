@@ -15,7 +15,7 @@ class Parallax : public ke::Component {
   float speed = 0;    // how fast the layer gives way to the camera's motion
   float limdist = 0;  // past this distance from the camera the layer stops drifting
   static void schema(ke::Schema& s) {
-    s.field("obj", &Parallax::obj).field("speed", &Parallax::speed).field("limdist", &Parallax::limdist)
+    KE_FIELDS(s, obj, speed, limdist)
         .method("resetParallax", &Parallax::resetParallax);
   }
   void update() override;

@@ -6,7 +6,7 @@
 namespace kestrel {
 
 void PlayParticleSystem::schema(ke::Schema& s) {
-  s.field("ps", &PlayParticleSystem::ps)
+  KE_FIELDS(s, ps)
       .method("PlayPs0", &PlayParticleSystem::PlayPs0).method("PlayPs1", &PlayParticleSystem::PlayPs1)
       .method("PlayPs2", &PlayParticleSystem::PlayPs2).method("PlayPs3", &PlayParticleSystem::PlayPs3)
       .method("StopPs0", &PlayParticleSystem::StopPs0).method("StopPs1", &PlayParticleSystem::StopPs1)

@@ -10,8 +10,7 @@ class ScaleWithScreen : public ke::Component {
   bool x = false, y = false;
   float xp = 1, yp = 1;
   static void schema(ke::Schema& s) {
-    s.field("x", &ScaleWithScreen::x).field("y", &ScaleWithScreen::y).field("xp", &ScaleWithScreen::xp)
-        .field("yp", &ScaleWithScreen::yp);
+    KE_FIELDS(s, x, y, xp, yp);
   }
 };
 

@@ -12,7 +12,7 @@ class SendMess : public ke::Component {
   std::string func;
   ke::ObjRef obj;
   static void schema(ke::Schema& s) {
-    s.field("func", &SendMess::func).field("obj", &SendMess::obj).method("send", &SendMess::send);
+    KE_FIELDS(s, func, obj).method("send", &SendMess::send);
   }
   void send();
 };

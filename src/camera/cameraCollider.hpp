@@ -10,7 +10,7 @@ class cameraCollider : public ke::Component {
  public:
   bool inCollision = false;
   ke::Ref<ke::Rigidbody2D> player;  // the body found upward from the craft's collider; kept after it leaves
-  static void schema(ke::Schema& s) { s.field("inCollision", &cameraCollider::inCollision); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, inCollision); }
   void onTriggerStay(ke::Collider2D& other) override;
   void onTriggerExit(ke::Collider2D& other) override;
 };

@@ -9,7 +9,7 @@ class changeCamerSize : public ke::Component {
   KE_COMPONENT(changeCamerSize, ke::Component)
  public:
   float targetZoom = 0;
-  static void schema(ke::Schema& s) { s.field("targetZoom", &changeCamerSize::targetZoom); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, targetZoom); }
   void onTriggerEnter(ke::Collider2D& other) override;
 };
 

@@ -11,7 +11,7 @@ class messageWhenShown : public ke::Component {
  public:
   ke::ObjRef obj;
   std::string func;
-  static void schema(ke::Schema& s) { s.field("obj", &messageWhenShown::obj).field("func", &messageWhenShown::func); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, obj, func); }
   void onEnable() override;
 };
 

@@ -12,7 +12,7 @@ class playerZoneMessage : public ke::Component {
   KE_COMPONENT(playerZoneMessage, ke::Component)
  public:
   std::string fct = "stopGlitch";
-  static void schema(ke::Schema& s) { s.field("fct", &playerZoneMessage::fct); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, fct); }
   void onTriggerEnter(ke::Collider2D& other) override;
 };
 

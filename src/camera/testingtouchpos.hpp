@@ -8,7 +8,7 @@ class testingtouchpos : public ke::Component {
   KE_COMPONENT(testingtouchpos, ke::Component)
  public:
   ke::Vec2 mult;
-  static void schema(ke::Schema& s) { s.field("mult", &testingtouchpos::mult); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, mult); }
   void update() override;
   static bool inZone(ke::Vec2 pointer, ke::Vec2 mult, int w, int h) {
     return pointer.x > mult.x * float(w) && pointer.y > mult.y * float(h);

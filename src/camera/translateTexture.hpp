@@ -10,7 +10,7 @@ class translateTexture : public ke::Component {
   KE_COMPONENT(translateTexture, ke::Component)
  public:
   float scrollSpeed = 0.5f;  // texture offset units per second
-  static void schema(ke::Schema& s) { s.field("scrollSpeed", &translateTexture::scrollSpeed); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, scrollSpeed); }
   void start() override;
   void update() override;
 

@@ -24,15 +24,19 @@ struct MethodInfo;
 template <class T>
 const ComponentType& typeOf();
 
-// Declares the type plumbing of a component class: its registered name (the class name) and its parent type.
-#define KE_COMPONENT(T, SUPER)                                                    \
- public:                                                                          \
-  using Super = SUPER;                                                            \
-  using Self = T;                                                                 \
-  static constexpr const char* kTypeName = #T;                                    \
-  const ::ke::ComponentType& type() const override { return ::ke::typeOf<T>(); } \
-                                                                                  \
+// Declares the type plumbing of a component class: its registered name and its parent type. The name is the class
+// name unless a third argument gives the one the scenes use: KE_COMPONENT(UIText, UIGraphic, "Text").
+#define KE_COMPONENT(T, SUPER, ...)                                                       \
+ public:                                                                                  \
+  using Super = SUPER;                                                                    \
+  using Self = T;                                                                         \
+  static constexpr const char* kTypeName = ::ke::componentName(#T __VA_OPT__(, ) __VA_ARGS__); \
+  const ::ke::ComponentType& type() const override { return ::ke::typeOf<T>(); }         \
+                                                                                          \
  private:
+
+constexpr const char* componentName(const char* className) { return className; }
+constexpr const char* componentName(const char*, const char* sceneName) { return sceneName; }
 
 class Component {
  public:

@@ -11,8 +11,9 @@ struct MessageCall {
   std::string method;   // the operation's name
   json args = json::array();
 
+  using Self = MessageCall;
   static void fields(RecordSchema<MessageCall>& s) {
-    s.field("target", &MessageCall::target).field("method", &MessageCall::method).field("args", &MessageCall::args);
+    KE_FIELDS(s, target, method, args);
   }
   // Sends the message (a receiver is required; a missing one is logged).
   void invoke(Engine& e, GameObject& owner) const;

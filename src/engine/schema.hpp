@@ -1,8 +1,10 @@
 #pragma once
 // One table per component type serves scene loading, template copies, the driver's get/set/call and named messages.
-//   static void schema(ke::Schema& s) { s.field("health", &Turret::health).method("shoot", &Turret::shoot); }
+//   static void schema(ke::Schema& s) { KE_FIELDS(s, health, zoneAttack).method("shoot", &Self::shoot); }
+// A field whose scene name differs from its member keeps the long form: s.field("start", &Self::start_).
 // Defaults live only in the member initialisers.
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -114,6 +116,7 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     if (!j.is_number()) c.fail("expected a number");
     double d = j.get<double>();
     if (!std::isfinite(d)) c.fail("number is not finite");
+    if (std::fabs(d) > double(std::numeric_limits<T>::max())) c.fail("number does not fit a float");
     v = T(d);
   }
   static json write(const T& v, WriteContext&) { return std::isfinite(v) ? json(v) : json(nullptr); }
@@ -129,6 +132,8 @@ struct Codec<std::string> {
 };
 
 void readFloats(const json& j, float* out, int minN, int maxN, LoadContext& c, const char* what);
+// A finite JSON number that fits a float, else a load error.
+float readFloat(const json& j, LoadContext& c);
 
 template <>
 struct Codec<Vec2> {
@@ -217,6 +222,18 @@ struct Codec<std::vector<T>> {
   }
 };
 
+// A value that may be none: null in the data.
+template <class T>
+struct Codec<std::optional<T>> {
+  static void read(const json& j, std::optional<T>& v, LoadContext& c) {
+    if (j.is_null()) { v.reset(); return; }
+    T x{};
+    Codec<T>::read(j, x, c);
+    v = std::move(x);
+  }
+  static json write(const std::optional<T>& v, WriteContext& w) { return v ? Codec<T>::write(*v, w) : json(nullptr); }
+};
+
 // Plain records (such as a dialogue line) describe their fields with `static void fields(ke::RecordSchema<R>&)`.
 template <class R>
 class RecordSchema {
@@ -280,7 +297,8 @@ struct MethodInfo {
 };
 
 // Same-named fields declared once: KE_FIELDS(s, health, zoneAttack) is
-// s.field("health", &Self::health).field("zoneAttack", &Self::zoneAttack), and chains on (.method(...)).
+// s.field("health", &Self::health).field("zoneAttack", &Self::zoneAttack), and chains on (.method(...)). Self comes
+// from KE_COMPONENT (records declare `using Self = R;`); the expansion takes a few hundred names.
 #define KE_FIELDS(s, ...) (s) KE_FIELDS_EXPAND_(KE_FIELDS_EACH_(__VA_ARGS__))
 #define KE_FIELDS_PARENS_ ()
 #define KE_FIELDS_EXPAND_(...) KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(__VA_ARGS__))))

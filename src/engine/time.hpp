@@ -26,4 +26,24 @@ struct Time {
   static int64_t toNs(double seconds) { return int64_t(seconds * double(kNs) + (seconds >= 0 ? 0.5 : -0.5)); }
 };
 
+// Frames of 1/fps seconds in whole nanoseconds that add up to exact seconds: frame k lasts
+// floor((k+1)/fps s) - floor(k/fps s). The driver, the level checker and the game tests all step time this way,
+// so a run replays the same through any of them.
+class FrameClock {
+ public:
+  explicit FrameClock(int fps = 60) : fps_(fps < 1 ? 1 : fps) {}
+  // The length of the next frame.
+  int64_t next() {
+    const int64_t a = (k_ * Time::kNs) / fps_, b = ((k_ + 1) * Time::kNs) / fps_;
+    ++k_;
+    return b - a;
+  }
+  int fps() const { return fps_; }
+  int64_t frames() const { return k_; }
+
+ private:
+  int fps_;
+  int64_t k_ = 0;
+};
+
 }  // namespace ke

@@ -10,7 +10,7 @@ class destroyAfterTime : public ke::Component {
  public:
   float t = 3;
 
-  static void schema(ke::Schema& s) { s.field("t", &destroyAfterTime::t); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, t); }
   void start() override { startSequence(destr(), "destr"); }
 
  private:

@@ -1,10 +1,8 @@
 #include "level/catalogue_access.hpp"
 
-#include <charconv>
-
+#include "core/LevelButton.hpp"
 #include "engine/engine.hpp"
 #include "level/loadlevel.hpp"
-#include "menus/lvManager.hpp"
 
 namespace kestrel {
 
@@ -18,15 +16,9 @@ const std::vector<std::string>* objectiveTexts(ke::Engine& e, int n) {
   return c ? c->objectivesOf(n) : nullptr;
 }
 
-int levelNumberOf(std::string_view s) {
-  int n = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-  return ec == std::errc() && p == s.data() + s.size() ? n : 0;
-}
-
 int levelAbove(const ke::GameObject& o) {
-  const lvManager* m = o.getInParent<lvManager>();
-  return m ? levelNumberOf(m->lv) : 0;
+  const LevelButton* b = o.getInParent<LevelButton>();
+  return b ? levelNumberOf(b->levelText()) : 0;
 }
 
 }  // namespace kestrel

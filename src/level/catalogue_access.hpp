@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/level_catalogue.hpp"
+
 namespace ke {
 class Engine;
 class GameObject;
@@ -17,9 +19,7 @@ class loadlevel;
 loadlevel* findCatalogue(ke::Engine& e);
 // The objective texts of level n; null when the level has no list (or there is no loader).
 const std::vector<std::string>* objectiveTexts(ke::Engine& e, int n);
-// The integer value of a level text ("7" -> 7); 0 when it is not a whole number.
-int levelNumberOf(std::string_view text);
-// The level number of the level button above `o`: the `lv` text of the first lvManager among its parents; 0 if none.
+// The level number of the level button above `o` (the first LevelButton among its parents, lvManager); 0 if none.
 int levelAbove(const ke::GameObject& o);
 
 }  // namespace kestrel

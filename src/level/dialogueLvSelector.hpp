@@ -21,11 +21,7 @@ class dialogueLvSelector : public ke::Component {
   ke::ObjRef typing;
 
   static void schema(ke::Schema& s) {
-    s.field("dialogueParent", &dialogueLvSelector::dialogueParent)
-        .field("textZone", &dialogueLvSelector::textZone)
-        .field("talkerTextZone", &dialogueLvSelector::talkerTextZone)
-        .field("texts", &dialogueLvSelector::texts)
-        .field("typing", &dialogueLvSelector::typing);
+    KE_FIELDS(s, dialogueParent, textZone, talkerTextZone, texts, typing);
   }
 
   void start() override;

@@ -18,10 +18,7 @@ class endanimobjectives : public ke::Component {
   std::vector<ke::ObjRef> objs;      // the three slots: child 1 the achieved mark, last child the text
 
   static void schema(ke::Schema& s) {
-    s.field("fonds", &endanimobjectives::fonds)
-        .field("fondsize", &endanimobjectives::fondsize)
-        .field("fondpos", &endanimobjectives::fondpos)
-        .field("objs", &endanimobjectives::objs);
+    KE_FIELDS(s, fonds, fondsize, fondpos, objs);
   }
   void start() override;
 };

@@ -12,7 +12,7 @@ class filldialogue : public ke::Component {
   KE_COMPONENT(filldialogue, ke::Component)
  public:
   bool go = false;  // the authoring step fills the lines of the lvMaster on this object when set
-  static void schema(ke::Schema& s) { s.field("go", &filldialogue::go); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, go); }
 };
 
 // Fills the lines of every object that carries both an lvMaster and a filldialogue with `go` set, in a scene

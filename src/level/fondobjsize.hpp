@@ -13,7 +13,7 @@ class fondobjsize : public ke::Component {
   std::vector<ke::Vec2> position;  // local positions for 3, 2 and 1 objectives
   std::vector<float> ysize;        // heights for 3, 2 and 1 objectives
 
-  static void schema(ke::Schema& s) { s.field("position", &fondobjsize::position).field("ysize", &fondobjsize::ysize); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, position, ysize); }
   void start() override;
 };
 

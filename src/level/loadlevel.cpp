@@ -23,43 +23,12 @@ void loadlevel::start() {
   }
 }
 
-void loadlevel::buildCatalogue() {
-  using P = std::vector<ObjectivePair>;
+void loadlevel::buildCatalogue() { buildCatalogue(levelCatalogue(engine())); }
+
+void loadlevel::buildCatalogue(const LevelCatalogue& c) {
   objTpSc.assign(kCatalogueSize, std::nullopt);
-  objTpSc[2] = P{{0, 99999}};
-  objTpSc[3] = P{{0, 20}, {0, 17}};
-  objTpSc[4] = P{{0, 17}, {1, 1}};
-  objTpSc[5] = P{{0, 34}, {0, 30}, {1, 1}};
-  objTpSc[6] = P{{0, 18}, {1, 1}, {1, 2}};
-  objTpSc[7] = P{{0, 17}, {1, 1}, {2, 0}};
-  objTpSc[8] = P{{0, 17}, {3, 1}};
-  objTpSc[9] = P{{0, 20}, {1, 1}, {0, 25}};
-  objTpSc[10] = P{{0, 20}, {3, 15}, {0, 23}};
-  objTpSc[11] = P{{0, 15}, {1, 1}};
-  objTpSc[12] = P{};
-  objTpSc[13] = P{{0, 23}, {0, 25}, {1, 1}};
-  objTpSc[14] = P{{0, 18}, {0, 22}, {1, 1}};
-  objTpSc[15] = P{{0, 34}, {3, 30}, {1, 1}};
-  objTpSc[16] = P{{0, 47}, {1, 1}};
-  objTpSc[17] = P{{0, 37}, {2, 10}};
-  objTpSc[18] = P{{0, 22}, {4, 2}, {1, 1}};
-  objTpSc[19] = P{{0, 32}, {1, 1}, {1, 2}};
-  objTpSc[20] = P{{10, 1}, {10, 1}, {10, 1}};
-  objTpSc[21] = P{{0, 23}, {1, 1}, {1, 2}};
-  objTpSc[22] = P{{0, 32}, {4, 1}, {1, 1}};
-  objTpSc[23] = P{{1, 1}, {0, 27}, {3, 70}};
-  objTpSc[24] = P{{0, 23}, {1, 1}, {2, 7}};
-  objTpSc[25] = P{{0, 34}, {4, 3}};
-  objTpSc[26] = P{{1, 1}, {1, 2}, {0, 19}};
-  objTpSc[27] = P{{1, 1}, {0, 25}, {2, 4}};
-  objTpSc[28] = P{{0, 30}, {0, 34}, {4, 4}};
-  objTpSc[29] = P{{1, 1}, {0, 23}, {4, 2}};
-  objTpSc[30] = P{};
-  objTpSc[31] = P{{0, 34}, {0, 37}, {1, 1}};
-  objTpSc[32] = P{{1, 1}, {1, 2}, {0, 34}};
-  objTpSc[33] = P{{1, 1}, {1, 2}, {3, 30}};
-  objTpSc[34] = P{{0, 45}, {0, 42}, {3, 50}};
-  objTpSc[35] = P{};
+  for (const LevelEntry& l : c.levels())
+    if (l.number < kCatalogueSize) objTpSc[size_t(l.number)] = l.objectives;
 }
 
 void loadlevel::fillstrings() {

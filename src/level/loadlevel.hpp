@@ -5,15 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/level_catalogue.hpp"
 #include "engine/schema.hpp"
 
 namespace kestrel {
-
-// One objective of the catalogue: its kind (0 finish, 1 collect, 2 collide, 3 brake, 4 shoot, 10 follow) and value.
-struct ObjectivePair {
-  int kind = 0;
-  int value = 0;
-};
 
 class loadlevel : public ke::Component {
   KE_COMPONENT(loadlevel, ke::Component)
@@ -25,16 +20,15 @@ class loadlevel : public ke::Component {
 
   std::string level;      // the scene to load next
   std::string prevlevel;  // the scene that was active at the last loadlv
-  // Indexed by level number. An entry is either none or a (possibly empty) list; texts match pairs one to one.
+  // Indexed by level number, filled from the level catalogue (assets/levels.json). An entry is either none or a
+  // (possibly empty) list; texts match pairs one to one.
   std::vector<std::optional<std::vector<ObjectivePair>>> objTpSc;
   std::vector<std::optional<std::vector<std::string>>> objectives;
   // Seconds of real time from loadlv to load when no fade animation calls load itself (0: the animation calls it).
   float fadeSeconds = 0.5f;
 
   static void schema(ke::Schema& s) {
-    s.field("level", &loadlevel::level)
-        .field("prevlevel", &loadlevel::prevlevel)
-        .field("fadeSeconds", &loadlevel::fadeSeconds)
+    KE_FIELDS(s, level, prevlevel, objTpSc, objectives, fadeSeconds)
         .method("loadlv", &loadlevel::loadlv)
         .method("load", &loadlevel::load)
         .method("typeObjective", &loadlevel::typeObjectiveText)
@@ -47,8 +41,9 @@ class loadlevel : public ke::Component {
 
   // The objective text grammar.
   static std::string typeObjective(int t, int s);
-  // Fills `objTpSc` with the levels' objective pairs.
+  // Fills `objTpSc` with the levels' objective pairs, from the engine's catalogue or the one given.
   void buildCatalogue();
+  void buildCatalogue(const LevelCatalogue& c);
   // Builds `objectives` from `objTpSc`.
   void fillstrings();
   void loadlv(std::string lv);

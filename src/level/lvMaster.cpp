@@ -1,8 +1,7 @@
 #include "level/lvMaster.hpp"
 
-#include <charconv>
-
 #include "camera/CameraScript.hpp"
+#include "core/level_catalogue.hpp"
 #include "core/prefs_store.hpp"
 #include "core/wait_for_tap.hpp"
 #include "engine/engine.hpp"
@@ -140,12 +139,7 @@ void lvMaster::reload() {
 
 // --- shared helpers -------------------------------------------------------------------------------------------------
 
-int lvMaster::levelNumber() const {
-  const std::string& s = engine().activeScene();
-  int n = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-  return ec == std::errc() && p == s.data() + s.size() ? n : 0;
-}
+int lvMaster::levelNumber() const { return levelNumberOf(engine().activeScene()); }
 
 loadlevel* lvMaster::loaderLevel() const {
   ke::GameObject* l = loader.get();

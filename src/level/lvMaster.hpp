@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LevelController.hpp"
 #include "engine/schema.hpp"
 #include "engine/sequence.hpp"
 #include "level/stringbool.hpp"
@@ -20,8 +21,8 @@ namespace kestrel {
 class loadlevel;
 class pubmanager;
 
-class lvMaster : public ke::Component {
-  KE_COMPONENT(lvMaster, ke::Component)
+class lvMaster : public LevelController {
+  KE_COMPONENT(lvMaster, LevelController)
  public:
   // --- scene-set and shared fields, in declaration order ------------------------------------------------------------
   float playermaxspeed = 0;      // -> craft maxVelocityX
@@ -55,34 +56,9 @@ class lvMaster : public ke::Component {
   bool continueSpam = false;
 
   static void schema(ke::Schema& s) {
-    s.field("playermaxspeed", &lvMaster::playermaxspeed)
-        .field("playeracceleration", &lvMaster::playeracceleration)
-        .field("playermaxdispspeed", &lvMaster::playermaxdispspeed)
-        .field("shoot", &lvMaster::shoot)
-        .field("deathTriggersText", &lvMaster::deathTriggersText)
-        .field("psSpawn", &lvMaster::psSpawn)
-        .field("spawnPos", &lvMaster::spawnPos)
-        .field("player", &lvMaster::player)
-        .field("currentplayer", &lvMaster::currentplayer)
-        .field("dialogueParent", &lvMaster::dialogueParent)
-        .field("textZone", &lvMaster::textZone)
-        .field("talkerTextZone", &lvMaster::talkerTextZone)
-        .field("texts", &lvMaster::texts)
-        .field("triggered", &lvMaster::triggered)
-        .field("jump", &lvMaster::jump)
-        .field("textState", &lvMaster::textState)
-        .field("loader", &lvMaster::loader)
-        .field("fulfilledobjs", &lvMaster::fulfilledobjs)
-        .field("objs", &lvMaster::objs)
-        .field("typing", &lvMaster::typing)
-        .field("Timer", &lvMaster::Timer)
-        .field("countTime", &lvMaster::countTime)
-        .field("timeCount", &lvMaster::timeCount)
-        .field("stopcounting", &lvMaster::stopcounting)
-        .field("cam", &lvMaster::cam)
-        .field("itemsexist", &lvMaster::itemsexist)
-        .field("items", &lvMaster::items)
-        .field("continueSpam", &lvMaster::continueSpam);
+    KE_FIELDS(s, playermaxspeed, playeracceleration, playermaxdispspeed, shoot, deathTriggersText, psSpawn, spawnPos,
+        player, currentplayer, dialogueParent, textZone, talkerTextZone, texts, triggered, jump, textState, loader,
+        fulfilledobjs, objs, typing, Timer, countTime, timeCount, stopcounting, cam, itemsexist, items, continueSpam);
     s.method("respawn", &lvMaster::respawn)
         .method("itemTouched", &lvMaster::itemTouched)
         .method("end", &lvMaster::end)
@@ -109,13 +85,15 @@ class lvMaster : public ke::Component {
   void update() override;  // the timer step
 
   // --- level run (lvMaster.cpp) -----------------------------------------------------------------------------------
-  void respawn();  // the craft died: starts Irespawn
+  void respawn() override;  // the craft died: starts Irespawn
   void restart();  // the player's restart button: starts Irestart
   void reload();   // loads the active scene again behind the fade
+  ke::GameObject* currentCraft() const override { return currentplayer.get(); }
+  void moveSpawnPoint(ke::GameObject& point) override { spawnPos = ke::ObjRef(&point); }
 
   // --- objectives and timer (lvMaster_objectives.cpp) --------------------------------------------------------------
   void prepareObjectives();
-  void itemTouched(ke::ObjRef item);
+  void itemTouched(ke::ObjRef item) override;
   void resetItems();
   void resetobjs();
   void fulfill(int col, float brak, int shoot);
@@ -126,7 +104,7 @@ class lvMaster : public ke::Component {
   void timerStep();  // every frame, from update()
 
   // --- ending (lvMaster_ending.cpp) ---------------------------------------------------------------------------------
-  void end();
+  void end() override;
   void loadNext();
   void loadMain();
 

@@ -1,4 +1,5 @@
 // The end of a level: judging, best time, completion, the end screen, and the way on.
+#include "core/level_catalogue.hpp"
 #include "core/prefs_store.hpp"
 #include "core/text_format.hpp"
 #include "engine/engine.hpp"
@@ -9,12 +10,6 @@
 #include "services/pubmanager.hpp"
 
 namespace kestrel {
-
-namespace {
-
-constexpr int kLastLevel = 35;
-
-}  // namespace
 
 // A level run without a loader (a level opened on its own) has no advert manager and skips adverts.
 void lvMaster::end() {
@@ -55,19 +50,20 @@ ke::Sequence lvMaster::LastEnding() {
 
 void lvMaster::loadNext() {
   const int n = levelNumber();
+  const LevelCatalogue& cat = levelCatalogue(engine());
   // The last level has no next scene: its next-level button leads back to the selector.
-  if (n >= kLastLevel) {
+  if (cat.lastLevel() > 0 && n >= cat.lastLevel()) {
     loadMain();
     return;
   }
   const std::string next = formatInt(n + 1);
-  const int needed = objective::achievedNeededFor(next);
+  const int needed = cat.gateBefore(next);
   if (needed > 0 && PrefsStore(engine()).getInt(keys::objachievednum) < needed) {
     loadMain();
     return;
   }
   pubmanager* pub = loaderPub();
-  if (pub && objective::interstitialBefore(n + 1)) pub->inter();
+  if (pub && cat.interstitialBefore(n + 1)) pub->inter();
   if (loadlevel* l = loaderLevel()) l->loadlv(next);
   if (pub) pub->hidetop();
 }

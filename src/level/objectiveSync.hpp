@@ -13,7 +13,7 @@ class objectiveSync : public ke::Component {
   ke::ObjRef achieved;
 
   static void schema(ke::Schema& s) {
-    s.field("objname", &objectiveSync::objname).field("objnum", &objectiveSync::objnum).field("achieved", &objectiveSync::achieved);
+    KE_FIELDS(s, objname, objnum, achieved);
   }
   void start() override;
 };

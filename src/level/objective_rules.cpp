@@ -42,12 +42,4 @@ std::string timerText(float timeCount) {
   return formatFloat(shown) + "s";
 }
 
-int achievedNeededFor(std::string_view next) {
-  if (next == "12") return 18;
-  if (next == "20") return 32;
-  if (next == "30") return 50;
-  if (next == "35") return 56;
-  return 0;
-}
-
 }  // namespace kestrel::objective

@@ -24,10 +24,4 @@ std::string timerText(float timeCount);
 // A finish time is stored when no best time is stored yet (not above 0) or it is strictly lower.
 inline bool isNewBest(float stored, float time) { return !(stored > 0) || time < stored; }
 
-// "objachievednum" the next-level button needs before the scene `next`; 0 when that level is never refused.
-int achievedNeededFor(std::string_view next);
-
-// Going on to level `next` shows an interstitial when it is a multiple of 4.
-inline bool interstitialBefore(int next) { return (next & 3) == 0; }
-
 }  // namespace kestrel::objective

@@ -17,11 +17,7 @@ class pauseGame : public ke::Component {
   ke::ObjRef mask;            // a screen mask; its parent carries an image
 
   static void schema(ke::Schema& s) {
-    s.field("sound1", &pauseGame::sound1)
-        .field("sound2", &pauseGame::sound2)
-        .field("pauseMenu", &pauseGame::pauseMenu)
-        .field("tim321", &pauseGame::tim321)
-        .field("mask", &pauseGame::mask)
+    KE_FIELDS(s, sound1, sound2, pauseMenu, tim321, mask)
         .method("Pause", &pauseGame::Pause)
         .method("pause2", &pauseGame::pause2)
         .method("unp", &pauseGame::unp)

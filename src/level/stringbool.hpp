@@ -19,16 +19,9 @@ struct stringbool {
   float camerasize = 0;
   float timeWaitToSpamText = 0;    // before this line, let the level run this many real seconds
 
+  using Self = stringbool;
   static void fields(ke::RecordSchema<stringbool>& s) {
-    s.field("t", &stringbool::t)
-        .field("text", &stringbool::text)
-        .field("talker", &stringbool::talker)
-        .field("textColour", &stringbool::textColour)
-        .field("TalkerColour", &stringbool::TalkerColour)
-        .field("camerazoom", &stringbool::camerazoom)
-        .field("camerazoompos", &stringbool::camerazoompos)
-        .field("camerasize", &stringbool::camerasize)
-        .field("timeWaitToSpamText", &stringbool::timeWaitToSpamText);
+    KE_FIELDS(s, t, text, talker, textColour, TalkerColour, camerazoom, camerazoompos, camerasize, timeWaitToSpamText);
   }
 };
 

@@ -16,8 +16,7 @@ class triggertext : public ke::Component {
   bool has = false;   // the zone has fired (private in play)
 
   static void schema(ke::Schema& s) {
-    s.field("t", &triggertext::t).field("jump", &triggertext::jump).field("condition", &triggertext::condition)
-        .field("has", &triggertext::has);
+    KE_FIELDS(s, t, jump, condition, has);
   }
 
   void onTriggerEnter(ke::Collider2D& other) override;

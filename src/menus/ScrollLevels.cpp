@@ -1,5 +1,6 @@
 #include "menus/ScrollLevels.hpp"
 
+#include "core/level_catalogue.hpp"
 #include "core/prefs_store.hpp"
 #include "engine/engine.hpp"
 #include "level/loadlevel.hpp"
@@ -28,7 +29,7 @@ void ScrollLevels::start() {
   ke::GameObject* ld = engine().world().find("loader");
   if (auto* l = ld ? ld->get<loadlevel>() : nullptr) {
     const std::string& prev = l->prevlevel;
-    if (!prev.empty() && prev != "TitleScreen" && prev != "LevelSelector") target = std::atoi(prev.c_str()) - 1;
+    if (!prev.empty() && prev != "TitleScreen" && prev != "LevelSelector") target = levelNumberOf(prev) - 1;
   }
   place(-childX(target), kRestY);
 }

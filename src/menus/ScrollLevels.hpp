@@ -20,15 +20,7 @@ class ScrollLevels : public ke::Component {
   ke::Vec2 touchposmultY;  // band of the screen height where drags count: x lower, y upper
 
   static void schema(ke::Schema& s) {
-    s.field("levelStruct", &ScrollLevels::levelStruct)
-        .field("lasttouch", &ScrollLevels::lasttouch)
-        .field("beginFinger", &ScrollLevels::beginFinger)
-        .field("deltaFingerX", &ScrollLevels::deltaFingerX)
-        .field("beginPanel", &ScrollLevels::beginPanel)
-        .field("latestPanel", &ScrollLevels::latestPanel)
-        .field("lon", &ScrollLevels::lon)
-        .field("lim", &ScrollLevels::lim)
-        .field("touchposmultY", &ScrollLevels::touchposmultY);
+    KE_FIELDS(s, levelStruct, lasttouch, beginFinger, deltaFingerX, beginPanel, latestPanel, lon, lim, touchposmultY);
   }
 
   void start() override;

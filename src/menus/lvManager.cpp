@@ -1,5 +1,6 @@
 #include "menus/lvManager.hpp"
 
+#include "core/level_catalogue.hpp"
 #include "core/prefs_store.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/engine.hpp"
@@ -30,7 +31,7 @@ void lvManager::start() {
       if (auto* txt = g->get<ke::UIText>()) txt->text = lv;
 
   PrefsStore prefs(engine());
-  int n = std::atoi(lv.c_str());
+  const int n = levelNumberOf(lv);
 
   bool blocked = false;
   if (condition > 0) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LevelButton.hpp"
 #include "engine/schema.hpp"
 #include "engine/sequence.hpp"
 
@@ -13,8 +14,8 @@ class UIText;
 
 namespace kestrel {
 
-class lvManager : public ke::Component {
-  KE_COMPONENT(lvManager, ke::Component)
+class lvManager : public LevelButton {
+  KE_COMPONENT(lvManager, LevelButton)
  public:
   std::string lv;                          // the level number as text, computed at start
   ke::ObjRef locked;                       // first child: requirement panel; its first child: the requirement text
@@ -25,17 +26,12 @@ class lvManager : public ke::Component {
   int condition = 0;                       // achieved objectives needed over the whole game; <= 0: none
 
   static void schema(ke::Schema& s) {
-    s.field("lv", &lvManager::lv)
-        .field("locked", &lvManager::locked)
-        .field("unlocked", &lvManager::unlocked)
-        .field("done", &lvManager::done)
-        .field("objectivesGold", &lvManager::objectivesGold)
-        .field("numLv", &lvManager::numLv)
-        .field("condition", &lvManager::condition)
+    KE_FIELDS(s, lv, locked, unlocked, done, objectivesGold, numLv, condition)
         .method("load", &lvManager::load)
         .method("deselectlevel", &lvManager::deselectlevel);
   }
 
+  const std::string& levelText() const override { return lv; }
   void start() override;
   void load();
   void deselectlevel();

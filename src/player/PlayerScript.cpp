@@ -1,52 +1,20 @@
 #include "player/PlayerScript.hpp"
 
-#include <charconv>
 #include <string>
 
+#include "core/level_catalogue.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "level/lvMaster.hpp"
 #include "player/player_logic.hpp"
 
 namespace kestrel {
 
 void PlayerScript::schema(ke::Schema& s) {
-  s.field("xRunSpeed", &PlayerScript::xRunSpeed)
-      .field("yDispSpeed", &PlayerScript::yDispSpeed)
-      .field("maxVelocityX", &PlayerScript::maxVelocityX)
-      .field("currentVelocity", &PlayerScript::currentVelocity)
-      .field("speedModifier", &PlayerScript::speedModifier)
-      .field("currentTouchPos", &PlayerScript::currentTouchPos)
-      .field("currentPos", &PlayerScript::currentPos)
-      .field("playerGraphics", &PlayerScript::playerGraphics)
-      .field("deathps", &PlayerScript::deathps)
-      .field("shieldps", &PlayerScript::shieldps)
-      .field("endps", &PlayerScript::endps)
-      .field("master", &PlayerScript::master)
-      .field("collide", &PlayerScript::collide)
-      .field("shieldWin", &PlayerScript::shieldWin)
-      .field("brakeZone", &PlayerScript::brakeZone)
-      .field("brake", &PlayerScript::brake)
-      .field("dead", &PlayerScript::dead)
-      .field("lvnum", &PlayerScript::lvnum)
-      .field("moveVect", &PlayerScript::moveVect)
-      .field("lastmoveVect", &PlayerScript::lastmoveVect)
-      .field("collisionCount", &PlayerScript::collisionCount)
-      .field("brakeCount", &PlayerScript::brakeCount)
-      .field("shootCount", &PlayerScript::shootCount)
-      .field("shoot", &PlayerScript::shoot)
-      .field("shootZone", &PlayerScript::shootZone)
-      .field("shootcool", &PlayerScript::shootcool)
-      .field("bulletSpeed", &PlayerScript::bulletSpeed)
-      .field("canshoot", &PlayerScript::canshoot)
-      .field("bullet", &PlayerScript::bullet)
-      .field("shield", &PlayerScript::shield)
-      .field("bulletnum", &PlayerScript::bulletnum)
-      .field("gravityForce", &PlayerScript::gravityForce)
-      .field("timeWaiting", &PlayerScript::timeWaiting)
-      .field("start", &PlayerScript::start_)
-      .field("triompheddeath", &PlayerScript::triompheddeath)
-      .field("cantbedead", &PlayerScript::cantbedead);
+  KE_FIELDS(s, xRunSpeed, yDispSpeed, maxVelocityX, currentVelocity, speedModifier, currentTouchPos, currentPos,
+      playerGraphics, deathps, shieldps, endps, master, collide, shieldWin, brakeZone, brake, dead, lvnum, moveVect,
+      lastmoveVect, collisionCount, brakeCount, shootCount, shoot, shootZone, shootcool, bulletSpeed, canshoot,
+      bullet, shield, bulletnum, gravityForce, timeWaiting).field("start", &PlayerScript::start_);
+  KE_FIELDS(s, triompheddeath, cantbedead);
   s.method("startPlayer", &PlayerScript::startPlayer)
       .method("stopPlayer", &PlayerScript::stopPlayer)
       .method("revert", &PlayerScript::revert)
@@ -111,10 +79,7 @@ void PlayerScript::onEnable() {
 void PlayerScript::firstEnable() {
   moveVect = {1, 0};
   master = engine().world().find("master");
-  const std::string& scene = engine().activeScene();
-  int n = 0;
-  auto [ptr, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), n);
-  lvnum = (ec == std::errc() && ptr == scene.data() + scene.size()) ? n : 0;
+  lvnum = levelNumberOf(engine().activeScene());
 
   const ke::KvStore& store = engine().store();
   bulletnum = store.getInt("upgrade0");

@@ -1,10 +1,12 @@
 // The contact side of the craft: solid collisions, the trigger tags, the shield, death and the end zone.
 #include <string_view>
 
+#include "core/Deadly.hpp"
+#include "core/LevelController.hpp"
+#include "core/level_catalogue.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "level/lvMaster.hpp"
 #include "player/PlayerScript.hpp"
 #include "player/edgeGravity.hpp"
 #include "player/player_logic.hpp"
@@ -22,15 +24,14 @@ void PlayerScript::onCollisionEnter(const ke::Collision2D&) {
 void PlayerScript::onTriggerEnter(ke::Collider2D& other) {
   ke::GameObject& o = other.gameObject();
   const std::string& tag = o.tag;
-  if (tag == "Death") {
+  if (isDeadly(o)) {
     if (!dead) deadlyContact(other);
   } else if (tag == "End") {
     end();
   } else if (tag == "Shoot") {
     shoot = true;
   } else if (tag == "Itemcol") {
-    if (ke::GameObject* m = master.get())
-      if (lvMaster* lv = m->get<lvMaster>()) lv->itemTouched(ke::ObjRef(o.parent()));
+    if (LevelController* run = LevelController::of(master.get())) run->itemTouched(ke::ObjRef(o.parent()));
   } else if (tag == "Wind") {
     wind(o);
   } else if (tag == "Gravity") {
@@ -46,10 +47,7 @@ void PlayerScript::spawnEffect(const ke::Prefab& p) {
 
 void PlayerScript::deadlyContact(ke::Collider2D& other) {
   ke::GameObject& o = other.gameObject();
-  const ke::GameObject* parent = o.parent();
-  const bool mineParent = parent && parent->name.find("mine") != std::string::npos;
-  const craft::DeadlyOutcome r =
-      craft::deadlyContact(cantbedead, bool(triompheddeath), shield, o.name, mineParent);
+  const craft::DeadlyOutcome r = craft::deadlyContact(cantbedead, bool(triompheddeath), shield, deadlyRuleOf(o));
   ke::ObjRef triumph;
   switch (r) {
     case craft::DeadlyOutcome::Ignore:
@@ -59,7 +57,6 @@ void PlayerScript::deadlyContact(ke::Collider2D& other) {
       die();
       return;
     case craft::DeadlyOutcome::DeactivateOther:
-    case craft::DeadlyOutcome::DeactivateMinePart:
       o.setActive(false);
       triumph = ke::ObjRef(&o);
       break;
@@ -90,8 +87,7 @@ void PlayerScript::die() {
   spawnEffect(deathps);
   stopPlayer();
   gameObject().setActive(false);
-  if (ke::GameObject* m = master.get())
-    if (lvMaster* lv = m->get<lvMaster>()) lv->respawn();
+  if (LevelController* run = LevelController::of(master.get())) run->respawn();
 }
 
 void PlayerScript::triggerDeath() {
@@ -100,17 +96,15 @@ void PlayerScript::triggerDeath() {
   spawnEffect(deathps);
   stopPlayer();
   gameObject().setActive(false);
-  if (ke::GameObject* m = master.get())
-    if (lvMaster* lv = m->get<lvMaster>()) lv->respawn();
+  if (LevelController* run = LevelController::of(master.get())) run->respawn();
 }
 
 void PlayerScript::end() {
-  if (engine().activeScene() == "35") endps = deathps;  // the last level ends with the death effect
+  if (levelCatalogue(engine()).isLast(engine().activeScene())) endps = deathps;  // the last level ends in the death effect
   spawnEffect(endps);
   stopPlayer();
   gameObject().setActive(false);
-  if (ke::GameObject* m = master.get())
-    if (lvMaster* lv = m->get<lvMaster>()) lv->end();
+  if (LevelController* run = LevelController::of(master.get())) run->end();
 }
 
 void PlayerScript::wind(ke::GameObject& zone) {

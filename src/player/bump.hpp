@@ -10,7 +10,7 @@ class bump : public ke::Component {
   ke::ObjRef target;  // the point the craft is thrown toward
   float force = 0;    // force per unit of distance
 
-  static void schema(ke::Schema& s) { s.field("target", &bump::target).field("force", &bump::force); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, target, force); }
   void onTriggerEnter(ke::Collider2D& other) override;
 };
 

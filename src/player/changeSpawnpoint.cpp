@@ -26,7 +26,7 @@ void moveCameraOrigin(ke::Engine& e, ke::Vec3 p) {
 
 void changeSpawnpoint::onTriggerEnter(ke::Collider2D& other) {
   if (other.gameObject().tag != "Player") return;
-  if (lvMaster* m = master.get()) m->spawnPos = ke::ObjRef(&gameObject());
+  if (LevelController* m = master.get()) m->moveSpawnPoint(gameObject());
   moveCameraOrigin(engine(), gameObject().position());
 }
 

@@ -9,7 +9,7 @@ class edgeGravity : public ke::Component {
  public:
   ke::Vec2 attractionForce;
 
-  static void schema(ke::Schema& s) { s.field("attractionForce", &edgeGravity::attractionForce); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, attractionForce); }
 };
 
 }  // namespace kestrel

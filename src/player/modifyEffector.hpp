@@ -12,7 +12,7 @@ class modifyEffector : public ke::Component {
   float ampleur = 0;  // amplitude of the random change
 
   static void schema(ke::Schema& s) {
-    s.field("bas", &modifyEffector::bas).field("ampleur", &modifyEffector::ampleur).method("change", &modifyEffector::change);
+    KE_FIELDS(s, bas, ampleur).method("change", &modifyEffector::change);
   }
   void start() override;
   void change();

@@ -137,19 +137,14 @@ TouchDecision decideTouches(const std::vector<ke::Touch>& touches, int W, int H,
   return d;
 }
 
-DeadlyOutcome deadlyContact(bool cantbedead, bool shieldSpent, int shield, std::string_view name, bool parentHasMine) {
+DeadlyOutcome deadlyContact(bool cantbedead, bool shieldSpent, int shield, const DeadlyRule& rule) {
   if (cantbedead) return DeadlyOutcome::Ignore;
-  if (shieldSpent || shield < 1) return DeadlyOutcome::Die;
-  auto has = [&](std::string_view w) { return name.find(w) != std::string_view::npos; };
-  if (has("squarekilling")) return DeadlyOutcome::DeactivateOther;
-  if (shield < 2) return DeadlyOutcome::Die;
-  if (has("bulletEnemy")) return DeadlyOutcome::DestroyOther;
-  if (shield < 3) return DeadlyOutcome::Die;
-  if (has("scie")) return DeadlyOutcome::DeactivateOther;
-  if (shield < 4) return DeadlyOutcome::Die;
-  if (parentHasMine) return DeadlyOutcome::DeactivateMinePart;
-  if (has("missile")) return DeadlyOutcome::DestroyOther;
-  return DeadlyOutcome::Die;
+  if (shieldSpent || rule.shieldNeeded < 1 || shield < rule.shieldNeeded) return DeadlyOutcome::Die;
+  return rule.onAbsorb == OnAbsorb::Destroy ? DeadlyOutcome::DestroyOther : DeadlyOutcome::DeactivateOther;
+}
+
+DeadlyOutcome deadlyContact(bool cantbedead, bool shieldSpent, int shield, std::string_view name, bool parentHasMine) {
+  return deadlyContact(cantbedead, shieldSpent, shield, deadlyRuleFromNames(name, parentHasMine));
 }
 
 float shootcoolFor(int u) {

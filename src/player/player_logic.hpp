@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Deadly.hpp"
 #include "engine/input.hpp"
 #include "engine/math.hpp"
 
@@ -64,11 +65,13 @@ TouchDecision decideTouches(const std::vector<ke::Touch>& touches, int width, in
 enum class DeadlyOutcome {
   Ignore,             // inside the invulnerable window
   Die,
-  DeactivateOther,    // squarekilling, scie: the hazard is switched off and remembered
-  DestroyOther,       // bulletEnemy, missile: the hazard is destroyed; the craft remembers itself
-  DeactivateMinePart  // a collider under a mine: that collider's own object is switched off
+  DeactivateOther,    // the hazard's collider object is switched off and remembered
+  DestroyOther        // the hazard is destroyed; the craft remembers itself
 };
 
+// A deadly contact with a hazard of this rule (deadlyRuleOf).
+DeadlyOutcome deadlyContact(bool cantbedead, bool shieldSpent, int shield, const DeadlyRule& rule);
+// The same for a hazard known only by its name.
 DeadlyOutcome deadlyContact(bool cantbedead, bool shieldSpent, int shield, std::string_view otherName,
                             bool parentNameHasMine);
 

@@ -9,7 +9,7 @@ class windChangingdir : public ke::Component {
  public:
   ke::Vec2 xygrave;  // the wind's direction; becomes the craft's moveVect
 
-  static void schema(ke::Schema& s) { s.field("xygrave", &windChangingdir::xygrave); }
+  static void schema(ke::Schema& s) { KE_FIELDS(s, xygrave); }
   void onTriggerEnter(ke::Collider2D& other) override;
   void onTriggerExit(ke::Collider2D& other) override;
 };

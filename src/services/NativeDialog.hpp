@@ -17,7 +17,7 @@ class NativeDialog : public ke::Component {
   std::string message;
 
   static void schema(ke::Schema& s) {
-    s.field("title", &NativeDialog::title).field("message", &NativeDialog::message).method("ok", &NativeDialog::ok);
+    KE_FIELDS(s, title, message).method("ok", &NativeDialog::ok);
   }
 
   // Opens a dialog and returns its object at once.

@@ -14,9 +14,7 @@ class pubmanager : public ke::Component {
   bool started = false;   // the top banner's creation has been requested (once per run)
 
   static void schema(ke::Schema& s) {
-    s.field("controller", &pubmanager::controller)
-        .field("k", &pubmanager::k)
-        .field("started", &pubmanager::started)
+    KE_FIELDS(s, controller, k, started)
         .method("showtop", &pubmanager::showtop)
         .method("hidetop", &pubmanager::hidetop)
         .method("inter", &pubmanager::inter)
@@ -42,9 +40,9 @@ class pubmanager : public ke::Component {
  private:
   bool reachable() const;
   void send(const char* message);
-  // State of the ad controller. TODO(ads): read the controller's banners and ready flag once it exists.
-  bool hasTopBanner() const { return false; }
-  bool interstitialReady() const { return false; }
+  // State of the ad controller, read directly.
+  bool hasTopBanner() const;
+  bool interstitialReady() const;
   void cycle();
   ke::Sequence boucle();
   ke::Sequence internumerator();

@@ -2,32 +2,28 @@
 // A bare engine in a temporary asset folder, for the camera tests.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
+#include <optional>
 
 #include "engine/engine.hpp"
+#include "support/temp_assets.hpp"
 
 namespace kestrel::testing {
 
 struct EngineFixture : ::testing::Test {
-  std::filesystem::path dir;
+  test::TempAssets assets{"cam"};
+  const std::filesystem::path& dir = assets.dir();
   std::unique_ptr<ke::Engine> e;
+  std::optional<test::Clock> clock;
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("kestrel-cam-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir / "scenes");
-    std::filesystem::create_directories(dir / "templates");
-    e = std::make_unique<ke::Engine>(ke::EngineConfig{dir, dir / "data", true, 1, 1280, 720, false});
+    e = std::make_unique<ke::Engine>(assets.config());
+    clock.emplace(*e);
   }
   void TearDown() override {
+    clock.reset();
     e.reset();
-    std::filesystem::remove_all(dir);
   }
-  void frame(int n = 1) {
-    for (int i = 0; i < n; ++i) e->frame(16666667);
-  }
+  void frame(int n = 1) { clock->frames(n); }
 };
 
 }  // namespace kestrel::testing

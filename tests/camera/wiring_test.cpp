@@ -9,6 +9,7 @@
 #include "camera/messageWhenShown.hpp"
 #include "camera/noPostProcess.hpp"
 #include "camera/testingtouchpos.hpp"
+#include "camera_fixture.hpp"
 #include "engine/engine.hpp"
 
 namespace {
@@ -21,20 +22,7 @@ struct Pinged : ke::Component {
   void ping() { ++pings; }
 };
 
-struct WiringTest : ::testing::Test {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kestrel-wiring-" + std::to_string(::getpid()));
-  std::unique_ptr<ke::Engine> e;
-  void SetUp() override {
-    std::filesystem::create_directories(dir / "scenes");
-    std::filesystem::create_directories(dir / "templates");
-    e = std::make_unique<ke::Engine>(ke::EngineConfig{dir, dir / "data", true, 1, 1280, 720, false});
-  }
-  void TearDown() override {
-    e.reset();
-    std::filesystem::remove_all(dir);
-  }
-  void frame() { e->frame(16666667); }
-};
+using WiringTest = kestrel::testing::EngineFixture;
 
 }  // namespace
 

@@ -2,7 +2,10 @@
 
 #include <map>
 
+#include "build_paths.hpp"
+#include "app/driver.hpp"
 #include "level/loadlevel.hpp"
+#include "support/game_fixture.hpp"
 
 namespace {
 
@@ -48,7 +51,7 @@ const std::map<int, std::vector<std::string>>& expectedTexts() {
 
 loadlevel builtLoader() {
   loadlevel l;
-  l.buildCatalogue();
+  l.buildCatalogue(kestrel::LevelCatalogue::load(std::filesystem::path(KESTREL_ASSETS) / "levels.json"));
   l.fillstrings();
   return l;
 }
@@ -115,4 +118,25 @@ TEST(Catalogue, ObjectiveTextGrammar) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(loadlevel::typeObjective(c.t, c.s), c.want) << "typeObjective(" << c.t << ", " << c.s << ")";
+}
+
+// The driver reads the catalogue the loader holds, as the manifest gives it.
+TEST(Catalogue, TheDriverReadsTheLoadersCatalogue) {
+  kestrel::test::GameFixture g;
+  g.boot();
+  ASSERT_NE(g.startLoader(), nullptr);
+  kestrel::Driver d(g.engine());
+  const auto get = [&](const char* field) {
+    return nlohmann::json::parse(
+        d.handle(std::string(R"({"cmd":"get","object":"loader","component":"loadlevel","field":")") + field + "\"}"));
+  };
+  const nlohmann::json pairs = get("objTpSc"), texts = get("objectives");
+  ASSERT_TRUE(pairs["ok"].get<bool>()) << pairs.dump();
+  ASSERT_TRUE(texts["ok"].get<bool>()) << texts.dump();
+  ASSERT_EQ(pairs["value"].size(), 100u);
+  EXPECT_TRUE(pairs["value"][1].is_null());
+  EXPECT_EQ(pairs["value"][10], nlohmann::json::parse("[[0,20],[3,15],[0,23]]"));
+  EXPECT_EQ(pairs["value"][12], nlohmann::json::array());
+  EXPECT_EQ(texts["value"][10][1], "Brake less than 1.5 seconds");
+  EXPECT_TRUE(texts["value"][12].is_null());
 }

@@ -194,7 +194,7 @@ TEST(CraftShield, Rows) {
       {2, "scie", false, DeadlyOutcome::Die},
       {3, "scie circ", false, DeadlyOutcome::DeactivateOther},
       {3, "missile", false, DeadlyOutcome::Die},
-      {4, "part", true, DeadlyOutcome::DeactivateMinePart},
+      {4, "part", true, DeadlyOutcome::DeactivateOther},
       {4, "missile", false, DeadlyOutcome::DestroyOther},
       {4, "laser", false, DeadlyOutcome::Die},
       {4, "Missile", false, DeadlyOutcome::Die},  // case-sensitive
@@ -203,6 +203,13 @@ TEST(CraftShield, Rows) {
     EXPECT_EQ(deadlyContact(false, false, c.shield, c.name, c.mineParent), c.want) << c.shield << " " << c.name;
   EXPECT_EQ(deadlyContact(true, true, 0, "x", false), DeadlyOutcome::Ignore);
   EXPECT_EQ(deadlyContact(false, true, 4, "missile", false), DeadlyOutcome::Die);
+  // A hazard's own rule: the level it states, whatever its name; 0 is absorbed by no shield.
+  using kestrel::DeadlyRule;
+  using kestrel::OnAbsorb;
+  EXPECT_EQ(deadlyContact(false, false, 2, DeadlyRule{2, OnAbsorb::Destroy}), DeadlyOutcome::DestroyOther);
+  EXPECT_EQ(deadlyContact(false, false, 1, DeadlyRule{2, OnAbsorb::Destroy}), DeadlyOutcome::Die);
+  EXPECT_EQ(deadlyContact(false, false, 4, DeadlyRule{0, OnAbsorb::Deactivate}), DeadlyOutcome::Die);
+  EXPECT_EQ(deadlyContact(false, false, 4, DeadlyRule{5, OnAbsorb::Deactivate}), DeadlyOutcome::Die);
 }
 
 TEST(CraftUpgrades, Tables) {

@@ -247,6 +247,27 @@ TEST(PlayerShield, MinePartsAreSwitchedOffNotTheMine) {
   EXPECT_TRUE(L.e->world().findPath("mine A")->activeSelf());
 }
 
+// A hazard carrying Deadly answers for itself: its level and fate win over its name, and it kills untagged.
+TEST(PlayerShield, ADeadlyHazardStatesItsOwnShieldLevel) {
+  auto deadly = [](const std::string& name, const std::string& tag, float y, const std::string& rule) {
+    std::string h = hazard(name, tag, 0, y);
+    return h.insert(h.size() - 2, R"(,{"type":"Deadly",)" + rule + "}");
+  };
+  Level L("3", deadly("squarekilling", "Death", 2, R"("shieldNeeded":3)") + "," +
+                   deadly("beam", "Untagged", 3, R"("shieldNeeded":2,"onAbsorb":"destroy")"),
+          {{"upgrade3", 2}});
+  L.go();
+  ke::GameObject* beam = L.e->world().find("beam");
+  L.ps->onTriggerEnter(L.collider("beam"));
+  EXPECT_FALSE(L.ps->dead);
+  EXPECT_TRUE(beam->pendingDestroy());
+  EXPECT_EQ(L.ps->triompheddeath.get(), L.craft);
+  L.g.seconds(0.6f);
+  L.ps->triompheddeath = {};  // a fresh shield, for the second hazard
+  L.ps->onTriggerEnter(L.collider("squarekilling"));  // its name alone would be absorbed by a level-2 shield
+  EXPECT_TRUE(L.ps->dead);
+}
+
 TEST(PlayerDeath, ParticleDeathIgnoresTheShieldAndHappensOnce) {
   Level L("3", {}, {{"upgrade3", 4}});
   L.go();

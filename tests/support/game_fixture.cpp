@@ -72,6 +72,7 @@ void GameFixture::setBuildScenes(const std::vector<std::string>& scenes) {
 ke::Engine& GameFixture::boot(bool render) {
   engine_.reset();
   render_ = render;
+  clock_ = ke::FrameClock();  // a new engine starts its frames afresh
   ke::EngineConfig cfg;
   cfg.assetsDir = assets_;
   cfg.dataDir = data_;
@@ -103,12 +104,12 @@ ke::GameObject* GameFixture::startLoader() {
 }
 
 void GameFixture::frames(int n, int64_t frameNs) {
-  for (int i = 0; i < n; ++i) engine_->frame(frameNs);
+  for (int i = 0; i < n; ++i) engine_->frame(frameNs > 0 ? frameNs : clock_.next());
 }
 
 void GameFixture::seconds(float s, int64_t frameNs) {
   int64_t until = engine_->time().realNs + ke::Time::toNs(s);
-  while (engine_->time().realNs < until) engine_->frame(frameNs);
+  while (engine_->time().realNs < until) engine_->frame(frameNs > 0 ? frameNs : clock_.next());
 }
 
 void GameFixture::hold(std::vector<ke::Vec2> positions) {

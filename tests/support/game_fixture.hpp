@@ -16,7 +16,7 @@ namespace kestrel::test {
 
 class GameFixture {
  public:
-  static constexpr int64_t kFrameNs = 16666667;  // 60 frames per second
+  static constexpr int64_t kFrameNs = 16666667;  // about one 60th of a second, for tests that give a length
 
   // Copies the game's assets into a fresh temp dir unless told not to.
   explicit GameFixture(bool copyGameAssets = true);
@@ -50,9 +50,10 @@ class GameFixture {
   // frame, so the loader survives the scenes loaded next. Returns the loader object.
   ke::GameObject* startLoader();
 
-  void frames(int n, int64_t frameNs = kFrameNs);
+  // Frames of 1/60 s as the driver and the level checker run them (ke::FrameClock), or of `frameNs` each.
+  void frames(int n, int64_t frameNs = 0);
   // Frames until at least `s` seconds of real time have passed.
-  void seconds(float s, int64_t frameNs = kFrameNs);
+  void seconds(float s, int64_t frameNs = 0);
   // Frames until `pred` holds or `maxFrames` ran; true when it held.
   template <class P> bool framesUntil(P pred, int maxFrames = 3600) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -77,6 +78,7 @@ class GameFixture {
   std::filesystem::path root_, assets_, data_;
   std::unique_ptr<ke::Engine> engine_;
   bool render_ = false;
+  ke::FrameClock clock_;
 };
 
 // A file under tests/ (fixtures beside the tests that use them).

@@ -341,11 +341,16 @@ class Course:
 
 # --- fairness check -------------------------------------------------------------------------------------------------
 
+def is_deadly(o):
+    """What the craft calls deadly (core/Deadly.hpp): tagged "Death" or carrying a Deadly component."""
+    return o.get("tag") == "Death" or any(c.get("type") == "Deadly" for c in o.get("components", []))
+
+
 def _blocked_at(course, x):
     """Blocked y intervals at x from the obstacles (walls excluded), from the scene objects' colliders."""
     out = []
     for o in course.objects:
-        if o.get("tag") != "Death" or o["name"].startswith(("Ceiling", "Floor", "BackWall")):
+        if not is_deadly(o) or o["name"].startswith(("Ceiling", "Floor", "BackWall")):
             continue
         ox, oy = o["position"][0], o["position"][1]
         for c in o["components"]:

@@ -57,9 +57,9 @@ struct AnimCurve {
   bool step = false;  // hold each key's value until the next key
   std::vector<AnimKey> keys;
 
+  using Self = AnimCurve;
   static void fields(RecordSchema<AnimCurve>& s) {
-    s.field("path", &AnimCurve::path).field("property", &AnimCurve::property).field("step", &AnimCurve::step)
-        .field("keys", &AnimCurve::keys);
+    KE_FIELDS(s, path, property, step, keys);
   }
   // Linear between keys, the end values outside them; keys must be in time order (clips sort them when prepared).
   float evaluate(float t) const;
@@ -74,9 +74,9 @@ struct AnimEvent {
   json args = json::array();
   Symbol id = 0;  // `method` interned when the clip is prepared
 
+  using Self = AnimEvent;
   static void fields(RecordSchema<AnimEvent>& s) {
-    s.field("time", &AnimEvent::time).field("method", &AnimEvent::method).field("target", &AnimEvent::target)
-        .field("args", &AnimEvent::args);
+    KE_FIELDS(s, time, method, target, args);
   }
 };
 
@@ -88,9 +88,9 @@ struct AnimClip {
   std::vector<AnimCurve> curves;
   std::vector<AnimEvent> events;
 
+  using Self = AnimClip;
   static void fields(RecordSchema<AnimClip>& s) {
-    s.field("name", &AnimClip::name).field("length", &AnimClip::length).field("loop", &AnimClip::loop)
-        .field("speed", &AnimClip::speed).field("curves", &AnimClip::curves).field("events", &AnimClip::events);
+    KE_FIELDS(s, name, length, loop, speed, curves, events);
   }
 
   // Sorts keys and events by time, interns event names and measures the duration. Idempotent.

@@ -7,14 +7,7 @@
 namespace ke {
 
 void Animator::schema(Schema& s) {
-  s.field("clips", &Animator::clips)
-      .field("states", &Animator::states)
-      .field("transitions", &Animator::transitions)
-      .field("defaultState", &Animator::defaultState)
-      .field("updateMode", &Animator::updateMode)
-      .field("speed", &Animator::speed)
-      .field("writeDefaults", &Animator::writeDefaults)
-      .field("keepStateOnDisable", &Animator::keepStateOnDisable)
+  KE_FIELDS(s, clips, states, transitions, defaultState, updateMode, speed, writeDefaults, keepStateOnDisable)
       .method("setTrigger", &Animator::setTrigger)
       .method("resetTrigger", &Animator::resetTrigger)
       .method("play", &Animator::play);

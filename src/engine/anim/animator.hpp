@@ -24,8 +24,9 @@ struct AnimState {
   std::string clip;  // a clip of the animator's `clips`; empty: a state that animates nothing
   float speed = 1;
 
+  using Self = AnimState;
   static void fields(RecordSchema<AnimState>& s) {
-    s.field("name", &AnimState::name).field("clip", &AnimState::clip).field("speed", &AnimState::speed);
+    KE_FIELDS(s, name, clip, speed);
   }
 };
 
@@ -37,10 +38,9 @@ struct AnimTransition {
   float exitTime = 1;        // normalised time of the source state
   bool toSelf = false;       // "*" transitions may re-enter the current state
 
+  using Self = AnimTransition;
   static void fields(RecordSchema<AnimTransition>& s) {
-    s.field("from", &AnimTransition::from).field("to", &AnimTransition::to).field("trigger", &AnimTransition::trigger)
-        .field("hasExitTime", &AnimTransition::hasExitTime).field("exitTime", &AnimTransition::exitTime)
-        .field("toSelf", &AnimTransition::toSelf);
+    KE_FIELDS(s, from, to, trigger, hasExitTime, exitTime, toSelf);
   }
 };
 

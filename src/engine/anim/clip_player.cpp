@@ -5,10 +5,7 @@
 namespace ke {
 
 void ClipPlayer::schema(Schema& s) {
-  s.field("clips", &ClipPlayer::clips)
-      .field("clip", &ClipPlayer::clip)
-      .field("playAutomatically", &ClipPlayer::playAutomatically)
-      .field("updateMode", &ClipPlayer::updateMode)
+  KE_FIELDS(s, clips, clip, playAutomatically, updateMode)
       .method("play", &ClipPlayer::playNamed)
       .method("playDefault", &ClipPlayer::playDefault)
       .method("stop", &ClipPlayer::stop);

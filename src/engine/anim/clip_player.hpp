@@ -12,11 +12,9 @@ namespace ke {
 
 class ClipPlayer : public Component {
   // Registered as "Animation", the name scene data knows it by.
- public:
-  using Super = Component;
-  static constexpr const char* kTypeName = "Animation";
-  const ComponentType& type() const override { return typeOf<ClipPlayer>(); }
+  KE_COMPONENT(ClipPlayer, Component, "Animation")
 
+ public:
   std::vector<AnimClip> clips;
   std::string clip;  // played when enabled, with playAutomatically
   bool playAutomatically = true;

@@ -8,11 +8,7 @@
 namespace ke {
 
 void AudioSource::schema(Schema& s) {
-  s.field("clip", &AudioSource::clip)
-      .field("volume", &AudioSource::volume)
-      .field("loop", &AudioSource::loop)
-      .field("playOnAwake", &AudioSource::playOnAwake)
-      .field("mixer", &AudioSource::mixer)
+  KE_FIELDS(s, clip, volume, loop, playOnAwake, mixer)
       .method("play", &AudioSource::play)
       .method("stop", &AudioSource::stop)
       .method("pause", &AudioSource::pause)

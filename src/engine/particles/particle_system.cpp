@@ -24,30 +24,9 @@ void Codec<FloatRange>::read(const json& j, FloatRange& r, LoadContext& c) {
 }
 
 void ParticleSystem::schema(Schema& s) {
-  s.field("playOnAwake", &ParticleSystem::playOnAwake)
-      .field("looping", &ParticleSystem::looping)
-      .field("duration", &ParticleSystem::duration)
-      .field("maxParticles", &ParticleSystem::maxParticles)
-      .field("emissionRate", &ParticleSystem::emissionRate)
-      .field("bursts", &ParticleSystem::bursts)
-      .field("startLifetime", &ParticleSystem::startLifetime)
-      .field("startSpeed", &ParticleSystem::startSpeed)
-      .field("startSize", &ParticleSystem::startSize)
-      .field("startColor", &ParticleSystem::startColor)
-      .field("endColor", &ParticleSystem::endColor)
-      .field("sizeOverLife", &ParticleSystem::sizeOverLife)
-      .field("shape", &ParticleSystem::shape)
-      .field("angle", &ParticleSystem::angle)
-      .field("radius", &ParticleSystem::radius)
-      .field("space", &ParticleSystem::space)
-      .field("gravityModifier", &ParticleSystem::gravityModifier)
-      .field("drag", &ParticleSystem::drag)
-      .field("collision", &ParticleSystem::collision)
-      .field("collisionKills", &ParticleSystem::collisionKills)
-      .field("bounce", &ParticleSystem::bounce)
-      .field("collideWithTriggers", &ParticleSystem::collideWithTriggers)
-      .field("look", &ParticleSystem::look)
-      .field("streakLength", &ParticleSystem::streakLength)
+  KE_FIELDS(s, playOnAwake, looping, duration, maxParticles, emissionRate, bursts, startLifetime, startSpeed,
+      startSize, startColor, endColor, sizeOverLife, shape, angle, radius, space, gravityModifier, drag, collision,
+      collisionKills, bounce, collideWithTriggers, look, streakLength)
       .method("play", &ParticleSystem::play)
       .method("stop", &ParticleSystem::stop)
       .method("clear", &ParticleSystem::clear)

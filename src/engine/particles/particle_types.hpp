@@ -28,7 +28,8 @@ struct Codec<FloatRange> {
 struct ParticleBurst {
   float time = 0;
   int count = 10;
-  static void fields(RecordSchema<ParticleBurst>& s) { s.field("time", &ParticleBurst::time).field("count", &ParticleBurst::count); }
+  using Self = ParticleBurst;
+  static void fields(RecordSchema<ParticleBurst>& s) { KE_FIELDS(s, time, count); }
 };
 
 // Where particles are born and which way they go: from a point in every direction, from a disc outward, or along the

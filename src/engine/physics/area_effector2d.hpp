@@ -18,8 +18,7 @@ class AreaEffector2D : public Component {
   bool useGlobalAngle = false;
 
   static void schema(Schema& s) {
-    s.field("forceMagnitude", &AreaEffector2D::forceMagnitude).field("forceAngle", &AreaEffector2D::forceAngle)
-        .field("forceVariation", &AreaEffector2D::forceVariation).field("useGlobalAngle", &AreaEffector2D::useGlobalAngle);
+    KE_FIELDS(s, forceMagnitude, forceAngle, forceVariation, useGlobalAngle);
   }
   ~AreaEffector2D() override;
   void onEnable() override;

@@ -9,7 +9,7 @@ class BoxCollider2D : public Collider2D {
  public:
   Vec2 size{1, 1};
 
-  static void schema(Schema& s) { s.field("size", &BoxCollider2D::size); }
+  static void schema(Schema& s) { KE_FIELDS(s, size); }
   void appendShapeParams(std::vector<float>& out) const override;
   std::string buildShapes(const ShapePose& pose, ShapeSet& out) const override;
 };

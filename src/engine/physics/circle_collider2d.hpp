@@ -9,7 +9,7 @@ class CircleCollider2D : public Collider2D {
  public:
   float radius = 0.5f;
 
-  static void schema(Schema& s) { s.field("radius", &CircleCollider2D::radius); }
+  static void schema(Schema& s) { KE_FIELDS(s, radius); }
   void appendShapeParams(std::vector<float>& out) const override { out.push_back(radius); }
   std::string buildShapes(const ShapePose& pose, ShapeSet& out) const override;
 };

@@ -12,7 +12,7 @@ class EdgeCollider2D : public Collider2D {
   std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
   bool loop = false;
 
-  static void schema(Schema& s) { s.field("points", &EdgeCollider2D::points).field("loop", &EdgeCollider2D::loop); }
+  static void schema(Schema& s) { KE_FIELDS(s, points, loop); }
   void appendShapeParams(std::vector<float>& out) const override;
   std::string buildShapes(const ShapePose& pose, ShapeSet& out) const override;
 };

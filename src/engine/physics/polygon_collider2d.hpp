@@ -9,7 +9,7 @@ class PolygonCollider2D : public Collider2D {
  public:
   std::vector<Vec2> points;
 
-  static void schema(Schema& s) { s.field("points", &PolygonCollider2D::points); }
+  static void schema(Schema& s) { KE_FIELDS(s, points); }
   void appendShapeParams(std::vector<float>& out) const override;
   std::string buildShapes(const ShapePose& pose, ShapeSet& out) const override;
 };

@@ -3,15 +3,13 @@
 #include <box2d/box2d.h>
 
 #include "engine/engine.hpp"
+#include "engine/game_object.hpp"
 #include "engine/physics/physics2d.hpp"
 
 namespace ke {
 
 void Rigidbody2D::schema(Schema& s) {
-  s.field("bodyType", &Rigidbody2D::bodyType).field("mass", &Rigidbody2D::mass)
-      .field("gravityScale", &Rigidbody2D::gravityScale).field("linearDrag", &Rigidbody2D::linearDrag)
-      .field("angularDrag", &Rigidbody2D::angularDrag).field("freezeRotation", &Rigidbody2D::freezeRotation)
-      .field("continuous", &Rigidbody2D::continuous)
+  KE_FIELDS(s, bodyType, mass, gravityScale, linearDrag, angularDrag, freezeRotation, continuous)
       .method("setVelocity", &Rigidbody2D::setVelocity).method("addForce", &Rigidbody2D::addForce)
       .method("addImpulse", &Rigidbody2D::addImpulse);
 }
@@ -66,6 +64,27 @@ Vec2 Rigidbody2D::position() const {
   if (!body_) return gameObject().position().xy();
   b2Vec2 p = body_->GetPosition();
   return {p.x, p.y};
+}
+
+void Rigidbody2D::movePosition(Vec2 target) {
+  if (!finite(target)) return;
+  if (body_ && body_->GetType() == b2_kinematicBody) {
+    movePos_ = target;
+    hasMovePos_ = true;
+    return;
+  }
+  GameObject& o = gameObject();
+  o.setPosition({target.x, target.y, o.position().z});
+}
+
+void Rigidbody2D::moveRotation(float degrees) {
+  if (!std::isfinite(degrees)) return;
+  if (body_ && body_->GetType() == b2_kinematicBody) {
+    moveRot_ = degrees;
+    hasMoveRot_ = true;
+    return;
+  }
+  gameObject().setRotation(Quat::fromZ(degrees));
 }
 
 float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRad2Deg : gameObject().rotation().zDegrees(); }

@@ -12,7 +12,7 @@ class Camera : public Component {
   Color backgroundColor{0.02f, 0.024f, 0.06f, 1};
 
   static void schema(Schema& s) {
-    s.field("orthographicSize", &Camera::orthographicSize).field("backgroundColor", &Camera::backgroundColor);
+    KE_FIELDS(s, orthographicSize, backgroundColor);
   }
 
   // The active, enabled camera on an object tagged "MainCamera"; null when there is none.

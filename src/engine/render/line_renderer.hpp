@@ -18,10 +18,7 @@ class LineRenderer : public Renderer2D {
   float glow = 0;  // a soft wider stroke under the line; 1 = three times the width
 
   static void schema(Schema& s) {
-    s.field("positions", &LineRenderer::positions).field("width", &LineRenderer::width)
-        .field("startColor", &LineRenderer::startColor).field("endColor", &LineRenderer::endColor)
-        .field("loop", &LineRenderer::loop).field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .field("glow", &LineRenderer::glow);
+    KE_FIELDS(s, positions, width, startColor, endColor, loop, useWorldSpace, glow);
   }
 
   int positionCount() const { return int(positions.size()); }

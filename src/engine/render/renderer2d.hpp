@@ -41,7 +41,7 @@ class Renderer2D : public Component {
   Color color{1, 1, 1, 1};
   Material material;
 
-  static void schema(Schema& s) { s.field("sortingOrder", &Renderer2D::sortingOrder).field("color", &Renderer2D::color); }
+  static void schema(Schema& s) { KE_FIELDS(s, sortingOrder, color); }
 
   // Draw in world units: the canvas transform is the camera's (world to canvas pixels) when this is called.
   virtual void draw(DrawContext& ctx) = 0;

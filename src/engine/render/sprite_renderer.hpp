@@ -23,10 +23,7 @@ class SpriteRenderer : public Renderer2D {
   std::vector<Vec2> points;      // custom polygon outline (local units); overrides `sprite`
 
   static void schema(Schema& s) {
-    s.field("sprite", &SpriteRenderer::sprite).field("size", &SpriteRenderer::size)
-        .field("outline", &SpriteRenderer::outline).field("outlineWidth", &SpriteRenderer::outlineWidth)
-        .field("glow", &SpriteRenderer::glow).field("flipX", &SpriteRenderer::flipX)
-        .field("flipY", &SpriteRenderer::flipY).field("points", &SpriteRenderer::points);
+    KE_FIELDS(s, sprite, size, outline, outlineWidth, glow, flipX, flipY, points);
   }
 
   void draw(DrawContext& ctx) override;

@@ -21,9 +21,7 @@ class TiledSprite : public Renderer2D {
   bool additive = true;
 
   static void schema(Schema& s) {
-    s.field("texture", &TiledSprite::texture).field("size", &TiledSprite::size).field("tile", &TiledSprite::tile)
-        .field("seed", &TiledSprite::seed).field("density", &TiledSprite::density)
-        .field("additive", &TiledSprite::additive);
+    KE_FIELDS(s, texture, size, tile, seed, density, additive);
   }
   void draw(DrawContext& ctx) override;
 

@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "engine/message_call.hpp"
-#include "engine/render/named_component.hpp"
 #include "engine/schema.hpp"
 
 namespace ke {
 
 class UIButton : public Component {
-  KE_COMPONENT_NAMED(UIButton, "Button", Component)
+  KE_COMPONENT(UIButton, Component, "Button")
  public:
   bool interactable = true;
   std::vector<MessageCall> onClick;
@@ -19,8 +18,7 @@ class UIButton : public Component {
   Color disabledTint{0.6f, 0.6f, 0.6f, 0.5f};
 
   static void schema(Schema& s) {
-    s.field("interactable", &UIButton::interactable).field("onClick", &UIButton::onClick)
-        .field("pressedTint", &UIButton::pressedTint).field("disabledTint", &UIButton::disabledTint)
+    KE_FIELDS(s, interactable, onClick, pressedTint, disabledTint)
         .method("press", &UIButton::press);
   }
 

@@ -13,8 +13,7 @@ class UICanvas : public Component {
   int sortingOrder = 0;
 
   static void schema(Schema& s) {
-    s.field("referenceResolution", &UICanvas::referenceResolution)
-        .field("matchWidthOrHeight", &UICanvas::matchWidthOrHeight).field("sortingOrder", &UICanvas::sortingOrder);
+    KE_FIELDS(s, referenceResolution, matchWidthOrHeight, sortingOrder);
   }
   // Canvas pixels per UI unit on an output of w x h pixels.
   float scaleFactor(int w, int h) const;

@@ -20,7 +20,7 @@ class UIGraphic : public Component {
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;
 
-  static void schema(Schema& s) { s.field("color", &UIGraphic::color).field("raycastTarget", &UIGraphic::raycastTarget); }
+  static void schema(Schema& s) { KE_FIELDS(s, color, raycastTarget); }
   virtual void drawUI(UIDrawContext& ctx) = 0;
 };
 

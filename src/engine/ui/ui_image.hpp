@@ -4,14 +4,13 @@
 #include <string>
 
 #include "engine/ui/ui_graphic.hpp"
-#include "engine/render/named_component.hpp"
 
 namespace ke {
 
 struct SpriteShape;
 
 class UIImage : public UIGraphic {
-  KE_COMPONENT_NAMED(UIImage, "Image", UIGraphic)
+  KE_COMPONENT(UIImage, UIGraphic, "Image")
  public:
   std::string sprite;          // empty: a plain rectangle; else a sprite library path or primitive name
   float cornerRadius = 0;      // UI units
@@ -21,9 +20,7 @@ class UIImage : public UIGraphic {
   float fillAmount = 1;
 
   static void schema(Schema& s) {
-    s.field("sprite", &UIImage::sprite).field("cornerRadius", &UIImage::cornerRadius).field("outline", &UIImage::outline)
-        .field("outlineWidth", &UIImage::outlineWidth).field("glow", &UIImage::glow)
-        .field("fillAmount", &UIImage::fillAmount);
+    KE_FIELDS(s, sprite, cornerRadius, outline, outlineWidth, glow, fillAmount);
   }
   void drawUI(UIDrawContext& ctx) override;
 

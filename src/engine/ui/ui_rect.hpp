@@ -16,8 +16,7 @@ class UIRect : public Component {
   Vec2 sizeDelta{100, 100};
 
   static void schema(Schema& s) {
-    s.field("anchorMin", &UIRect::anchorMin).field("anchorMax", &UIRect::anchorMax).field("pivot", &UIRect::pivot)
-        .field("anchoredPosition", &UIRect::anchoredPosition).field("sizeDelta", &UIRect::sizeDelta);
+    KE_FIELDS(s, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
   }
   // This element's rectangle (x, y = bottom-left corner; y up) inside the parent's.
   RectF rectIn(const RectF& parent) const;

@@ -3,13 +3,12 @@
 #include <vector>
 
 #include "engine/message_call.hpp"
-#include "engine/render/named_component.hpp"
 #include "engine/ui/ui_graphic.hpp"
 
 namespace ke {
 
 class UISlider : public UIGraphic {
-  KE_COMPONENT_NAMED(UISlider, "Slider", UIGraphic)
+  KE_COMPONENT(UISlider, UIGraphic, "Slider")
  public:
   float value = 0, minValue = 0, maxValue = 1;
   bool wholeNumbers = false;
@@ -20,10 +19,8 @@ class UISlider : public UIGraphic {
   std::vector<MessageCall> onValueChanged;
 
   static void schema(Schema& s) {
-    s.field("value", &UISlider::value).field("minValue", &UISlider::minValue).field("maxValue", &UISlider::maxValue)
-        .field("wholeNumbers", &UISlider::wholeNumbers).field("interactable", &UISlider::interactable)
-        .field("fillColor", &UISlider::fillColor).field("backgroundColor", &UISlider::backgroundColor)
-        .field("handleColor", &UISlider::handleColor).field("onValueChanged", &UISlider::onValueChanged)
+    KE_FIELDS(s, value, minValue, maxValue, wholeNumbers, interactable, fillColor, backgroundColor, handleColor,
+        onValueChanged)
         .method("setValue", &UISlider::setValue);
   }
   // Clamped (and rounded with wholeNumbers); calls onValueChanged when the value changes.

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "engine/ui/ui_graphic.hpp"
-#include "engine/render/named_component.hpp"
 
 namespace ke {
 
 class UIText : public UIGraphic {
-  KE_COMPONENT_NAMED(UIText, "Text", UIGraphic)
+  KE_COMPONENT(UIText, UIGraphic, "Text")
  public:
   std::string text;
   int fontSize = 24;
@@ -20,10 +19,10 @@ class UIText : public UIGraphic {
   bool wrap = true;  // lines too wide for the element break between words
 
   static void schema(Schema& s) {
-    s.field("text", &UIText::text).field("fontSize", &UIText::fontSize).field("alignment", &UIText::alignment)
-        .field("bold", &UIText::bold).field("shadow", &UIText::shadow).field("wrap", &UIText::wrap);
+    KE_FIELDS(s, text, fontSize, alignment, bold, shadow, wrap);
   }
   void drawUI(UIDrawContext& ctx) override;
+  std::string validate() const override;
 
  private:
   std::string alignFor_ = "\x01";

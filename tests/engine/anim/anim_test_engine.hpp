@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "support/temp_assets.hpp"
 
 namespace ke::testing {
 
@@ -27,14 +28,8 @@ class FixtureEngine {
  public:
   // `fixture` is a folder under tests/ holding scenes/ (and templates/).
   explicit FixtureEngine(const std::string& fixture) {
-    data_ = std::filesystem::temp_directory_path() /
-            ("kestrel-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::create_directories(data_);
-    EngineConfig cfg;
+    EngineConfig cfg = data_.config();
     cfg.assetsDir = std::filesystem::path(KESTREL_TEST_DATA) / fixture;
-    cfg.dataDir = data_;
-    cfg.headless = true;
-    cfg.echoLog = false;
     engine_ = std::make_unique<Engine>(cfg);
     engine_->registry().add<AnimProbe>();
     AnimProbe::record = &marks;
@@ -42,8 +37,6 @@ class FixtureEngine {
   ~FixtureEngine() {
     AnimProbe::record = nullptr;
     engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(data_, ec);
   }
   Engine& operator*() { return *engine_; }
   Engine* operator->() { return engine_.get(); }
@@ -61,11 +54,7 @@ class FixtureEngine {
   std::vector<std::string> marks;
 
  private:
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
-  std::filesystem::path data_;
+  kestrel::test::TempAssets data_{"anim"};  // only its data folder is used
   std::unique_ptr<Engine> engine_;
 };
 

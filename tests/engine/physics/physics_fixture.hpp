@@ -12,6 +12,7 @@
 #include "engine/engine.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/physics_fwd.hpp"
+#include "support/temp_assets.hpp"
 
 namespace phys_test {
 
@@ -81,26 +82,17 @@ inline std::string sequenceOf(const std::vector<std::string>& log, const std::st
 class World {
  public:
   explicit World(const std::string& sceneJson, uint64_t seed = 1) {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kestrel-physics-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "scenes");
-    std::filesystem::create_directories(dir_ / "templates");
-    std::ofstream(dir_ / "scenes" / "build.json") << R"({"scenes":["S"]})";
-    std::ofstream(dir_ / "scenes" / "S.json") << sceneJson;
-    ke::EngineConfig cfg{dir_, dir_ / "data", true, seed, 1280, 720, false};
+    dir_.buildList(R"({"scenes":["S"]})");
+    dir_.scene("S", sceneJson);
+    ke::EngineConfig cfg = dir_.config();
+    cfg.seed = seed;
     engine_ = std::make_unique<ke::Engine>(cfg);
     engine_->registry().add<ContactLog>();
     engine_->registry().add<ContactAction>();
     phys_ = &engine_->addModule(std::make_unique<ke::Physics2D>(*engine_));
     loaded_ = engine_->loadSceneNow("S");
   }
-  ~World() {
-    engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~World() { engine_.reset(); }
   bool loaded() const { return loaded_; }
   ke::Engine& engine() { return *engine_; }
   ke::Physics2D& physics() { return *phys_; }
@@ -120,7 +112,7 @@ class World {
   }
 
  private:
-  std::filesystem::path dir_;
+  kestrel::test::TempAssets dir_{"physics"};
   std::unique_ptr<ke::Engine> engine_;
   ke::Physics2D* phys_ = nullptr;
   bool loaded_ = false;
