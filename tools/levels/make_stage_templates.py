@@ -102,9 +102,9 @@ def kill_block():
 
 
 def strike():
-    """What a delayed spawner drops where the craft is: a red target ring that closes for 0.7 s, then a blast that
-    kills for 0.4 s. Keep moving and it misses."""
-    warn, blast = 0.7, 0.4
+    """What a delayed spawner drops where the craft is: a red target ring that closes for 0.45 s, then a blast that
+    kills for 0.35 s, close enough behind a craft at speed to be seen. Keep moving and it misses."""
+    warn, blast = 0.45, 0.35
     return {"name": "strike", "components": [
         {"type": "destroyAfterTime", "t": warn + blast + 0.3},
         {"type": "AudioSource", "clip": "click", "volume": 0.8, "playOnAwake": True},
