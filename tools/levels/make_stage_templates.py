@@ -56,9 +56,12 @@ def asteroid(drift=False):
     drifting rock also carries, on child 0, the small "Asteroid" trigger wrap zones look for; a still one does
     without (it never meets a wrap zone, and a collider less per rock keeps big fields cheap).
     The look stays under 96 pixels on screen at the level zoom, where the renderer keeps turned copies cached."""
-    comps = [{"type": "CircleCollider2D", "isTrigger": True, "radius": 0.34}, spin("Look", 40 if drift else 25)]
+    comps = [{"type": "CircleCollider2D", "isTrigger": True, "radius": 0.34}]
     core = {"name": "Core", "tag": "Asteroid"}
     if drift:
+        # Drifting rocks tumble; still ones keep the random turn their field gives them (a thousand animators would
+        # cost a big field a fifth of its headless speed).
+        comps.append(spin("Look", 40))
         # Moves as it is pushed (by a push zone) and keeps going; drag caps the speed.
         comps.insert(0, {"type": "Rigidbody2D", "bodyType": "dynamic", "gravityScale": 0, "linearDrag": 0.25,
                          "freezeRotation": True})
