@@ -48,9 +48,14 @@ void Rectangles::rebuild() {
   }
   const ke::Vec3 left = gameObject().position() - ke::Vec3{largeur * 0.5f, 0, 0};
   const float spacing = number > 0 ? largeur / number : 0;
+  bool missing = false;
   for (int i = 0; float(i) < number && float(i) < kMaxPieces; ++i) {
     const ke::Prefab& tpl = pieceFor(i);
-    if (!tpl) continue;  // logged by the load check; a piece without a template is left out
+    if (!tpl) {  // set at run time without its template: the piece is left out
+      if (!missing) e.log().error("Rectangles on \"" + gameObject().path() + "\": no template for piece " + std::to_string(i));
+      missing = true;
+      continue;
+    }
     ke::GameObject* piece = e.instantiate(tpl, box);
     if (!piece) return;  // a broken template: the copy logged why, and every other copy would fail the same way
     piece->setPosition(left + ke::Vec3{spacing * float(i), 0, 0});

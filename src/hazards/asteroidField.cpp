@@ -27,10 +27,14 @@ void asteroidField::rebuild() {
     e.log().error("asteroidField on \"" + self.path() + "\": " + (asteroid ? "no sprites" : "no asteroid template"));
     return;
   }
+  // A count set at run time past the load check's limit is held to it.
+  const int count = num < 0 ? 0 : (num > kMaxAsteroids ? kMaxAsteroids : num);
+  if (count != num) e.log().error("asteroidField on \"" + self.path() + "\": num " + std::to_string(num) +
+                                  " held to " + std::to_string(count));
   ke::Random& rng = e.random();
   const ke::Vec3 centre = self.position();
   bool warned = false;
-  for (int i = 0; i < num; ++i) {
+  for (int i = 0; i < count; ++i) {
     ke::GameObject* a = e.instantiate(asteroid, &self);
     if (!a) return;  // the template is broken: logged by the copy, and every other copy would fail the same way
     // Draws in a fixed order (sprite, x, y, turn, growth), so a seed always gives the same field.

@@ -306,3 +306,28 @@ TEST(GeneratedWall, TheGameTemplatesKillWhereDeadlyAndStopTheCraftElsewhere) {
   ASSERT_TRUE(g.framesUntil([&] { return ps->dead; }, 180));
   EXPECT_GT(ps->gameObject().position().x, 3.2f);
 }
+
+TEST(GeneratedWall, AnyShieldBreaksADeadlyPieceOnce) {
+  // The deadly piece is a "squarekilling": the first shield level absorbs it and takes it away for this life.
+  kestrel::test::GameFixture g;
+  g.addScene("Stage", kestrel::test::stage::scene(R"(
+    {"name":"master","components":[{"type":"lvMaster","enabled":false}]},
+    {"template":"player","name":"craft","position":[0,0]},
+    {"name":"Box"},
+    {"name":"Builder","position":[4,0],"components":[{"type":"Rectangles","square":"wallBlock",
+      "killSquare":"squarekilling","par":"Box","refresh":true,"curve":[[0,3]],"largeur":1,"number":1,
+      "killing":[{"start":-1,"finish":1}]}]})"));
+  ke::Engine& e = g.boot();
+  e.store().setInt("skin0", 1);
+  e.store().setInt("upgrade3", 1);
+  ASSERT_TRUE(g.load("Stage")) << g.logText();
+  auto* ps = e.world().find("craft")->get<PlayerScript>();
+  ps->startPlayer();
+  g.frames(1);
+  ke::GameObject* piece = e.world().findPath("Box")->child(0);
+  ASSERT_EQ(piece->name, "squarekilling");
+  ASSERT_TRUE(g.framesUntil([&] { return ps->triompheddeath.get() != nullptr; }, 180));
+  EXPECT_FALSE(ps->dead);
+  EXPECT_FALSE(piece->activeSelf());
+  EXPECT_EQ(ps->triompheddeath.get(), piece);
+}

@@ -42,7 +42,7 @@ def blob():
         {"type": "blobScript", "FromTo": [1, 2], "speed": 1.6, "min": 0.8, "max": 1.5, "edgeSensibility": 0.02,
          "force": 350}],
         "children": [
-            sprite("Halo", "glow", (1.7, 1.7), [0.2, 1, 0.75, 0.35], 3),
+            sprite("Halo", "glow", (2.0, 2.0), [0.2, 1, 0.75, 0.6], 3),
             sprite("Body", "circle", (1, 1), [0.05, 0.45, 0.38, 0.95], 4, outline=body, outlineWidth=0.05),
             dict(sprite("Core", "circle", (0.7, 0.7), [0.1, 0.7, 0.55, 0.9], 5), position=[0.04, -0.05]),
             dict(sprite("Shine", "circle", (0.34, 0.2), [1, 1, 1, 0.7], 6), position=[-0.14, 0.24],
@@ -52,55 +52,62 @@ def blob():
 
 
 def asteroid(drift=False):
-    """A deadly rock. Child 0 carries the "Asteroid" tag wrap zones look for, child 1 the look an asteroid field
-    varies; the whole rock is a "Death" trigger."""
-    comps = [{"type": "CircleCollider2D", "isTrigger": True, "radius": 0.4}, spin("Look", 40)]
+    """A deadly rock: the whole rock is a "Death" trigger; child 1 carries the look an asteroid field varies. A
+    drifting rock also carries, on child 0, the small "Asteroid" trigger wrap zones look for; a still one does
+    without (it never meets a wrap zone, and a collider less per rock keeps big fields cheap).
+    The look stays under 96 pixels on screen at the level zoom, where the renderer keeps turned copies cached."""
+    comps = [{"type": "CircleCollider2D", "isTrigger": True, "radius": 0.34}]
+    core = {"name": "Core", "tag": "Asteroid"}
     if drift:
+        # Drifting rocks tumble; still ones keep the random turn their field gives them (a thousand animators would
+        # cost a big field a fifth of its headless speed).
+        comps.append(spin("Look", 40))
         # Moves as it is pushed (by a push zone) and keeps going; drag caps the speed.
         comps.insert(0, {"type": "Rigidbody2D", "bodyType": "dynamic", "gravityScale": 0, "linearDrag": 0.25,
                          "freezeRotation": True})
+        core["components"] = [{"type": "CircleCollider2D", "isTrigger": True, "radius": 0.12}]
     return {"name": "asteroid", "tag": "Death", "components": comps, "children": [
-        {"name": "Core", "tag": "Asteroid", "components": [
-            {"type": "CircleCollider2D", "isTrigger": True, "radius": 0.12}]},
-        sprite("Look", "shape/rock1", (1, 1), [1, 1, 1, 1], 4),
-    ]}
+        core, sprite("Look", "shape/rock1", (0.8, 0.8), [1, 1, 1, 1], 4)]}
 
 
 def wall_block():
-    """The ordinary piece of a generated wall: a solid cool block (scaled by the wall to its height)."""
+    """The ordinary piece of a generated wall: a solid cool block (scaled by the wall to its height). Every part has
+    an outline: outlined shapes are drawn live, which for a stretched piece is cheaper than a stretched cached
+    texture."""
     return {"name": "wallBlock", "components": [
         {"type": "BoxCollider2D", "size": [1, 1], "friction": 0.2},
         {"type": "SpriteRenderer", "sprite": "square", "size": [1, 1], "color": [0.09, 0.1, 0.24, 1],
          "outline": [0.35, 0.55, 1, 1], "outlineWidth": 0.04, "sortingOrder": 3}],
-        "children": [sprite("Inner", "square", (0.55, 0.92), [0.16, 0.2, 0.42, 1], 4)]}
+        "children": [sprite("Inner", "square", (0.4, 0.86), [0.16, 0.2, 0.42, 1], 4, outline=[0.16, 0.2, 0.42, 1],
+                            outlineWidth=0.01)]}
 
 
 def kill_block():
-    """The deadly piece: hot red, a bright rim and a toothed crown, tagged "Death" and named "squarekilling" (a
-    shield of any level breaks it)."""
+    """The deadly piece: hot red with a bright rim and a toothed crown, tagged "Death" and named "squarekilling" (a
+    shield of any level breaks it). Outlined everywhere, as the plain block, so it is drawn live."""
     teeth = []
     n = 3
     for i in range(n):
         x0 = -0.5 + i / n
-        teeth += [[round(x0, 3), 0.5], [round(x0 + 0.5 / n, 3), 0.72]]
+        teeth += [[round(x0, 3), 0.5], [round(x0 + 0.5 / n, 3), 0.74]]
     teeth += [[0.5, 0.5]]
-    crown = [[-0.5, 0.42]] + teeth + [[0.5, 0.42]]
+    crown = [[-0.5, 0.44]] + teeth + [[0.5, 0.44]]
     return {"name": "squarekilling", "tag": "Death", "components": [
         {"type": "BoxCollider2D", "isTrigger": True, "size": [1, 1.1], "offset": [0, 0.05]},
         {"type": "SpriteRenderer", "sprite": "square", "size": [1, 1], "color": list(HAZARD),
-         "outline": list(HAZARD_EDGE), "outlineWidth": 0.05, "glow": 0.25, "sortingOrder": 4}],
+         "outline": list(HAZARD_EDGE), "outlineWidth": 0.05, "sortingOrder": 4}],
         "children": [
             {"name": "Crown", "components": [
                 {"type": "SpriteRenderer", "points": crown, "color": list(HAZARD), "outline": list(HAZARD_EDGE),
                  "outlineWidth": 0.04, "sortingOrder": 5}]},
-            sprite("Core", "square", (0.5, 0.8), DARK_RED, 5),
+            sprite("Core", "square", (0.4, 0.8), DARK_RED, 6, outline=DARK_RED, outlineWidth=0.01),
         ]}
 
 
 def strike():
-    """What a delayed spawner drops where the craft is: a red target ring that closes for 0.7 s, then a blast that
-    kills for 0.4 s. Keep moving and it misses."""
-    warn, blast = 0.7, 0.4
+    """What a delayed spawner drops where the craft is: a red target ring that closes for 0.45 s, then a blast that
+    kills for 0.35 s, close enough behind a craft at speed to be seen. Keep moving and it misses."""
+    warn, blast = 0.45, 0.35
     return {"name": "strike", "components": [
         {"type": "destroyAfterTime", "t": warn + blast + 0.3},
         {"type": "AudioSource", "clip": "click", "volume": 0.8, "playOnAwake": True},

@@ -1,5 +1,6 @@
 // Deadly rocks for asteroid fields: "shape/rock1" to "shape/rock3", dark bodies with hot red jagged rims and molten
-// cracks, so a field reads as deadly at a glance. About one unit across, like the other built-in pictures.
+// cracks, so a field reads as deadly at a glance. About one unit across, like the other built-in pictures, and with
+// no glow part: a glow widens the picture past the size the renderer keeps turned copies of, and big fields turn.
 #include <cmath>
 
 #include "engine/render/canvas.hpp"
@@ -39,7 +40,6 @@ void addRockShapes(SpriteLibrary& lib) {
   for (int k = 0; k < 3; ++k) {
     const Recipe& r = recipes[k];
     SpriteShape s;
-    s.glow({0, 0}, 0.75f, withAlpha(red, 0.3f));
     s.polygon(jagged(r.teeth, r.lumps, 0.5f, 0.36f, r.phase), withAlpha(scaled(red, 0.22f), 0.97f),
               Color::lerp(red, white, 0.25f), 0.05f);
     s.line({r.crack[0], r.crack[1], r.crack[2]}, withAlpha(hot, 0.9f), 0.045f);
