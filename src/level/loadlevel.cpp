@@ -3,7 +3,7 @@
 #include "core/prefs_store.hpp"
 #include "core/text_format.hpp"
 #include "engine/engine.hpp"
-#include "level/level_links.hpp"
+#include "level/level_ui.hpp"
 #include "services/NativeDialog.hpp"
 #include "services/pubmanager.hpp"
 
@@ -55,7 +55,7 @@ std::string loadlevel::typeObjective(int t, int s) {
 }
 
 void loadlevel::loadlv(std::string lv) {
-  setAnimatorTrigger(gameObject(), "load");
+  ui::setTrigger(&gameObject(), "load");
   level = std::move(lv);
   prevlevel = engine().activeScene();
   // Without a fade animation to call load, a timer of the fade's length does; a new request restarts it.
