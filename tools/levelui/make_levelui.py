@@ -1,29 +1,21 @@
 #!/usr/bin/env python3
 # Writes assets/templates/levelUI.json, the interface every level uses: run from the repository root.
 import json
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levels"))
+import ui  # noqa: E402
+from ui import obj, rect  # noqa: E402
 # Palette: neon on dark, high contrast.
 INK=[0.96,0.98,1,1]; CYAN=[0.2,0.95,1,1]; GOLD=[1,0.82,0.2,1]; PINK=[1,0.25,0.45,1]
 PANEL=[0.04,0.06,0.14,0.92]; DIM=[0,0,0,0.6]; SLOT=[0.1,0.14,0.26,1]
 
-def rect(amin, amax, pos=(0,0), size=(0,0), pivot=(0.5,0.5)):
-    return {"type":"UIRect","anchorMin":list(amin),"anchorMax":list(amax),"pivot":list(pivot),
-            "anchoredPosition":list(pos),"sizeDelta":list(size)}
-def text(t, size, color=INK, align="middle center", bold=False):
-    return {"type":"Text","text":t,"fontSize":size,"color":color,"alignment":align,"bold":bold,"shadow":2}
+# The level interface's look: shadowed ink texts, outlines three wide.
+def text(t, size, color=INK, align="middle center", bold=False): return ui.text(t, size, color, align, bold, shadow=2)
 def image(color, radius=0, outline=None, sprite=None, glow=0, raycast=True):
-    c={"type":"Image","color":color,"cornerRadius":radius}
-    if outline: c["outline"]=outline; c["outlineWidth"]=3
-    if sprite: c["sprite"]=sprite
-    if glow: c["glow"]=glow
-    if not raycast: c["raycastTarget"]=False
-    return c
-def obj(name, comps, children=None, active=True):
-    o={"name":name}
-    if not active: o["active"]=False
-    o["components"]=comps
-    if children: o["children"]=children
-    return o
-def full(): return rect((0,0),(1,1))
+    return ui.image(color, radius, outline, 3 if outline else 0, glow, sprite, raycast)
+full = ui.fill
 def button(name, label, calls, pos, size=(300,96), color=CYAN, amin=(0.5,0.5), amax=None):
     return obj(name,[rect(amin, amax or amin, pos, size), image(SLOT, 18, color),
                      {"type":"Button","onClick":[{"target":t,"method":m} for t,m in calls]}],
