@@ -397,7 +397,7 @@ int main(int argc, char** argv) {
     Settings s;
     s.lateFrames = lateFrames;
     s.maxDrag = maxDrag;
-    Attempt best;
+    Proof p;
     bool found = false;
     const int64_t maxFrames = 60 * 120;
     for (int k = 0; k < attempts && !found; ++k) {
@@ -420,8 +420,32 @@ int main(int argc, char** argv) {
                     double(s.correct), double(s.lead), double(s.tau), double(s.wallWeight), double(s.margin),
                     double(s.vyLimit), double(s.brakeLook));
       std::fflush(stdout);
-      if (a.result.allMet() && a.result.deaths == 0) {
-        best = std::move(a);
+      if (!a.result.allMet() || a.result.deaths != 0) continue;
+      if (human) {
+        found = true;
+        continue;
+      }
+      Proof candidate;
+      candidate.level = level;
+      candidate.levelHash = fileHash(assets / "scenes" / (level + ".json"));
+      candidate.prefs = defaultProofPrefs(level);
+      candidate.frames = a.result.frames + 30;
+      candidate.touches = a.touches;
+      candidate.madeBy = "kestrel_proofbot";
+      // Keep only a flight with margin: the recording must also finish with the fixed step's phase shifted, and it
+      // must replay to the same end (determinism).
+      bool robust = true;
+      for (int shift : kProofShifts) {
+        RunResult r = replayProof(assets, candidate, false, {}, shift);
+        if (!r.allMet() || r.deaths != 0) {
+          std::printf("level %s attempt %d: rejected, the replay started %d frame(s) later %s\n", level.c_str(), k + 1,
+                      shift, r.finished ? "misses an objective or dies" : "does not finish");
+          robust = false;
+          break;
+        }
+      }
+      if (robust) {
+        p = std::move(candidate);
         found = true;
       }
     }
@@ -435,20 +459,7 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    Proof p;
-    p.level = level;
-    p.levelHash = fileHash(assets / "scenes" / (level + ".json"));
-    p.prefs = defaultProofPrefs(level);
-    p.frames = best.result.frames + 30;
-    p.touches = best.touches;
-    p.madeBy = "kestrel_proofbot";
-    // Check the recording replays to the same end before keeping it.
     RunResult r = replayProof(assets, p);
-    if (!r.allMet()) {
-      std::printf("level %s: the recorded proof does not replay (nondeterminism?)\n", level.c_str());
-      ++failed;
-      continue;
-    }
     saveProof(proofPath(assets, level), p);
     std::printf("level %s: proof written to %s (%.2f s)\n", level.c_str(), proofPath(assets, level).string().c_str(),
                 double(r.time));

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 
@@ -60,6 +61,13 @@ int64_t wholeNumber(const Json& v, const char* key, int64_t lo, int64_t hi) {
 double finiteNumber(const Json& v, const char* key) {
   if (!v.is_number() || !std::isfinite(v.get<double>())) fail(std::string("\"") + key + "\" must be a number");
   return v.get<double>();
+}
+
+float floatNumber(const Json& v, const char* key) {
+  const double d = finiteNumber(v, key);
+  if (std::fabs(d) > double(std::numeric_limits<float>::max()))
+    fail(std::string("\"") + key + "\" does not fit a float");
+  return float(d);
 }
 
 bool flag(const Json& v, const char* key) {
@@ -140,17 +148,28 @@ const Driver::Command Driver::kCommands[] = {
     {"platform.set", &Driver::cmdPlatformSet},
 };
 
-Driver::Driver(ke::Engine& engine, int fps) : engine_(engine), fps_(fps < 1 ? 1 : fps), clock_(fps_) {}
+Driver::Driver(ke::Engine& engine, int fps) : engine_(engine), fps_(fps < 1 ? 1 : fps), clock_(fps_) {
+  // Frames are drawn only when a picture is asked for: "screenshot" draws the current one. Nothing simulated
+  // depends on drawing, so a script costs what the simulation costs.
+  engine_.setRendering(false);
+}
 
 std::string Driver::handle(std::string_view line) {
-  if (line.size() > kMaxLineBytes) return dumpLine(errorAnswer("line longer than 1 MiB"));
-  Json cmd;
+  if (line.size() > kMaxLineBytes)
+    return dumpLine(errorAnswer("line longer than 1 MiB (" + std::to_string(line.size()) + " bytes)"));
   try {
-    cmd = ke::SceneBuilder::parseText(std::string(line), "script line");
-  } catch (const ke::LoadError& err) {
-    return dumpLine(errorAnswer("not a JSON object: " + err.reason()));
+    Json cmd;
+    try {
+      cmd = ke::SceneBuilder::parseText(std::string(line), "script line");
+    } catch (const ke::LoadError& err) {
+      return dumpLine(errorAnswer("not a JSON object: " + err.reason() + " (at " + err.jsonPath() + ")"));
+    }
+    return dumpLine(handleCommand(cmd));
+  } catch (const std::exception& err) {  // whatever goes wrong, the line gets its answer and the script goes on
+    return dumpLine(errorAnswer(std::string("failed: ") + err.what()));
+  } catch (...) {
+    return dumpLine(errorAnswer("failed with an unknown exception"));
   }
-  return dumpLine(handleCommand(cmd));
 }
 
 nlohmann::ordered_json Driver::handleCommand(const Json& cmd) {
@@ -242,7 +261,8 @@ Driver::Answer Driver::cmdLoad(const Json& c) {
   } else {
     fail("\"scene\" must be a scene name or a build index");
   }
-  if (!engine_.sceneExists(name)) fail("no scene \"" + name + "\"");
+  if (!engine_.sceneExists(name))
+    fail("no scene \"" + name + "\" (no file " + engine_.scenePath(name).string() + ")");
   if (!engine_.loadSceneNow(name)) {
     const auto& lines = engine_.log().all();
     fail(lines.empty() ? "scene \"" + name + "\" not loaded" : lines.back());
@@ -276,7 +296,7 @@ Driver::Answer Driver::cmdTouch(const Json& c) {
     if (!t.is_object()) fail("a touch is {\"id\":I,\"x\":X,\"y\":Y}");
     ke::Finger f;
     f.id = int(wholeNumber(need(t, "id"), "id", 0, 1000000));
-    f.position = {float(finiteNumber(need(t, "x"), "x")), float(finiteNumber(need(t, "y"), "y"))};
+    f.position = {floatNumber(need(t, "x"), "x"), floatNumber(need(t, "y"), "y")};
     for (const ke::Finger& g : fingers)
       if (g.id == f.id) fail("touch id " + std::to_string(f.id) + " given twice");
     fingers.push_back(f);
@@ -486,7 +506,7 @@ Driver::Answer Driver::cmdPrefsSet(const Json& c) {
   int given = (i != c.end()) + (f != c.end()) + (t != c.end());
   if (given != 1) fail("give exactly one of \"int\", \"float\" or \"text\"");
   if (i != c.end()) engine_.store().setInt(key, int32_t(wholeNumber(*i, "int", INT32_MIN, INT32_MAX)));
-  if (f != c.end()) engine_.store().setFloat(key, float(finiteNumber(*f, "float")));
+  if (f != c.end()) engine_.store().setFloat(key, floatNumber(*f, "float"));
   if (t != c.end()) {
     if (!t->is_string()) fail("\"text\" must be a text");
     engine_.store().setString(key, t->get<std::string>());
@@ -514,6 +534,8 @@ Driver::Answer Driver::cmdTime(const Json&) {
 Driver::Answer Driver::cmdScreenshot(const Json& c) {
   std::string file = needText(c, "file");
   if (file.empty()) fail("\"file\" is empty");
+  // The system would read the name only up to a NUL and write (and make folders) somewhere else.
+  if (file.find('\0') != std::string::npos) fail("\"file\" holds a NUL byte");
   std::filesystem::path p(file);
   std::error_code ec;
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);

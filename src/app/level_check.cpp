@@ -1,5 +1,6 @@
 #include "app/level_check.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -129,7 +130,7 @@ void saveProof(const std::filesystem::path& p, const Proof& proof) {
 // --- one level run --------------------------------------------------------------------------------------------------
 
 LevelRun::LevelRun(const std::filesystem::path& assets, const std::string& level, uint64_t seed, int fps,
-                   const std::map<std::string, int32_t>& prefs, bool render)
+                   const std::map<std::string, int32_t>& prefs, bool render, int lateFrames)
     : level_(level), clock_(fps) {
   static int counter = 0;
   dataDir_ = std::filesystem::temp_directory_path() /
@@ -148,7 +149,8 @@ LevelRun::LevelRun(const std::filesystem::path& assets, const std::string& level
     error_ = "the title scene did not load";
     return;
   }
-  for (int i = 0; i < 3; ++i) frameOnce();  // the loader marks itself to survive on its first frame
+  // The loader marks itself to survive on its first frame.
+  for (int i = 0; i < 3 + std::max(0, lateFrames); ++i) frameOnce();
   if (!engine_->loadSceneNow(level)) {
     error_ = "the level scene did not load: " + (engine_->log().all().empty() ? "" : engine_->log().all().back());
     return;
@@ -211,8 +213,8 @@ RunResult LevelRun::result() const {
 }
 
 RunResult replayProof(const std::filesystem::path& assets, const Proof& proof, bool render,
-                      const std::function<void(LevelRun&)>& atEnd) {
-  LevelRun run(assets, proof.level, proof.seed, proof.fps, proof.prefs, render);
+                      const std::function<void(LevelRun&)>& atEnd, int lateFrames) {
+  LevelRun run(assets, proof.level, proof.seed, proof.fps, proof.prefs, render, lateFrames);
   if (!run.ok()) return run.result();
   std::vector<ke::Finger> held;
   size_t next = 0;
@@ -256,20 +258,25 @@ int checkLevels(const std::filesystem::path& assets, const std::vector<std::stri
       ++failures;
       continue;
     }
-    RunResult r = replayProof(assets, p);
-    if (!r.error.empty()) {
-      std::printf("level %s: FAILED: %s\n", lv.c_str(), r.error.c_str());
-      ++failures;
-    } else if (!r.finished) {
-      std::printf("level %s: FAILED: not finished after %lld frames (%d deaths)\n", lv.c_str(),
-                  static_cast<long long>(r.frames), r.deaths);
-      ++failures;
-    } else {
-      bool ok = r.allMet();
-      std::printf("level %s: %s in %.2f s, objectives %d/%d met, %d deaths\n", lv.c_str(), ok ? "finished" : "FAILED: finished",
-                  double(r.time), r.objectivesMet, r.objectivesTotal, r.deaths);
-      if (!ok) ++failures;
+    bool levelOk = true;
+    for (int shift : kProofShifts) {
+      RunResult r = replayProof(assets, p, false, {}, shift);
+      std::string late = shift ? " (started " + std::to_string(shift) + " frame" + (shift > 1 ? "s" : "") + " later)" : "";
+      if (!r.error.empty()) {
+        std::printf("level %s%s: FAILED: %s\n", lv.c_str(), late.c_str(), r.error.c_str());
+        levelOk = false;
+      } else if (!r.finished) {
+        std::printf("level %s%s: FAILED: not finished after %lld frames (%d deaths)\n", lv.c_str(), late.c_str(),
+                    static_cast<long long>(r.frames), r.deaths);
+        levelOk = false;
+      } else {
+        bool ok = r.allMet();
+        std::printf("level %s%s: %s in %.2f s, objectives %d/%d met, %d deaths\n", lv.c_str(), late.c_str(),
+                    ok ? "finished" : "FAILED: finished", double(r.time), r.objectivesMet, r.objectivesTotal, r.deaths);
+        levelOk = levelOk && ok;
+      }
     }
+    if (!levelOk) ++failures;
     std::fflush(stdout);
   }
   std::printf("%zu passed, %d failed\n", levels.size() - size_t(failures), failures);

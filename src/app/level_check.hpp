@@ -51,8 +51,9 @@ struct RunResult {
 // A level run from its start: title scene first (so the loader exists), then the level. The caller feeds fingers.
 class LevelRun {
  public:
+  // `lateFrames`: extra title frames before the level loads, which shifts the fixed step's phase against the frames.
   LevelRun(const std::filesystem::path& assets, const std::string& level, uint64_t seed, int fps,
-           const std::map<std::string, int32_t>& prefs, bool render = false);
+           const std::map<std::string, int32_t>& prefs, bool render = false, int lateFrames = 0);
   ~LevelRun();
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
@@ -80,7 +81,11 @@ class LevelRun {
 };
 
 RunResult replayProof(const std::filesystem::path& assets, const Proof& proof, bool render = false,
-                      const std::function<void(LevelRun&)>& atEnd = {});
+                      const std::function<void(LevelRun&)>& atEnd = {}, int lateFrames = 0);
+
+// A route a replay cannot survive with the fixed step's phase shifted is a route a player cannot fly: every proof is
+// replayed with the level started 0, 1 and 2 frames later.
+inline constexpr int kProofShifts[] = {0, 1, 2};
 
 // `kestrel --check-levels [LEVEL...]`: replays every proof (or the named ones), prints a line per level, 0 when all pass.
 int checkLevels(const std::filesystem::path& assets, const std::vector<std::string>& only);

@@ -21,29 +21,92 @@ SceneBuilder::SceneBuilder(Engine& e) : engine_(e) {}
 SceneBuilder::~SceneBuilder() = default;
 
 namespace {
-struct DepthExceeded {};
+
+// The byte offset at which JSON nesting first goes deeper than `limit`, or npos. Texts are skipped, so brackets
+// inside them do not count. Run before parsing: the parser itself does not recurse, but copies and dumps of deep
+// documents do.
+size_t tooDeepAt(const std::string& text, int limit) {
+  int depth = 0;
+  bool inText = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inText) {
+      if (c == '\\') ++i;
+      else if (c == '"') inText = false;
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
+// Builds the document through the library's own DOM builder but keeps the failure and its byte offset instead of
+// throwing, whatever the kind of failure (a syntax error, a number too large for a double, bad UTF-8).
+class GuardedSax {
+ public:
+  explicit GuardedSax(json& out) : dom_(out, false) {}
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const std::string& s) { return dom_.number_float(v, s); }
+  bool string(json::string_t& v) { return dom_.string(v); }
+  bool binary(json::binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return dom_.start_object(n); }
+  bool key(json::string_t& v) { return dom_.key(v); }
+  bool end_object() { return dom_.end_object(); }
+  bool start_array(std::size_t n) { return dom_.start_array(n); }
+  bool end_array() { return dom_.end_array(); }
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+    failed = true;
+    byte = position >= token.size() ? position - token.size() : 0;  // where the offending token starts, from 0
+    what = e.what();
+    return false;
+  }
+  bool failed = false;
+  size_t byte = 0;
+  std::string what;
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+};
+
+std::string sizeText(uintmax_t bytes) {
+  if (bytes >= (1u << 20)) return std::to_string(bytes >> 20) + " MiB (" + std::to_string(bytes) + " bytes)";
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
+std::string SceneBuilder::tooLarge(uintmax_t bytes) {
+  return "file too large: " + sizeText(bytes) + ", the limit is " + sizeText(kMaxFileBytes);
+}
+
 json SceneBuilder::parseText(const std::string& text, const std::string& fileLabel) {
-  if (text.size() > kMaxFileBytes) throw LoadError(fileLabel, "", "file too large");
-  json::parser_callback_t guard = [](int depth, json::parse_event_t, json&) {
-    if (depth > kMaxDepth) throw DepthExceeded{};
-    return true;
-  };
+  if (text.size() > kMaxFileBytes) throw LoadError(fileLabel, "", tooLarge(text.size()));
+  if (size_t at = tooDeepAt(text, kMaxJsonDepth); at != std::string::npos)
+    throw LoadError(fileLabel, "byte " + std::to_string(at),
+                    "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+  json out;
+  GuardedSax sax(out);
   try {
-    return json::parse(text, guard);
-  } catch (const DepthExceeded&) {
-    throw LoadError(fileLabel, "", "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
-  } catch (const json::parse_error& e) {
-    throw LoadError(fileLabel, "byte " + std::to_string(e.byte), std::string("malformed JSON: ") + e.what());
+    json::sax_parse(text, &sax);
+  } catch (const std::exception& e) {  // nothing should get here; a load error all the same if it does
+    throw LoadError(fileLabel, "", std::string("malformed JSON: ") + e.what());
   }
+  if (sax.failed) throw LoadError(fileLabel, "byte " + std::to_string(sax.byte), "malformed JSON: " + sax.what);
+  return out;
 }
 
 json SceneBuilder::parseFile(const std::filesystem::path& p) {
   std::error_code ec;
   auto size = std::filesystem::file_size(p, ec);
   if (ec) throw LoadError(p.string(), "", "cannot read the file (" + ec.message() + ")");
-  if (size > kMaxFileBytes) throw LoadError(p.string(), "", "file too large");
+  if (size > kMaxFileBytes) throw LoadError(p.string(), "", tooLarge(size));
   std::ifstream in(p, std::ios::binary);
   if (!in) throw LoadError(p.string(), "", "cannot open the file");
   std::stringstream ss;
@@ -131,7 +194,8 @@ void SceneBuilder::readObjectKeys(const json& j, GameObject& o, LoadContext& ctx
 
 GameObject* SceneBuilder::buildObject(const json& j, GameObject* parent, Built& out, LoadContext& ctx, Scope& scope,
                                       int depth) {
-  if (depth > kMaxDepth) ctx.fail("objects nested too deeply (or a template includes itself)");
+  if (depth > kMaxDepth)
+    ctx.fail("objects nested more than " + std::to_string(kMaxDepth) + " deep (or a template includes itself)");
   if (!j.is_object()) ctx.fail("expected an object, got " + describeType(j));
 
   GameObject* o = nullptr;
@@ -172,6 +236,9 @@ GameObject* SceneBuilder::buildObject(const json& j, GameObject* parent, Built& 
     ts.roots = {o};
     // The instance's own keys override the template root.
   } else {
+    if (++objectsBuilt_ > kMaxObjectsPerLoad)
+      ctx.fail("more than " + std::to_string(kMaxObjectsPerLoad) + " objects in one load (templates that hold each other "
+               "several times over?)");
     auto owned = engine_.world().createDetached("GameObject");
     o = owned.get();
     if (parent) {

@@ -17,7 +17,13 @@ using Built = std::vector<std::unique_ptr<GameObject>>;  // one root first, then
 class SceneBuilder {
  public:
   static constexpr size_t kMaxFileBytes = 32u << 20;
-  static constexpr int kMaxDepth = 64;
+  static constexpr int kMaxDepth = 64;  // objects inside objects (templates included)
+  // JSON nesting: an object level costs two or three (the object, its "children" array, override tables), so this
+  // leaves room for kMaxDepth objects while keeping recursive copies of a document shallow.
+  static constexpr int kMaxJsonDepth = 4 * kMaxDepth + 16;
+  // One load (a scene, a template copy) builds at most this many objects: a template that holds two of the next,
+  // a few levels deep, must end in a clear error rather than run out of memory.
+  static constexpr size_t kMaxObjectsPerLoad = 100000;
 
   explicit SceneBuilder(Engine& e);
   ~SceneBuilder();
@@ -25,6 +31,8 @@ class SceneBuilder {
   // Reads and parses a JSON file with size and depth guards. Throws LoadError.
   static nlohmann::json parseFile(const std::filesystem::path& p);
   static nlohmann::json parseText(const std::string& text, const std::string& fileLabel);
+  // "file too large: 40 MiB (41943040 bytes), the limit is 32 MiB (33554432 bytes)"
+  static std::string tooLarge(uintmax_t bytes);
 
   // A scene document: {"format":1, "settings":{...}, "objects":[...]}. Returns the built roots.
   std::vector<Built> buildScene(const nlohmann::json& doc, const std::string& file);
@@ -51,6 +59,7 @@ class SceneBuilder {
   std::vector<std::function<void()>> fixups_;
   std::vector<std::string> warnings_;
   std::vector<std::unique_ptr<Scope>> scopes_;
+  size_t objectsBuilt_ = 0;
 };
 
 }  // namespace ke

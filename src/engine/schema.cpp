@@ -55,10 +55,16 @@ void readFloats(const json& j, float* out, int minN, int maxN, LoadContext& c, c
   if (!j.is_array() || int(j.size()) < minN || int(j.size()) > maxN) c.fail(std::string("expected ") + what);
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) c.fail(std::string("expected numbers in ") + what);
-    double d = j[i].get<double>();
-    if (!std::isfinite(d)) c.fail("number is not finite");
-    out[i] = float(d);
+    out[i] = readFloat(j[i], c);
   }
+}
+
+float readFloat(const json& j, LoadContext& c) {
+  if (!j.is_number()) c.fail("expected a number");
+  const double d = j.get<double>();
+  if (!std::isfinite(d)) c.fail("number is not finite");
+  if (std::fabs(d) > double(std::numeric_limits<float>::max())) c.fail("number does not fit a float");
+  return float(d);
 }
 
 void Codec<Color>::read(const json& j, Color& v, LoadContext& c) {
@@ -86,9 +92,7 @@ void Codec<Color>::read(const json& j, Color& v, LoadContext& c) {
 
 void Codec<Quat>::read(const json& j, Quat& v, LoadContext& c) {
   if (j.is_number()) {
-    double d = j.get<double>();
-    if (!std::isfinite(d)) c.fail("number is not finite");
-    v = Quat::fromZ(float(d));
+    v = Quat::fromZ(readFloat(j, c));
     return;
   }
   float f[4]{0, 0, 0, 1};

@@ -126,6 +126,7 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     if (!j.is_number()) c.fail("expected a number");
     double d = j.get<double>();
     if (!std::isfinite(d)) c.fail("number is not finite");
+    if (std::fabs(d) > double(std::numeric_limits<T>::max())) c.fail("number does not fit a float");
     v = T(d);
   }
   static json write(const T& v, WriteContext&) { return std::isfinite(v) ? json(v) : json(nullptr); }
@@ -141,6 +142,8 @@ struct Codec<std::string> {
 };
 
 void readFloats(const json& j, float* out, int minN, int maxN, LoadContext& c, const char* what);
+// A finite JSON number that fits a float, else a load error.
+float readFloat(const json& j, LoadContext& c);
 
 template <>
 struct Codec<Vec2> {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../engine/engine_test_util.hpp"
+#include "../engine/render/render_fixture.hpp"
 #include "app/driver.hpp"
 #include "engine/schema.hpp"
 
@@ -156,8 +157,17 @@ TEST_F(DriverTest, BadLinesGetAnErrorAnswerAndChangeNothing) {
       {R"({"cmd":"prefs.set","int":1})", "missing \"key\""},
       {R"({"cmd":"screenshot"})", "missing \"file\""},
       {R"({"cmd":"screenshot","file":"shot.png"})", "no render module"},
+      {R"({"cmd":"screenshot","file":"/tmp/kestrel-nul\u0000/x.png"})", "holds a NUL byte"},
       {R"({"cmd":"platform.set","quality":"high"})", "\"quality\" must be a whole number"},
       {R"({"cmd":"platform.set","internet":1})", "true or false"},
+      // Numbers beyond a double fail in the parser, numbers beyond a float when they are read.
+      {R"({"cmd":"frames","n":1e400})", "number overflow parsing '1e400' (at byte 20)"},
+      {R"({"cmd":"seconds","t":-1e392})", "number overflow"},
+      {R"({"cmd":"set","object":"master","component":"Gauge","field":"speed","value":1e39})", "does not fit a float"},
+      {R"({"cmd":"set","object":"master","component":"Gauge","field":"where","value":[0,1e39,0]})", "does not fit a float"},
+      {R"({"cmd":"prefs.set","key":"k","float":-1e39})", "\"float\" does not fit a float"},
+      {R"({"cmd":"touch","touches":[{"id":0,"x":1e39,"y":1}]})", "\"x\" does not fit a float"},
+      {R"({"cmd":"load","scene":"9"})", "no scene \"9\" (no file "},
   };
   json before = ok(R"({"cmd":"time"})");
   for (const Bad& c : cases) {
@@ -357,4 +367,27 @@ TEST_F(DriverTest, RunAnswersEveryLineInOrderAndStopsAtQuit) {
   EXPECT_EQ(lines[1].rfind(R"({"ok":false,"error":"not a JSON object)", 0), 0u) << lines[1];
   EXPECT_EQ(lines[2], R"({"ok":true})");
   EXPECT_EQ(engine->time().frame, 2);
+}
+
+// Frames in between are not drawn; a screenshot draws the frame as it stands now.
+TEST(DriverDrawing, FramesAreDrawnOnlyForAScreenshotWhichShowsTheCurrentFrame) {
+  ke::test::RenderFixture f(320, 180);
+  f.addScene("W", R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0,0,0,1]}]},
+    {"name":"box","components":[{"type":"SpriteRenderer","sprite":"square","size":[2,2],"color":[1,0,0,1]}]}]})");
+  ke::Engine& e = f.boot();
+  ASSERT_TRUE(f.load("W"));
+  kestrel::Driver d(e);
+  EXPECT_EQ(json::parse(d.handle(R"({"cmd":"frames","n":30})"))["ok"], true);
+  EXPECT_EQ(f.render().stats().frames, 0);
+  const std::string shot = (f.dir() / "a.png").string();
+  auto screenshot = [&] { return json::parse(d.handle(R"({"cmd":"screenshot","file":")" + shot + "\"}"))["ok"]; };
+  EXPECT_EQ(screenshot(), true);
+  EXPECT_EQ(f.render().stats().frames, 1);
+  EXPECT_EQ(f.pixel(160, 90) & 0xffffff, 0xff0000u);
+  EXPECT_EQ(json::parse(d.handle(R"({"cmd":"set","object":"box","component":"SpriteRenderer","field":"color","value":[0,1,0,1]})"))["ok"], true);
+  EXPECT_EQ(json::parse(d.handle(R"({"cmd":"frames","n":1})"))["ok"], true);
+  EXPECT_EQ(screenshot(), true);
+  EXPECT_EQ(f.pixel(160, 90) & 0xffffff, 0x00ff00u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(shot));
 }

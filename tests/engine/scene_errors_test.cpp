@@ -39,9 +39,22 @@ const std::vector<BadScene>& badScenes() {
   static const std::vector<BadScene> cases = {
       {"bad JSON", R"({"format":1,"objects":[{"name":"x",}]})", "byte", "malformed JSON"},
       {"truncated", R"({"format":1,"objects":[)", "byte", "malformed JSON"},
-      {"too deep", R"({"format":1,"objects":[{"name":"x","components":[{"type":"Counted","values":)" + nested(80) +
+      {"too deep", R"({"format":1,"objects":[{"name":"x","components":[{"type":"Counted","values":)" + nested(300) +
                        "}]}]}",
-       "/", "nesting deeper"},
+       "byte 343", "nesting deeper"},
+      {"number overflowing a double",
+       R"({"format":1,"objects":[{"name":"x","components":[{"type":"Counted","count":1e400}]}]})", "byte 75",
+       "number overflow"},
+      {"negative number overflowing a double", R"({"format":1,"objects":[{"name":"x","position":[-1e392,0]}]})",
+       "byte 47", "number overflow"},
+      {"number overflowing a float",
+       R"({"format":1,"objects":[{"name":"x","components":[{"type":"Counted","values":[1,1e39]}]}]})",
+       "/objects/0/components/0/values/1", "does not fit a float"},
+      {"text beyond what a Text shows",
+       R"({"format":1,"objects":[{"name":"x","components":[{"type":"Text","text":")" + std::string(3000, 'a') + R"("}]}]})",
+       "/objects/0/components/0", "\"text\" holds 3000 bytes; a Text shows at most 2000"},
+      {"position overflowing a float", R"({"format":1,"objects":[{"name":"x","position":[0,-3.5e38]}]})",
+       "/objects/0/position", "does not fit a float"},
       {"not an object", "[1,2,3]", "/", "holds an object"},
       {"bad format version", R"({"format":2,"objects":[]})", "/format", "unsupported format 2"},
       {"format not a number", R"({"format":"one","objects":[]})", "/format", "expected an integer"},
@@ -136,8 +149,39 @@ TEST(SceneErrors, OversizedInputIsRefusedBeforeParsing) {
     FAIL() << "accepted an oversized file";
   } catch (const ke::LoadError& err) {
     EXPECT_EQ(err.file(), "huge.json");
-    EXPECT_NE(err.reason().find("too large"), std::string::npos);
+    // The size and the limit, so the author knows by how much.
+    EXPECT_NE(err.reason().find("too large: 32 MiB (33554433 bytes), the limit is 32 MiB (33554432 bytes)"),
+              std::string::npos) << err.reason();
   }
+}
+
+TEST(SceneErrors, ObjectsNestedAsDeepAsTheObjectLimitLoad) {
+  // 60 objects, each a child of the last: well inside the object depth limit, so the JSON guard must let it through.
+  std::string objects = R"({"name":"o"})";
+  for (int i = 0; i < 59; ++i) objects = R"({"name":"o","children":[)" + objects + "]}";
+  ketest::TempAssets assets;
+  assets.scene("Deep", R"({"format":1,"objects":[)" + objects + "]}");
+  ke::Engine e(assets.config());
+  EXPECT_TRUE(e.loadSceneNow("Deep")) << e.log().all().back();
+}
+
+TEST(SceneErrors, TemplatesThatMultiplyEndInAClearErrorNamingTheFile) {
+  // t0 holds two t1, t1 two t2 ... : 2^26 objects asked for. The load stops at the limit, quickly, naming the files.
+  ketest::TempAssets assets;
+  for (int i = 0; i < 26; ++i)
+    assets.templ("t" + std::to_string(i), R"({"object":{"name":"n","children":[{"template":"t)" + std::to_string(i + 1) +
+                                              R"("},{"template":"t)" + std::to_string(i + 1) + R"("}]}})");
+  assets.templ("t26", R"({"object":{"name":"leaf"}})");
+  assets.scene("Boom", R"({"format":1,"objects":[{"template":"t0"}]})");
+  ke::Engine e(assets.config());
+  const size_t before = e.world().objects().size();
+  e.log().drain();
+  EXPECT_FALSE(e.loadSceneNow("Boom"));
+  const std::string msg = e.log().all().back();
+  EXPECT_NE(msg.find("Boom.json"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("t0"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("more than 100000 objects in one load"), std::string::npos) << msg;
+  EXPECT_EQ(e.world().objects().size(), before);
 }
 
 TEST(SceneErrors, UnknownKeysWarnWithThePlaceButLoad) {

@@ -7,7 +7,7 @@
 namespace ke {
 
 void Collider2D::schema(Schema& s) {
-  KE_FIELDS(s, isTrigger, offset, friction, bounciness);
+  KE_FIELDS(s, isTrigger, offset, friction, bounciness, group);
 }
 
 Collider2D::~Collider2D() {
@@ -26,6 +26,7 @@ void Collider2D::onDisable() {
 }
 
 std::string Collider2D::validate() const {
+  if (group < -32768 || group > 32767) return "group must lie in -32768..32767";
   ShapeSet shapes;
   return buildShapes(ShapePose{}, shapes);
 }

@@ -4,7 +4,8 @@
 // Disabling the collider, deactivating or destroying its object ends its contacts with a leave at once.
 // Shapes are checked before they reach the simulation: in scene data a bad one fails the load (validate); one that
 // only goes bad at run time (a collapsing scale, values set in code) is logged, naming the object, and left out.
-// Common scene fields: "isTrigger", "offset":[x,y] (local, scaled with the object), "friction", "bounciness".
+// Common scene fields: "isTrigger", "offset":[x,y] (local, scaled with the object), "friction", "bounciness",
+// "group" (colliders sharing a negative group never touch one another: the shots of a volley).
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class Collider2D : public Component {
   Vec2 offset;
   float friction = 0.4f;
   float bounciness = 0;
+  int group = 0;
 
   static void schema(Schema& s);
   ~Collider2D() override;

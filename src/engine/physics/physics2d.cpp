@@ -172,11 +172,49 @@ void Physics2D::fixedStep() {
   }
   touches_.clear();
   overlapPass();
-  world_->Step(engine_.time().fixedDeltaTime(), kVelocityIterations, kPositionIterations);
+  const float dt = engine_.time().fixedDeltaTime();
+  beginMoves(dt);
+  world_->Step(dt, kVelocityIterations, kPositionIterations);
+  endMoves();
   writeBack();
   gatherTouches();
   diffTouches();
   dispatchEvents();
+}
+
+// Kinematic move-to: the velocity that covers the distance in this step, then the exact target and the body's own
+// velocity back once the step is done.
+void Physics2D::beginMoves(float dt) {
+  if (dt <= 0) return;
+  for (Rigidbody2D* rb : bodies_) {
+    if (!rb->hasMovePos_ && !rb->hasMoveRot_) continue;
+    b2Body* b = rb->body_;
+    if (b->GetType() != b2_kinematicBody) {
+      rb->hasMovePos_ = rb->hasMoveRot_ = false;
+      continue;
+    }
+    rb->moveSavedVel_ = vec(b->GetLinearVelocity());
+    rb->moveSavedAngVel_ = b->GetAngularVelocity();
+    if (rb->hasMovePos_) b->SetLinearVelocity(b2((rb->movePos_ - vec(b->GetPosition())) / dt));
+    if (rb->hasMoveRot_) {
+      float turn = std::remainder(rb->moveRot_ * kDeg2Rad - b->GetAngle(), 2 * b2_pi);
+      b->SetAngularVelocity(turn / dt);
+      rb->moveRot_ = (b->GetAngle() + turn) * kRad2Deg;  // the same angle, unwrapped next to the body's
+    }
+  }
+}
+
+void Physics2D::endMoves() {
+  for (Rigidbody2D* rb : bodies_) {
+    if (!rb->hasMovePos_ && !rb->hasMoveRot_) continue;
+    b2Body* b = rb->body_;
+    b2Vec2 p = rb->hasMovePos_ ? b2(rb->movePos_) : b->GetPosition();
+    float a = rb->hasMoveRot_ ? rb->moveRot_ * kDeg2Rad : b->GetAngle();
+    b->SetTransform(p, a);
+    if (rb->hasMovePos_) b->SetLinearVelocity(b2(rb->moveSavedVel_));
+    if (rb->hasMoveRot_) b->SetAngularVelocity(rb->moveSavedAngVel_);
+    rb->hasMovePos_ = rb->hasMoveRot_ = false;
+  }
 }
 
 // --- queries ---------------------------------------------------------------------------------------------------------
@@ -241,6 +279,39 @@ std::vector<Collider2D*> Physics2D::overlapCircle(Vec2 center, float radius) {
   s.m_p = b2(center);
   s.m_radius = radius;
   return overlapShape(s);
+}
+
+Physics2D::RayHit Physics2D::raycast(Vec2 origin, Vec2 direction, float maxDistance,
+                                     const std::function<bool(const Collider2D&)>& accept) {
+  RayHit hit;
+  hit.distance = maxDistance;
+  const Vec2 d = direction.normalized();
+  if (!finite(origin) || !std::isfinite(maxDistance) || maxDistance <= 0 || d.length() == 0) return hit;
+  sync();
+  struct Nearest : b2RayCastCallback {
+    const std::function<bool(const Collider2D&)>* accept;
+    Collider2D* best = nullptr;
+    b2Vec2 point{0, 0}, normal{0, 0};
+    float fraction = 1;
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
+      Collider2D* c = colliderOf(f);
+      if (!c || (*accept && !(*accept)(*c))) return -1;  // look past it
+      if (frac < fraction || !best) best = c, point = p, normal = n, fraction = frac;
+      return frac;  // nothing farther than this can be nearer
+    }
+  } cb;
+  cb.accept = &accept;
+  const Vec2 end = origin + d * maxDistance;
+  world_->RayCast(&cb, b2(origin), b2(end));
+  if (cb.best) {
+    hit.collider = cb.best;
+    hit.point = vec(cb.point);
+    hit.normal = vec(cb.normal);
+    hit.distance = cb.fraction * maxDistance;
+  } else {
+    hit.point = end;
+  }
+  return hit;
 }
 
 // --- determinism -----------------------------------------------------------------------------------------------------

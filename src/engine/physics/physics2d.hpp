@@ -13,6 +13,7 @@
 // or destroyed) ends its contacts with leaves at once, or right after the report being delivered when that report
 // caused it; the collider and its object are still readable then (pendingDestroy() tells a destruction).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,16 @@ class Physics2D : public Module {
   std::vector<Collider2D*> overlapPoint(Vec2 p);
   std::vector<Collider2D*> overlapBox(Vec2 center, Vec2 size, float angleDeg = 0);
   std::vector<Collider2D*> overlapCircle(Vec2 center, float radius);
+  // The nearest collider (triggers included) that a ray from `origin` along `direction` meets within `maxDistance`
+  // and that `accept` takes (all when empty). No hit: a null collider and the distance `maxDistance`.
+  struct RayHit {
+    Collider2D* collider = nullptr;
+    Vec2 point;
+    Vec2 normal;
+    float distance = 0;
+  };
+  RayHit raycast(Vec2 origin, Vec2 direction, float maxDistance,
+                 const std::function<bool(const Collider2D&)>& accept = {});
 
   // A digest of every body's position, angle and velocities (bit patterns), in the order the bodies were added.
   uint64_t stateHash() const;
@@ -111,6 +122,8 @@ class Physics2D : public Module {
   void reportShapeError(Collider2D& c, const std::string& reason);
   std::string where(const Component& c) const;
   void applyEffectors();
+  void beginMoves(float dt);
+  void endMoves();
   void writeBack();
 
   // Contacts (physics2d_contacts.cpp).

@@ -49,6 +49,8 @@ void Physics2D::overlapPass() {
           b2Body* gb = g->GetBody();
           if (gb == kb || gb->GetType() == b2_dynamicBody) continue;
           if (!f->IsSensor() && !g->IsSensor()) continue;
+          const int16 ga = f->GetFilterData().groupIndex;
+          if (ga < 0 && ga == g->GetFilterData().groupIndex) continue;
           bool hit = false;
           for (int32 j = 0; j < g->GetShape()->GetChildCount() && !hit; ++j)
             hit = b2TestOverlap(f->GetAABB(i), g->GetAABB(j)) &&

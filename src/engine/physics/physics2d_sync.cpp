@@ -89,6 +89,7 @@ void Physics2D::addBody(Rigidbody2D& rb) {
 
 void Physics2D::removeBody(Rigidbody2D& rb) {
   if (!rb.body_) return;
+  rb.hasMovePos_ = rb.hasMoveRot_ = false;
   b2Vec2 v = rb.body_->GetLinearVelocity();
   rb.vel_ = {v.x, v.y};
   rb.angVel_ = rb.body_->GetAngularVelocity();
@@ -257,6 +258,7 @@ void Physics2D::createFixtures(Collider2D& c) {
   def.friction = c.friction;
   def.restitution = c.bounciness;
   def.isSensor = c.isTrigger;
+  def.filter.groupIndex = int16(std::clamp(c.group, -32768, 32767));
   def.density = c.isTrigger ? 0.0f : 1.0f;  // triggers do not move the centre of mass
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
   auto add = [&](const b2Shape& s) {
@@ -344,7 +346,7 @@ void Physics2D::syncCollider(Collider2D& c) {
   ShapePose pose = rb ? relativePose(obj, rb->gameObject()) : relativePose(obj, obj);
   std::vector<float>& k = scratchParams_;
   k.clear();
-  k.insert(k.end(), {c.isTrigger ? 1.0f : 0.0f, c.offset.x, c.offset.y, c.friction, c.bounciness});
+  k.insert(k.end(), {c.isTrigger ? 1.0f : 0.0f, c.offset.x, c.offset.y, c.friction, c.bounciness, float(c.group)});
   c.appendShapeParams(k);
   k.insert(k.end(), {pose.pos.x, pose.pos.y, pose.angle, pose.scale.x, pose.scale.y});
   if (c.hasBuilt_ && k == c.built_) return;

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/engine.hpp"
+#include "engine/game_object.hpp"
 #include "engine/physics/physics2d.hpp"
 
 namespace ke {
@@ -63,6 +64,27 @@ Vec2 Rigidbody2D::position() const {
   if (!body_) return gameObject().position().xy();
   b2Vec2 p = body_->GetPosition();
   return {p.x, p.y};
+}
+
+void Rigidbody2D::movePosition(Vec2 target) {
+  if (!finite(target)) return;
+  if (body_ && body_->GetType() == b2_kinematicBody) {
+    movePos_ = target;
+    hasMovePos_ = true;
+    return;
+  }
+  GameObject& o = gameObject();
+  o.setPosition({target.x, target.y, o.position().z});
+}
+
+void Rigidbody2D::moveRotation(float degrees) {
+  if (!std::isfinite(degrees)) return;
+  if (body_ && body_->GetType() == b2_kinematicBody) {
+    moveRot_ = degrees;
+    hasMoveRot_ = true;
+    return;
+  }
+  gameObject().setRotation(Quat::fromZ(degrees));
 }
 
 float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRad2Deg : gameObject().rotation().zDegrees(); }

@@ -46,6 +46,12 @@ class Rigidbody2D : public Component {
   void addImpulse(Vec2 j);
   Vec2 position() const;  // the body's position (its object's x, y while it is out of the simulation)
   float rotation() const; // degrees
+  // Move-to for the next physics step: a kinematic body gets the velocity that carries it there in that step (so it
+  // pushes what it meets on the way) and lands exactly on the target. Out of the simulation, or on another body
+  // type, the object is placed at once. The last call before the step wins.
+  void movePosition(Vec2 target);
+  void moveRotation(float degrees);
+  bool movePending() const { return hasMovePos_ || hasMoveRot_; }
   // In the simulation: active, enabled and a physics module present.
   bool simulated() const { return body_ != nullptr; }
 
@@ -69,6 +75,11 @@ class Rigidbody2D : public Component {
   Vec2 prePos_;        // and where it was
   float preAngle_ = 0;
   Applied applied_;
+  Vec2 movePos_;       // pending move-to targets
+  float moveRot_ = 0;  // degrees
+  bool hasMovePos_ = false, hasMoveRot_ = false;
+  Vec2 moveSavedVel_;
+  float moveSavedAngVel_ = 0;
   Vec2 seenPos_;       // the transform as last written or read: a difference is a teleport
   Quat seenRot_;
   bool massDirty_ = true;

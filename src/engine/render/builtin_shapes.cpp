@@ -62,6 +62,7 @@ void addPrimitiveShapes(SpriteLibrary& lib) {
 
 void addBuiltinShapes(SpriteLibrary& lib) {
   addPrimitiveShapes(lib);
+  addRockShapes(lib);
   const Color cyan = hexColor(0x00e5ff), red = hexColor(0xff3355), orange = hexColor(0xff8a1f);
   const Color yellow = hexColor(0xffe53b), lime = hexColor(0x7cff3a), violet = hexColor(0x9b5cff);
   const Color white{1, 1, 1, 1};

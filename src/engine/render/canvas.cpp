@@ -1,5 +1,11 @@
 #include "engine/render/canvas.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -616,7 +622,63 @@ uint32_t Canvas::readPixel(int x, int y) {
   return p;
 }
 
+namespace {
+
+// An SDL stream that appends to a byte vector: the PNG is made in memory, so the file write can be checked whole.
+SDL_RWops* memoryWriter(std::vector<unsigned char>& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) -> Sint64 { return Sint64(static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* c, Sint64, int) -> Sint64 { return SDL_SetError("not seekable"), -1; };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+    auto* v = static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1);
+    const auto* b = static_cast<const unsigned char*>(p);
+    v->insert(v->end(), b, b + size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+
+// Writes all of `bytes` to `path`; false with the reason when any step fails (a full disk shows at write or close).
+bool writeWhole(const std::string& path, const std::vector<unsigned char>& bytes, std::string& why) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = n < 0 ? std::strerror(errno) : "nothing written";
+      ::close(fd);
+      return false;
+    }
+    done += size_t(n);
+  }
+  if (::close(fd) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Canvas::savePng(const std::string& path, std::string* error) {
+  // A NUL would silently cut the path short and write the file somewhere else.
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    if (error) *error = "canvas: not a usable file name (empty or holding a NUL byte)";
+    return false;
+  }
   std::vector<uint32_t> px;
   int w = 0, h = 0;
   if (!readPixels(px, w, h)) {
@@ -628,10 +690,20 @@ bool Canvas::savePng(const std::string& path, std::string* error) {
     if (error) *error = std::string("canvas: cannot wrap pixels: ") + SDL_GetError();
     return false;
   }
-  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok && error) *error = "canvas: cannot write " + path + ": " + IMG_GetError();
+  std::vector<unsigned char> png;
+  SDL_RWops* rw = memoryWriter(png);
+  const bool encoded = rw && IMG_SavePNG_RW(s, rw, 1) == 0 && !png.empty();
   SDL_FreeSurface(s);
-  return ok;
+  if (!encoded) {
+    if (error) *error = std::string("canvas: cannot encode the PNG: ") + IMG_GetError();
+    return false;
+  }
+  std::string why;
+  if (!writeWhole(path, png, why)) {
+    if (error) *error = "canvas: cannot write " + path + ": " + why;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ke

@@ -80,18 +80,30 @@ void RenderModule::removeOverlay(int id) {
                   overlays_.end());
 }
 
+void RenderModule::outputSize(int& w, int& h) const {
+  const Screen& s = engine_.screen();
+  if (!window_ && s.width > 0 && s.height > 0) {
+    w = s.width, h = s.height;
+  } else {
+    w = canvas_ ? canvas_->width() : 0, h = canvas_ ? canvas_->height() : 0;
+  }
+}
+
 Vec2 RenderModule::canvasPerScreen() const {
   const Screen& s = engine_.screen();
-  if (!canvas_ || s.width <= 0 || s.height <= 0) return {1, 1};
-  return {float(canvas_->width()) / float(s.width), float(canvas_->height()) / float(s.height)};
+  int w = 0, h = 0;
+  outputSize(w, h);
+  if (w <= 0 || h <= 0 || s.width <= 0 || s.height <= 0) return {1, 1};
+  return {float(w) / float(s.width), float(h) / float(s.height)};
 }
 
 void RenderModule::recordUiHit(GameObject& o, const RectF& canvasRect) { building_.push_back({ObjRef(&o), canvasRect}); }
 
 GameObject* RenderModule::uiTopAt(Vec2 screenPx) const {
-  if (!canvas_) return nullptr;
+  int w = 0, h = 0;
+  outputSize(w, h);
   const Vec2 k = canvasPerScreen();
-  const float x = screenPx.x * k.x, y = float(canvas_->height()) - screenPx.y * k.y;
+  const float x = screenPx.x * k.x, y = float(h) - screenPx.y * k.y;
   for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
     const RectF& r = it->rect;
     if (x >= r.x && x <= r.right() && y >= r.y && y <= r.bottom())
@@ -122,6 +134,17 @@ DrawContext RenderModule::context(const Camera* cam) {
   return dc;
 }
 
+void RenderModule::lateFrame() {
+  rendering_ = nullptr;
+  rendering_ = Camera::current(engine_);  // the main camera, else the first active one
+  int w = 0, h = 0;
+  outputSize(w, h);
+  building_.clear();
+  layoutUiPass(*this, engine_, w, h, uiRoots_);
+  hits_.swap(building_);
+  ++layouts_;
+}
+
 void RenderModule::render() { renderFrame(true); }
 
 void RenderModule::renderFrame(bool presentAfter) {
@@ -147,6 +170,7 @@ void RenderModule::renderFrame(bool presentAfter) {
   Canvas& c = *canvas_;
   const int w = c.width(), h = c.height();
   stats_.frames++;
+  drawnAtLayout_ = layouts_;
   stats_.drawables = 0;
   stats_.passes = 0;
 
@@ -202,10 +226,8 @@ void RenderModule::renderFrame(bool presentAfter) {
     stats_.passes++;
   }
 
-  building_.clear();
   DrawContext ui = context(nullptr);
   stats_.uiElements = drawUiPass(*this, ui, uiRoots_);
-  hits_.swap(building_);
   c.setTransform(Affine2::identity());
   for (auto& [id, f] : overlays_) {
     c.setTransform(Affine2::identity());
@@ -230,6 +252,8 @@ bool RenderModule::screenshot(const std::string& path, std::string* error) {
     canvas_->present();
     return ok;
   }
+  // Frames are drawn on demand: draw this one unless it already was.
+  if (drawnAtLayout_ != layouts_ || stats_.frames == 0) renderFrame(true);
   return canvas_->savePng(path, error);
 }
 

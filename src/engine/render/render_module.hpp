@@ -36,10 +36,14 @@ class RenderModule : public Module {
   bool attachWindow(SDL_Window* window, const Canvas::WindowOptions& opts = {}, std::string* error = nullptr);
   bool windowed() const { return window_ != nullptr; }
 
+  // Lays out the frame every frame, drawn or not: the camera that will draw it and where each UI raycast target
+  // lies, so touches and camera queries never depend on drawing.
+  void lateFrame() override;
   void render() override;
   void sceneUnloading() override;
 
-  // A PNG of the last frame (headless: the frame as drawn; windowed: the frame drawn again).
+  // A PNG of the current frame: headless runs draw it now when frames are not drawn (Engine::setRendering(false));
+  // a window draws it again, as its back buffer is undefined after presenting.
   bool screenshot(const std::string& path, std::string* error = nullptr);
 
   Canvas& canvas() { return *canvas_; }
@@ -54,8 +58,10 @@ class RenderModule : public Module {
   int addOverlay(Overlay f);
   void removeOverlay(int id);
 
-  // The topmost UI element (drawn last) under a screen point (pixels, origin bottom left) in the last frame.
+  // The topmost UI element (drawn last) under a screen point (pixels, origin bottom left) as last laid out.
   GameObject* uiTopAt(Vec2 screenPx) const;
+  // Frames laid out so far (uiTopAt answers from the last one).
+  int layouts() const { return layouts_; }
   // Canvas pixels per screen pixel (1 unless the window's drawable differs from engine.screen()).
   Vec2 canvasPerScreen() const;
 
@@ -73,6 +79,8 @@ class RenderModule : public Module {
  private:
   void makeServices();
   void renderFrame(bool presentAfter);
+  // The size the next frame is drawn at: the engine's screen headless, the window's drawable otherwise.
+  void outputSize(int& w, int& h) const;
   DrawContext context(const Camera* cam);
 
   Engine& engine_;
@@ -95,6 +103,8 @@ class RenderModule : public Module {
   };
   std::vector<Hit> hits_, building_;
   Stats stats_;
+  int layouts_ = 0;
+  int drawnAtLayout_ = -1;  // layouts_ when the canvas last drew a frame
 };
 
 }  // namespace ke

@@ -36,5 +36,7 @@ SpriteShape makeCraftSkin(int index);
 // The other built-in pictures, registered by withBuiltins: "shape/..." pictures and the one-part white primitives
 // "circle", "square", "triangle", "roundedSquare", "ring", "glow", "star", "saw", "spike", "diamond" (1 unit across).
 void addBuiltinShapes(SpriteLibrary& lib);
+// The deadly rocks of asteroid fields, "shape/rock1" to "shape/rock3" (rock_shapes.cpp; called by addBuiltinShapes).
+void addRockShapes(SpriteLibrary& lib);
 
 }  // namespace ke

@@ -62,7 +62,15 @@ TTF_Font* TextCache::font(int size, bool bold) {
   return f;
 }
 
+std::string_view TextCache::bounded(std::string_view text) {
+  if (text.size() <= kMaxTextBytes) return text;
+  size_t n = kMaxTextBytes;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // back to the start of a character
+  return text.substr(0, n);
+}
+
 Vec2 TextCache::measure(std::string_view text, int size, bool bold) {
+  text = bounded(text);
   TTF_Font* f = font(size, bold);
   if (!f || text.empty()) return {0, 0};
   int lines = 0, widest = 0;
@@ -82,6 +90,7 @@ Vec2 TextCache::measure(std::string_view text, int size, bool bold) {
 }
 
 const TextCache::Entry* TextCache::get(std::string_view text, int size, bool bold, HAlign h, int wrapWidth) {
+  text = bounded(text);
   if (text.empty() || broken_) return nullptr;
   // Line alignment only matters for text of several lines; single lines share one entry.
   const bool multi = wrapWidth > 0 || text.find('\n') != std::string_view::npos;

@@ -46,6 +46,11 @@ class TextCache {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
   };
+  // Longer texts are cut (at a character boundary) before they reach the font engine: it keeps a copy of the text
+  // on the stack and its cost grows faster than the length, so a runaway text would stall or crash a frame.
+  static constexpr size_t kMaxTextBytes = 2000;
+  // The text as drawn: at most kMaxTextBytes, never ending inside a UTF-8 sequence.
+  static std::string_view bounded(std::string_view text);
 
   // `log` may be null (then errors go to SDL's log).
   TextCache(SDL_Renderer* renderer, Log* log);

@@ -17,16 +17,16 @@ void UIButton::press() {
   for (const MessageCall& call : onClick) call.invoke(engine(), gameObject());
 }
 
-// On the button and not covered: the topmost element drawn there last frame is the button or inside it.
+// On the button and not covered: the topmost element laid out there last frame is the button or inside it.
 bool UIButton::hit(Vec2 screenPx) const {
   Engine& e = engine();
   if (RenderModule* m = e.module<RenderModule>()) {
-    if (m->stats().frames > 0) {
+    if (m->layouts() > 0) {
       GameObject* top = m->uiTopAt(screenPx);
       return top && (top == &gameObject() || top->isDescendantOf(&gameObject()));
     }
   }
-  // No frame drawn yet: test the layout alone.
+  // No frame laid out yet: test the button's own rectangle.
   const Screen& s = e.screen();
   RectF r;
   if (!uiCanvasRect(gameObject(), s.width, s.height, r)) return false;

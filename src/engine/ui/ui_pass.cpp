@@ -15,35 +15,39 @@ namespace ke {
 
 namespace {
 
+// One walk serves both the layout (where each raycast target lies, for touches) and the drawing: the same
+// rectangles either way, so what a touch hits never depends on whether the frame was drawn.
 struct Walk {
   RenderModule& module;
-  DrawContext& dc;
+  DrawContext* dc;  // null: lay out only
   float scale;
+  float canvasHeight;
   int drawn = 0;
 
   void visit(GameObject& o, const RectF& units, Color tint) {
     if (!o.activeInHierarchy() || o.pendingDestroy()) return;
-    if (const UIButton* b = o.get<UIButton>(); b && b->enabled()) tint = tinted(tint, b->stateTint());
-    const float h = float(dc.canvas.height());
-    const RectF px{units.x * scale, h - (units.y + units.h) * scale, units.w * scale, units.h * scale};
+    if (dc)
+      if (const UIButton* b = o.get<UIButton>(); b && b->enabled()) tint = tinted(tint, b->stateTint());
+    const RectF px{units.x * scale, canvasHeight - (units.y + units.h) * scale, units.w * scale, units.h * scale};
     for (const auto& c : o.components()) {
       if (!c->enabled() || !c->type().isA(typeOf<UIGraphic>())) continue;
       auto* g = static_cast<UIGraphic*>(c.get());
-      UIDrawContext ctx{dc, px, scale, tint};
-      g->drawUI(ctx);
-      ++drawn;
-      if (g->raycastTarget) module.recordUiHit(o, px);
+      if (dc) {
+        UIDrawContext ctx{*dc, px, scale, tint};
+        g->drawUI(ctx);
+        ++drawn;
+      } else if (g->raycastTarget) {
+        module.recordUiHit(o, px);
+      }
     }
     for (GameObject* ch : o.children()) visit(*ch, uiChildRect(*ch, units), tint);
   }
 };
 
-}  // namespace
-
-int drawUiPass(RenderModule& module, DrawContext& dc, std::vector<UICanvas*>& canvases) {
+void collectRoots(Engine& engine, std::vector<UICanvas*>& canvases) {
   // Top-level canvases only: a canvas inside another is laid out as part of it.
   canvases.clear();
-  for (const auto& o : dc.engine.world().objects()) {
+  for (const auto& o : engine.world().objects()) {
     if (o->destroyed() || !o->activeInHierarchy()) continue;
     UICanvas* c = o->get<UICanvas>();
     if (!c || !c->enabled()) continue;
@@ -53,16 +57,30 @@ int drawUiPass(RenderModule& module, DrawContext& dc, std::vector<UICanvas*>& ca
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const UICanvas* a, const UICanvas* b) { return a->sortingOrder < b->sortingOrder; });
-  const int w = dc.canvas.width(), h = dc.canvas.height();
+}
+
+int walkAll(RenderModule& module, DrawContext* dc, int w, int h, const std::vector<UICanvas*>& canvases) {
   int drawn = 0;
-  dc.canvas.setTransform(Affine2::identity());
   for (UICanvas* c : canvases) {
     const float s = c->scaleFactor(w, h);
-    Walk walk{module, dc, s};
+    Walk walk{module, dc, s, float(h)};
     walk.visit(c->gameObject(), {0, 0, float(w) / s, float(h) / s}, {1, 1, 1, 1});
     drawn += walk.drawn;
   }
   return drawn;
+}
+
+}  // namespace
+
+void layoutUiPass(RenderModule& module, Engine& engine, int w, int h, std::vector<UICanvas*>& canvases) {
+  collectRoots(engine, canvases);
+  walkAll(module, nullptr, w, h, canvases);
+}
+
+int drawUiPass(RenderModule& module, DrawContext& dc, std::vector<UICanvas*>& canvases) {
+  collectRoots(dc.engine, canvases);
+  dc.canvas.setTransform(Affine2::identity());
+  return walkAll(module, &dc, dc.canvas.width(), dc.canvas.height(), canvases);
 }
 
 }  // namespace ke

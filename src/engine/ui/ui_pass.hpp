@@ -5,9 +5,12 @@
 namespace ke {
 
 struct DrawContext;
+class Engine;
 class RenderModule;
 class UICanvas;
 
+// Records where every raycast target lies on a canvas of w x h pixels (RenderModule::recordUiHit), drawing nothing.
+void layoutUiPass(RenderModule& module, Engine& engine, int w, int h, std::vector<UICanvas*>& roots);
 // Returns the number of UI graphics drawn. `roots` is scratch space kept by the caller between frames.
 int drawUiPass(RenderModule& module, DrawContext& ctx, std::vector<UICanvas*>& roots);
 

@@ -22,6 +22,13 @@ void parseTextAlignment(std::string_view text, uint8_t& h, uint8_t& v) {
   else if (t.find("bottom") != std::string::npos || t.find("lower") != std::string::npos) v = 2;
 }
 
+std::string UIText::validate() const {
+  if (text.size() > TextCache::kMaxTextBytes)
+    return "\"text\" holds " + std::to_string(text.size()) + " bytes; a Text shows at most " +
+           std::to_string(TextCache::kMaxTextBytes);
+  return {};
+}
+
 void UIText::drawUI(UIDrawContext& ctx) {
   if (text.empty()) return;
   const Color col = tinted(color, ctx.tint);

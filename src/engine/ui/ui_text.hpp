@@ -22,6 +22,7 @@ class UIText : public UIGraphic {
     KE_FIELDS(s, text, fontSize, alignment, bold, shadow, wrap);
   }
   void drawUI(UIDrawContext& ctx) override;
+  std::string validate() const override;
 
  private:
   std::string alignFor_ = "\x01";

@@ -3,7 +3,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -237,3 +241,27 @@ TEST_F(CanvasTest, SavePngWritesAReadableImage) {
 
 }  // namespace
 }  // namespace ke
+
+TEST(CanvasScreenshot, ReportsAFileThatWasNotWrittenWhereAsked) {
+  auto canvas = ke::Canvas::createHeadless(64, 32, nullptr);
+  ASSERT_TRUE(canvas);
+  canvas->clear({0.2f, 0.4f, 0.6f, 1});
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kestrel-shot-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string why;
+  // A full disk: the PNG fits in no file.
+  EXPECT_FALSE(canvas->savePng("/dev/full", &why));
+  EXPECT_NE(why.find("/dev/full"), std::string::npos) << why;
+  // A NUL inside the name would have written "<dir>/a" instead.
+  const std::string withNul = (dir / "a").string() + std::string(1, '\0') + "b.png";
+  EXPECT_FALSE(canvas->savePng(withNul, &why));
+  EXPECT_FALSE(std::filesystem::exists(dir / "a"));
+  EXPECT_FALSE(canvas->savePng((dir / "no-such-dir" / "x.png").string(), &why));
+  // And a good name gets a whole PNG.
+  ASSERT_TRUE(canvas->savePng((dir / "ok.png").string(), &why)) << why;
+  std::ifstream in(dir / "ok.png", std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  std::filesystem::remove_all(dir);
+}

@@ -167,22 +167,26 @@ TEST(UIButton, ClicksWhenATouchBeginsAndEndsOnIt) {
       {"not interactable", {240, 360}, {240, 360}, 0},
       {"covered by a panel", {1040, 360}, {1040, 360}, 0},
   };
-  for (const Case& c : cases) {
-    RenderFixture f;
-    f.addScene("B", kButtons);
-    Engine& e = f.boot();
-    e.registry().add<ClickCounter>();
-    ASSERT_TRUE(f.load("B"));
-    f.frames(1);
-    ClickCounter* counter = e.world().find("counter")->get<ClickCounter>();
-    e.input().setFingers({{1, c.down}});
-    f.frames(2);
-    e.input().setFingers({{1, c.up}});
-    f.frames(1);
-    e.input().setFingers({});
-    f.frames(1);
-    EXPECT_EQ(counter->hits, c.clicks) << c.name;
-  }
+  // The same whether frames are drawn or not: touches follow the layout, never the drawing.
+  for (bool drawn : {true, false})
+    for (const Case& c : cases) {
+      RenderFixture f;
+      f.addScene("B", kButtons);
+      Engine& e = f.boot();
+      e.setRendering(drawn);
+      e.registry().add<ClickCounter>();
+      ASSERT_TRUE(f.load("B"));
+      f.frames(1);
+      ClickCounter* counter = e.world().find("counter")->get<ClickCounter>();
+      e.input().setFingers({{1, c.down}});
+      f.frames(2);
+      e.input().setFingers({{1, c.up}});
+      f.frames(1);
+      e.input().setFingers({});
+      f.frames(1);
+      EXPECT_EQ(counter->hits, c.clicks) << c.name << (drawn ? ", drawn" : ", not drawn");
+      EXPECT_EQ(f.render().stats().frames, drawn ? 5 : 0);
+    }
 }
 
 TEST(UIButton, PressCallsUnlessNotInteractableAndHeldButtonsLookDarker) {

@@ -150,3 +150,30 @@ TEST_F(TextCacheTest, MissingFontLogsOnceAndDrawsNothing) {
 
 }  // namespace
 }  // namespace ke
+
+namespace ke {
+namespace {
+
+TEST(TextBounds, RunawayTextIsCutAtACharacterBoundaryBeforeTheFontEngine) {
+  auto canvas = Canvas::createHeadless(320, 120, nullptr);
+  ASSERT_TRUE(canvas);
+  Log log;
+  log.echo = false;
+  TextCache text(canvas->renderer(), &log);
+  // 10 MiB on one line overflowed the font engine's stack; wrapped, 20,000 characters took seconds.
+  const std::string huge(10u << 20, 'W');
+  const TextCache::Entry* e = text.get(huge, 20);
+  ASSERT_NE(e, nullptr);
+  const TextCache::Entry* cut = text.get(huge.substr(0, TextCache::kMaxTextBytes), 20);
+  EXPECT_EQ(e, cut);  // the same cached entry: what is drawn is the first kMaxTextBytes
+  EXPECT_EQ(text.measure(huge, 20).x, text.measure(huge.substr(0, TextCache::kMaxTextBytes), 20).x);
+  ASSERT_NE(text.get(std::string(20000, 'w') + " word", 20, false, HAlign::Left, 300), nullptr);
+
+  // A two-byte character straddling the limit is dropped whole, never split.
+  std::string accents = std::string(TextCache::kMaxTextBytes - 1, 'a') + "\xC3\xA9\xC3\xA9";
+  EXPECT_EQ(TextCache::bounded(accents).size(), TextCache::kMaxTextBytes - 1);
+  EXPECT_EQ(TextCache::bounded("short"), "short");
+}
+
+}  // namespace
+}  // namespace ke

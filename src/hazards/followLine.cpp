@@ -1,0 +1,1 @@
+#include "hazards/followLine.hpp"

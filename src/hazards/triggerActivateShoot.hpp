@@ -1,0 +1,13 @@
+#pragma once
+// The shoot-enabling zone: the craft that enters it may shoot for the rest of its life.
+#include "engine/schema.hpp"
+
+namespace kestrel {
+
+class triggerActivateShoot : public ke::Component {
+  KE_COMPONENT(triggerActivateShoot, ke::Component)
+ public:
+  void onTriggerEnter(ke::Collider2D& other) override;
+};
+
+}  // namespace kestrel
