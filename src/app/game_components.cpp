@@ -2,6 +2,7 @@
 
 #include "camera/camera_components.hpp"
 #include "core/core_components.hpp"
+#include "economy/economy_components.hpp"
 #include "level/level_components.hpp"
 #include "hazards/hazards_components.hpp"
 #include "menus/menus_components.hpp"
@@ -13,6 +14,7 @@ namespace kestrel {
 void registerGameComponents(ke::ComponentRegistry& r) {
   registerCameraComponents(r);
   registerCoreComponents(r);
+  registerEconomyComponents(r);
   registerLevelComponents(r);
   registerHazardComponents(r);
   registerMenuComponents(r);

@@ -92,6 +92,9 @@ int runWindow(const AppOptions& o) {
     SDL_GetWindowSize(window, &w, &h);
     e.screen().width = w;
     e.screen().height = h;
+    // The online services are our own stand-ins, so a played game is online unless told otherwise.
+    const char* offline = std::getenv("KESTREL_OFFLINE");
+    e.platform().internetReachable = !(offline && *offline && std::string(offline) != "0");
     // Without a renderer on the window it is only cleared, so it at least shows and answers.
     SDL_Renderer* plain = nullptr;
     std::string why;

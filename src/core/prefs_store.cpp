@@ -34,8 +34,12 @@ float PrefsStore::getFloat(std::string_view key) const { return s_->getFloat(key
 void PrefsStore::setFloat(std::string_view key, float v) { s_->setFloat(key, v); }
 void PrefsStore::clearAll() { s_->clearAll(); }
 
+int32_t PrefsStore::added(std::string_view key, int32_t delta) const {
+  return int32_t(uint32_t(getInt(key)) + uint32_t(delta));  // wraps like the 32-bit store value would
+}
+
 int32_t PrefsStore::add(std::string_view key, int32_t delta) {
-  int32_t v = int32_t(uint32_t(getInt(key)) + uint32_t(delta));  // wraps like the 32-bit store value would
+  const int32_t v = added(key, delta);
   setInt(key, v);
   return v;
 }

@@ -2,12 +2,14 @@
 // Saved progress: the game's view of the engine's key-value store, and the builders of its numbered keys.
 // Flags hold 1 for "set" and are tested by comparison with 1 (isSet); counters are read, changed and written back.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "engine/kv_store.hpp"
+
 namespace ke {
 class Engine;
-class KvStore;
 }  // namespace ke
 
 namespace kestrel {
@@ -53,10 +55,16 @@ class PrefsStore {
   void setFloat(std::string_view key, float v);
   void clearAll();
 
+  // Keys that change together (the price paid and the thing bought; an objective, its count and its pay) are
+  // written in one store transaction: a crash at any moment leaves all of them old or all of them new.
+  void setAll(std::initializer_list<ke::KvStore::IntWrite> writes) { s_->setInts(writes); }
+
   // A flag is set when it holds exactly 1.
   bool isSet(std::string_view key) const { return getInt(key) == 1; }
   // Counter step: read, add, write back. Returns the new value.
   int32_t add(std::string_view key, int32_t delta);
+  // The value add() would write, for writing it together with other keys (setAll).
+  int32_t added(std::string_view key, int32_t delta) const;
   // Option toggle: 1 when the value is not 1, else 0. Returns the new value.
   int32_t toggle(std::string_view key);
 

@@ -419,6 +419,7 @@ void KvStore::clearAll() {
 }
 
 void KvStore::runWrite(sqlite3_stmt* stmt, std::string_view what) {
+    if (crashBefore(what)) return;
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) {
         sqlite3_reset(stmt);
@@ -432,6 +433,7 @@ void KvStore::runWrite(sqlite3_stmt* stmt, std::string_view what) {
 }
 
 bool KvStore::exec(const char* sql, std::string_view what) {
+    if (crashBefore(sql)) return false;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
     writeFailed(what, rc);
@@ -447,8 +449,22 @@ void KvStore::writeFailed(std::string_view what, int rc) {
 }
 
 void KvStore::abandonDbBatch() {
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     dbBatch_ = false;
+}
+
+void KvStore::setInts(std::initializer_list<IntWrite> writes) {
+    transaction([&] {
+        for (const IntWrite& w : writes) setInt(w.key, w.value);
+    });
+}
+
+bool KvStore::crashBefore(std::string_view step) {
+    if (!db_ || !crashHook_ || !crashHook_(step)) return false;
+    // Closing with a transaction open rolls it back, as the file would be found after a crash.
+    closeDb();
+    dbBatch_ = false;
+    return true;
 }
 
 void KvStore::beginBatch() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,21 @@ public:
         commitBatch();
     }
 
+    // Several integer keys as one write: every value reaches the file in one transaction, or none does
+    // (a crash or a failing disk at any moment leaves all of them as they were, or all of them new).
+    struct IntWrite {
+        std::string_view key;
+        int32_t value;
+    };
+    void setInts(std::initializer_list<IntWrite> writes);
+
+    // Fault injection for tests. The hook sees each step about to go to the file ("BEGIN IMMEDIATE", "COMMIT",
+    // the key of a write, ...); returning true makes the store behave as if the process died right there: the connection is
+    // dropped without committing, which leaves the file exactly as a crash would, and nothing more reaches the
+    // file this run (values go on in memory). Reopening the file shows what the next run would find.
+    using CrashHook = std::function<bool(std::string_view step)>;
+    void setCrashHook(CrashHook hook) { crashHook_ = std::move(hook); }
+
     // For the debugging driver.
     std::map<std::string, int32_t> allInts() const;
     std::map<std::string, float> allFloats() const;
@@ -114,6 +130,8 @@ private:
     void say(const std::string& message) const;
     bool attach(sqlite3* db, std::string& reason, bool& corrupt);
     void closeDb();
+    // True (and the connection dropped) when the crash hook asks to die before `step`.
+    bool crashBefore(std::string_view step);
 
     std::filesystem::path file_;
     Log log_;
@@ -125,6 +143,7 @@ private:
     std::vector<Cache> batchSnapshots_;  // one per open transaction level
     bool dbBatch_ = false;               // the open transaction levels are live in the file
     bool writeErrorReported_ = false;
+    CrashHook crashHook_;
 };
 
 }  // namespace ke

@@ -28,8 +28,15 @@ class RotatingPlat : public ke::Component {
         .method("tr", &Self::startTr);
   }
   void start() override;
-  void startCycle() { startSequence(cycle(), "cycle"); }
-  void startTr(ke::Vec3 heigth) { startSequence(tr(heigth), "tr"); }
+  // Asked again (from the driver), a sequence starts over rather than running twice over itself.
+  void startCycle() {
+    stopSequence("cycle");
+    startSequence(cycle(), "cycle");
+  }
+  void startTr(ke::Vec3 heigth) {
+    stopSequence("tr");
+    startSequence(tr(heigth), "tr");
+  }
 
  private:
   ke::Sequence cycle();

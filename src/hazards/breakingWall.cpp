@@ -5,13 +5,13 @@
 #include "engine/physics/box_collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
-#include "level/lvMaster.hpp"
+#include "core/LevelController.hpp"
 
 namespace kestrel {
 
 void breakingWall::start() {
   ke::GameObject* m = engine().world().find("master");
-  master_ = m ? m->get<lvMaster>() : nullptr;
+  master_ = LevelController::of(m);
   masterRef_ = master_ ? ke::ObjRef(m) : ke::ObjRef();
 }
 
@@ -56,7 +56,7 @@ void breakingWall::shatter() {
 
 void breakingWall::update() {
   if (!master_ || !masterRef_.get()) return;
-  const ke::GameObject* craft = master_->currentplayer.get();
+  const ke::GameObject* craft = master_->currentCraft();
   if (craft && !craft->pendingDestroy()) return;
   ke::GameObject* pieces = newexpobj.get();
   if (!pieces) return;

@@ -6,7 +6,7 @@
 
 namespace kestrel {
 
-class lvMaster;
+class LevelController;
 
 class breakingWall : public ke::Component {
   KE_COMPONENT(breakingWall, ke::Component)
@@ -28,7 +28,7 @@ class breakingWall : public ke::Component {
 
  private:
   void showWhole(bool on);
-  lvMaster* master_ = nullptr;
+  LevelController* master_ = nullptr;  // the level controller on "master"
   ke::ObjRef masterRef_;  // tells whether master_ still exists
 };
 

@@ -25,8 +25,16 @@ class cubeDisplace : public ke::Component {
         .method("cycle", &Self::startCycle);
   }
   void start() override;
-  void startInit() { startSequence(init(), "init"); }
-  void startCycle() { startSequence(cycle(), "cycle"); }
+  // Asked again (from the driver), the shuttle starts over rather than running two cycles over each other.
+  void startInit() {
+    stopSequence("cycle");
+    stopSequence("init");
+    startSequence(init(), "init");
+  }
+  void startCycle() {
+    stopSequence("cycle");
+    startSequence(cycle(), "cycle");
+  }
 
  private:
   ke::Sequence init();

@@ -28,7 +28,10 @@ void laserBeam::lateUpdate() {
         return false;
       return !c.isTrigger || o.tag == "Death";
     };
-    length = phys->raycast(from.xy(), dir.xy(), maxLength, blocks).distance;
+    // Walls keep still: after its first look the beam makes do with the shapes as of the last physics step (no sync
+    // of the whole world per beam); the first look syncs, so a fresh scene's walls are in it.
+    length = phys->raycast(from.xy(), dir.xy(), maxLength, blocks, !looked_).distance;
+    looked_ = true;
   }
   const ke::Vec3 end = from + dir * length;
   if (ke::LineRenderer* l = line.get()) {

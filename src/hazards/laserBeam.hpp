@@ -23,6 +23,9 @@ class laserBeam : public ke::Component {
   std::string validate() const override;
 
   void lateUpdate() override;
+
+ private:
+  bool looked_ = false;
 };
 
 }  // namespace kestrel

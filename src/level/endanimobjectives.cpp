@@ -44,11 +44,9 @@ void endanimobjectives::start() {
     const bool fulfilled = master && size_t(i) < master->fulfilledobjs.size() && master->fulfilledobjs[size_t(i)] == 1;
     if (fulfilled && prefs.getInt(key) == 0 && award) {
       // The mark, the money and the count belong together.
-      prefs.raw().transaction([&] {
-        prefs.setInt(key, 1);
-        prefs.add(keys::money, 1);
-        prefs.add(keys::objachievednum, 1);
-      });
+      prefs.setAll({{key, 1},
+                    {keys::money, prefs.added(keys::money, 1)},
+                    {keys::objachievednum, prefs.added(keys::objachievednum, 1)}});
       if (ke::GameObject* mark = slot->child(1)) mark->setActive(true);
       ui::setTrigger(slot, "succeed");
     }

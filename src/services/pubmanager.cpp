@@ -1,6 +1,7 @@
 #include "services/pubmanager.hpp"
 
 #include "engine/engine.hpp"
+#include "services/adController.hpp"
 
 namespace kestrel {
 
@@ -14,6 +15,23 @@ bool pubmanager::reachable() const { return engine().platform().internetReachabl
 
 void pubmanager::send(const char* message) {
   if (ke::GameObject* c = controller.get()) engine().sendMessage(*c, ke::intern(message), true);
+}
+
+namespace {
+const adController* controllerOn(const ke::ObjRef& o) {
+  const ke::GameObject* g = o.get();
+  return g ? g->get<adController>() : nullptr;
+}
+}  // namespace
+
+bool pubmanager::hasTopBanner() const {
+  const adController* c = controllerOn(controller);
+  return c && c->hasFirstBanner();
+}
+
+bool pubmanager::interstitialReady() const {
+  const adController* c = controllerOn(controller);
+  return c && c->ready();
 }
 
 void pubmanager::cycle() { startSequence(boucle(), "boucle"); }

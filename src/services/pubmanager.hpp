@@ -40,9 +40,9 @@ class pubmanager : public ke::Component {
  private:
   bool reachable() const;
   void send(const char* message);
-  // State of the ad controller. TODO(ads): read the controller's banners and ready flag once it exists.
-  bool hasTopBanner() const { return false; }
-  bool interstitialReady() const { return false; }
+  // State of the ad controller, read directly.
+  bool hasTopBanner() const;
+  bool interstitialReady() const;
   void cycle();
   ke::Sequence boucle();
   ke::Sequence internumerator();

@@ -62,6 +62,18 @@ TEST(Missile, SpeedsUpAndTurnsTowardItsTarget) {
   EXPECT_LT(m->position().x, 18);
 }
 
+TEST(Missile, ReachingTheCraftKillsItAndGoesOffOnceTheCraftIsGone) {
+  HazardScene s("blasts");
+  ke::ObjRef m(missileAt(s, {6, 0, 0}, s.craft()));
+  s.seconds(2.5f);
+  EXPECT_TRUE(s.pilot().dead);
+  EXPECT_TRUE(m);  // the dead craft's copy still exists: the missile waits on it
+  s.e->destroy(s.craft());
+  s.frames(2);
+  EXPECT_FALSE(m);
+  EXPECT_EQ(s.count("missileExplosion"), 1);
+}
+
 TEST(Missile, ExplodesOnWallsButNotOnOtherMissiles) {
   HazardScene s("blasts");
   ke::GameObject* far = marker(s, {100, 0, 0});

@@ -209,3 +209,17 @@ TEST(Rotate, TwoDegreesAFrameWhateverTheFrameLength) {
   s.steps(30);  // 50 frames a second
   EXPECT_NEAR(s.angle("Spinner"), 120, 0.01f);
 }
+
+TEST(RotatingPlat, PausesStandStillWhileTheGameIsPaused) {
+  HazardScene s("platforms");
+  s.steps(3);
+  ASSERT_NEAR(s.angle("Step90"), 90, 0.01f);  // pausing 0.5 s from here
+  s.e->time().timeScale = 0;
+  s.g.frames(120);  // two seconds of real time, none of game time
+  EXPECT_NEAR(s.angle("Step90"), 90, 0.01f);
+  s.e->time().timeScale = 1;
+  s.steps(20);
+  EXPECT_NEAR(s.angle("Step90"), 90, 0.01f) << "the rest of the pause still to come";
+  s.steps(10);
+  EXPECT_NEAR(s.angle("Step90"), 180, 0.01f);
+}

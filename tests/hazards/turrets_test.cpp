@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/physics/box_collider2d.hpp"
+#include "hazards/mineScript.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "hazards/hazard_links.hpp"
 #include "hazards/movingTurret.hpp"
@@ -54,6 +56,16 @@ TEST(Turret, TurnsTowardTheCraftAtAnyDistanceButFiresOnlyInRange) {
   EXPECT_GT(s.count("bulletEnemy"), 0);
 }
 
+TEST(Turret, WithoutAnAimPointItTurnsButHoldsFire) {
+  HazardScene s("turrets");
+  armed(s);
+  s.set("Turret", "tourelleScript", "goalGo", nullptr);
+  for (int i = 0; i < 100; ++i) s.call("Turret", "tourelleScript", "shoot");
+  EXPECT_EQ(s.count("bulletEnemy"), 0);
+  s.seconds(0.5f);
+  EXPECT_NEAR(zOf(s.obj("Turret")), 180, 0.5);
+}
+
 TEST(Turret, FiresAboutFourAttemptsInTen) {
   HazardScene s("turrets");
   armed(s);
@@ -68,7 +80,6 @@ TEST(Turret, FiresAboutFourAttemptsInTen) {
 TEST(Turret, TimerFiresEveryCooldownFromOneSecond) {
   HazardScene s("turrets");
   s.set("Turret", "tourelleScript", "shootCooldown", 0.25);
-  auto* t = s.obj("Turret")->get<tourelleScript>();
   // Count attempts by the draws they make: each in-range attempt draws exactly one number.
   s.seconds(0.98f);
   EXPECT_TRUE(s.get("Turret", "tourelleScript", "player").is_null());
@@ -82,7 +93,6 @@ TEST(Turret, TimerFiresEveryCooldownFromOneSecond) {
   const uint32_t now = ke::Random(s.e->random()).next();
   while (draws < 40 && ke::Random(r).next() != now) r.next(), ++draws;
   EXPECT_EQ(draws - 2 * s.count("bulletEnemy"), 4);
-  (void)t;
 }
 
 TEST(Turret, AimsExactlyWithoutSpreadWhateverTheGoalsDistance) {
@@ -204,6 +214,16 @@ TEST(Salvo, EveryMuzzleFiresAlongItsOwnLineQuietly) {
     EXPECT_NEAR(velocityOf(shots[i]).length(), 30 * 0.02f / 0.1f, 1e-3) << i;
     EXPECT_FLOAT_EQ(shots[i]->get<ke::AudioSource>()->volume, 0.05f);
   }
+  // A muzzle without its direction mark cannot aim: it is skipped (said once in the log), the others fire.
+  s.set("Salvo", "salve", "points", nlohmann::json::array({"Salvo/Muzzle0/Tube", "Salvo/Muzzle1"}));
+  s.call("Salvo", "salve", "shoot");
+  s.call("Salvo", "salve", "shoot");
+  EXPECT_EQ(s.count("bulletEnemy"), 5);
+  EXPECT_EQ(s.g.logCount("has no direction child"), 1);
+  s.set("Salvo", "salve", "points", nlohmann::json::array({"Salvo/Muzzle0", "Salvo/Muzzle1", "Salvo/Muzzle2"}));
+  for (ke::GameObject* b : s.named("bulletEnemy"))
+    if (b != shots[0] && b != shots[1] && b != shots[2]) s.e->destroy(b);
+  s.frames(1);
   // Out of range: no volley. With no muzzle left: none either.
   s.placeCraft({30, 0, 0});
   s.call("Salvo", "salve", "shoot");
@@ -293,6 +313,28 @@ TEST(EnemyBullet, DiesOnSolidContactAndWhenItStallsButNotOnDeathTaggedThings) {
   EXPECT_LT(velocityOf(spared.get()).length(), 0.05f);
   s.seconds(0.12f);
   EXPECT_FALSE(spared);
+}
+
+TEST(EnemyBullet, PopsABubbleItHitsAndNeverOutlivesItsTemplateLifetime) {
+  HazardScene s("turrets");
+  s.obj("Turret")->setActive(false);
+  // A stand-in bubble: a solid "Bubble" that answers "explode" (a mine's sensor does: its bang follows 0.15 s on).
+  ke::GameObject* bubble = s.e->world().createObject("Bubble");
+  bubble->tag = "Bubble";
+  bubble->setPosition({0, 60, 0});
+  bubble->addComponent<ke::BoxCollider2D>();
+  bubble->addComponent<kestrel::mineScript>();
+  ke::ObjRef shot(s.spawn("bulletEnemy", {-2, 60, 0}, {40, 0}));
+  s.seconds(0.5f);
+  EXPECT_FALSE(shot);
+  EXPECT_EQ(s.count("audioMine"), 1);
+
+  // A shot that meets nothing (it crosses the deadly trigger walls of a level) is gone after 8 s all the same.
+  ke::ObjRef stray(s.spawn("bulletEnemy", {0, 80, 0}, {40, 0}));
+  s.seconds(7.9f);
+  EXPECT_TRUE(stray);
+  s.seconds(0.2f);
+  EXPECT_FALSE(stray);
 }
 
 TEST(EnemyBullet, KillsTheCraftUnlessTheShieldTakesItOnce) {

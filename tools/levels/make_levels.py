@@ -140,6 +140,19 @@ def level3():
 
 LEVELS = {"1": level1, "2": level2, "3": level3}
 
+
+def _more_levels():
+    """Levels from 4 on live one per file, levels/lN.py, each with a build() that calls assemble()."""
+    import importlib
+    import pathlib
+    here = pathlib.Path(__file__).parent
+    sys.path.insert(0, str(here))
+    for path in sorted((here / "levels").glob("l*.py")):
+        LEVELS[path.stem[1:]] = importlib.import_module(f"levels.{path.stem}").build
+
+
+_more_levels()
+
 if __name__ == "__main__":
-    for name in sys.argv[1:] or sorted(LEVELS):
+    for name in sys.argv[1:] or sorted(LEVELS, key=int):
         LEVELS[name]()

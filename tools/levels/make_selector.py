@@ -5,6 +5,7 @@ import os
 
 import manifest
 from ui import fill, image, obj, rect, text
+import shop
 
 CYAN = (0.3, 0.95, 1, 1)
 GOLD = (1, 0.82, 0.25, 1)
@@ -58,11 +59,12 @@ def scene():
                   obj("Title", [rect((0, 1), (1, 1), (0, -56), (0, 80)), text("SELECT A LEVEL", 52, CYAN, bold=True)]),
                   obj("Hint", [rect((0, 0), (1, 0), (0, 30), (0, 40)),
                                text("Drag sideways to browse  \u2022  Tap a card to fly", 22, DIM)]),
+                  shop.shop_button((1, 1), (-150, -56), (200, 68)),
                   obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (10, 10))], [card(n) for n in range(1, manifest.count() + 1)],
                       pos=(0, -44, 0))])
     camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
               "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": [0.02, 0.02, 0.06, 1]}]}
-    return {"format": 1, "settings": {"gravity": [0, -9.81]}, "objects": [camera, canvas]}
+    return {"format": 1, "settings": {"gravity": [0, -9.81]}, "objects": [camera, canvas, shop.shop(["Canvas"])]}
 
 
 if __name__ == "__main__":

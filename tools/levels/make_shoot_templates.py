@@ -86,22 +86,23 @@ def effects():
 
 
 def bullet():
-    bolt = [[0.3, 0], [0.08, 0.11], [-0.26, 0.07], [-0.32, 0], [-0.26, -0.07], [0.08, -0.11]]
+    bolt = [[0.34, 0], [-0.06, 0.11], [-0.22, 0.09], [-0.3, 0], [-0.22, -0.09], [-0.06, -0.11]]  # nose first
     write("bulletEnemy", {"name": "bulletEnemy", "tag": "Death", "components": [
         {"type": "Rigidbody2D", "bodyType": "dynamic", "mass": 0.1, "gravityScale": 0, "linearDrag": 0,
          "freezeRotation": True, "continuous": True},
-        # The small solid disc meets walls and bubbles; the wider deadly disc kills the craft first. One volley's
-        # shots share a group so they never push one another.
+        # The small solid disc meets walls and bubbles; the wider deadly disc reaches the craft first, so a hit always
+        # kills. Enemy shots share a group so they never push one another.
         {"type": "CircleCollider2D", "radius": 0.1, "group": -1},
         {"type": "CircleCollider2D", "radius": 0.2, "isTrigger": True, "group": -1},
         {"type": "BulletScript", "psdeath": "bulletHit"},
         {"type": "AudioSource", "clip": "shoot", "volume": 0.35},
         {"type": "destroyAfterTime", "t": 8}], "children": [
-        sprite("Look", points=bolt, color=HOT, outline=WHITE, width=0.04, glow=1.3, order=9, extra=[
+        # Drawn under walls and hazards: a shot emerges from its barrel and sinks into the walls it crosses.
+        sprite("Look", points=bolt, color=HOT, outline=WHITE, width=0.04, glow=1.3, order=1, extra=[
             {"type": "ParticleSystem", "looping": True, "emissionRate": 24, "maxParticles": 12,
              "startLifetime": 0.18, "startSpeed": 0, "startSize": [0.1, 0.16], "sizeOverLife": [1, 0],
              "startColor": "#ffd23aaa", "endColor": "#ff5a1f00", "shape": "point", "space": "world",
-             "look": "glow", "sortingOrder": 8}]),
+             "look": "glow", "sortingOrder": 0}]),
         {"name": "Flash", "components": [
             {"type": "ParticleSystem", "looping": False, "duration": 0.3, "emissionRate": 0, "maxParticles": 12,
              "bursts": [{"time": 0, "count": 1}], "startLifetime": 0.12, "startSpeed": 0, "startSize": 1.3,
@@ -131,7 +132,7 @@ def salvo():
     muzzles = []
     for k, a in enumerate((-35, 0, 35)):
         muzzles.append({"name": f"Muzzle{k}", "position": [0.35, 0], "rotation": a, "children": [
-            sprite("Tube", "square", (0.6, 0.2), RED, WHITE, 0.04, 0.3, 6, position=(0.25, 0)),
+            sprite("Tube", "square", (0.6, 0.2), RED, WHITE, 0.04, 0.3, 8, position=(0.3, 0)),
             {"name": "Dir", "position": [1, 0]}]})
     body = sprite("Body", "roundedSquare", (0.9, 1.3), list(HAZARD), list(HAZARD_EDGE), 0.05, 0.5, 7)
     core = sprite("Core", "square", (0.45, 0.8), DARK, list(HAZARD_EDGE), 0.04, 0, 8)
@@ -184,7 +185,8 @@ def shoot_gate():
 def missiles():
     write("missile", {"name": "missile", "tag": "Death", "components": [
         {"type": "Rigidbody2D", "bodyType": "dynamic", "mass": 0.3, "gravityScale": 0, "freezeRotation": True},
-        {"type": "CircleCollider2D", "radius": 0.14},
+        # The deadly disc is wider than the solid one, so reaching the craft always kills it.
+        {"type": "CircleCollider2D", "radius": 0.16},
         {"type": "CircleCollider2D", "radius": 0.3, "isTrigger": True},
         {"type": "missileScript", "expps": "missileExplosion", "speed": 6.5},
         {"type": "AudioSource", "clip": "laser", "volume": 0.5}],
@@ -202,7 +204,7 @@ def missiles():
         "children": [
             sprite("Silo", "roundedSquare", (1.2, 0.9), list(HAZARD), list(HAZARD_EDGE), 0.05, 0.4, 5),
             sprite("Hatch", "square", (0.7, 0.45), DARK, list(HAZARD_EDGE), 0.04, 0, 6),
-            sprite("Warhead", "shape/missile", (0.6, 0.6), WHITE, None, 0, 0, 7, rotation=90),
+            sprite("Warhead", "shape/missile", (0.75, 0.75), WHITE, None, 0, 0.3, 7),
             {"name": "Line", "position": [-6, 0], "components": [
                 {"type": "LineRenderer", "positions": [[0, -4.5, 0], [0, 4.5, 0]], "useWorldSpace": False,
                  "width": 0.04, "startColor": [1, 0.3, 0.3, 0.35], "endColor": [1, 0.3, 0.3, 0.35], "glow": 1,
@@ -236,7 +238,9 @@ def mine():
             sprite("Body", "shape/mine", (1.0, 1.0), WHITE, None, 0, 0.3, 6, tag="Death",
                    extra=[{"type": "CircleCollider2D", "radius": 0.42, "isTrigger": True}]),
             sprite("Core", "glow", (0.55, 0.55), [1, 0.9, 0.9, 1], None, 0, 0, 7),
-            sprite("Blast", "glow", (4.2, 4.2), [1, 0.55, 0.15, 1], None, 0, 0, 15, active=False, tag="Death",
+            # The blast reads as deadly: a toothed fireball as wide as its deadly disc.
+            sprite("Blast", "saw", (4.0, 4.0), [1, 0.5, 0.12, 0.9], [1, 0.9, 0.6, 1], 0.06, 0.8, 15, active=False,
+                   tag="Death",
                    extra=[{"type": "CircleCollider2D", "radius": 2.0, "isTrigger": True}]),
             {"name": "Sparks", "components": [
                 dict(burst(70, [0.35, 0.8], [4, 11], [0.06, 0.14], "#ffd23aff", "#ff335500", order=16, radius=0.3),

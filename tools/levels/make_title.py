@@ -10,6 +10,7 @@ import os
 
 import manifest
 from ui import fill, image, obj, rect, text
+import shop
 
 CYAN = (0.3, 0.95, 1, 1)
 CORE = (0.88, 1, 1, 1)
@@ -193,7 +194,8 @@ def canvas():
     kids += [obj("Underline", [rect((0.5, 0.555), (0.5, 0.555), (0, 0), (520, 4)), image(MAGENTA, 2)])]
     kids += glowing_text("Tagline", "DRAG  \u00b7  DODGE  \u00b7  SURVIVE", 32, (1, 0.55, 0.92, 1), MAGENTA,
                          (0, 0.47), (1, 0.53), spread=(2, 4))
-    kids += [play_button(),
+    kids += [shop.shop_button((1, 0), (-160, 74)),
+             play_button(),
              obj("Footer", [rect((0, 0), (1, 0), (0, 40), (0, 36)),
                             text(f"{manifest.count()} LEVELS  \u00b7  36 CRAFT TO UNLOCK", 22, DIM)])]
     return obj("Canvas", [{"type": "UICanvas", "referenceResolution": [1280, 720]}], kids)
@@ -203,7 +205,9 @@ def loader():
     # The one loader of the run: the components and values here are what the game needs, not look.
     return {"name": "loader", "components": [
         {"type": "loadlevel", "fadeSeconds": 0.5},
-        {"type": "pubmanager", "controller": None},
+        {"type": "adController"},
+        {"type": "pubmanager", "controller": "loader"},
+        {"type": "billingManager"},
         {"type": "Animator", "defaultState": "clear", "updateMode": "unscaled",
          "states": [{"name": "clear"}, {"name": "fade"}],
          "transitions": [{"from": "*", "to": "fade", "trigger": "load"}]},
@@ -213,7 +217,7 @@ def loader():
 def title_scene():
     world = obj("World", [], [floor(), hills(), far_craft(), craft()])
     return {"format": 1, "settings": {"gravity": [0, -9.81]},
-            "objects": [loader(), camera(), world, canvas()]}
+            "objects": [loader(), camera(), world, canvas(), shop.shop(["Canvas"])]}
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -249,3 +253,4 @@ def write(rel, data):
 if __name__ == "__main__":
     write("scenes/TitleScreen.json", title_scene())
     write("templates/NativeDialog.json", dialog())
+    shop.write_cell_template()

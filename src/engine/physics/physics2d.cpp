@@ -282,12 +282,12 @@ std::vector<Collider2D*> Physics2D::overlapCircle(Vec2 center, float radius) {
 }
 
 Physics2D::RayHit Physics2D::raycast(Vec2 origin, Vec2 direction, float maxDistance,
-                                     const std::function<bool(const Collider2D&)>& accept) {
+                                     const std::function<bool(const Collider2D&)>& accept, bool fresh) {
   RayHit hit;
   hit.distance = maxDistance;
   const Vec2 d = direction.normalized();
   if (!finite(origin) || !std::isfinite(maxDistance) || maxDistance <= 0 || d.length() == 0) return hit;
-  sync();
+  if (fresh) sync();
   struct Nearest : b2RayCastCallback {
     const std::function<bool(const Collider2D&)>* accept;
     Collider2D* best = nullptr;

@@ -63,7 +63,8 @@ class Physics2D : public Module {
   std::vector<Collider2D*> overlapBox(Vec2 center, Vec2 size, float angleDeg = 0);
   std::vector<Collider2D*> overlapCircle(Vec2 center, float radius);
   // The nearest collider (triggers included) that a ray from `origin` along `direction` meets within `maxDistance`
-  // and that `accept` takes (all when empty). No hit: a null collider and the distance `maxDistance`.
+  // and that `accept` takes (all when empty). No hit: a null collider and the distance `maxDistance`. With `fresh`
+  // false the ray sees the shapes as of the last step (or query): cheap for many rays a frame against still walls.
   struct RayHit {
     Collider2D* collider = nullptr;
     Vec2 point;
@@ -71,7 +72,7 @@ class Physics2D : public Module {
     float distance = 0;
   };
   RayHit raycast(Vec2 origin, Vec2 direction, float maxDistance,
-                 const std::function<bool(const Collider2D&)>& accept = {});
+                 const std::function<bool(const Collider2D&)>& accept = {}, bool fresh = true);
 
   // A digest of every body's position, angle and velocities (bit patterns), in the order the bodies were added.
   uint64_t stateHash() const;
