@@ -1,8 +1,8 @@
 """The helpers every scene-writing script uses for interface pieces: rectangles, texts, images, objects.
-A rectangle with no size stretches over its anchors; keys left at the engine's default are not written."""
+Keys left at the engine's default are not written."""
 
 
-def rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+def rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
     amax = amax or amin
     return {"type": "UIRect", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
             "anchoredPosition": list(pos), "sizeDelta": list(size)}

@@ -62,7 +62,7 @@ ui_children=[
         button("Levels","LEVELS",[(".","loadMain")],(0,70),(260,96),CYAN,(0.5,0)),
         button("Next","NEXT",[(".","loadNext")],(300,70),(260,96),GOLD,(0.5,0))])], active=False),
   # Dialogue panel, bottom left and centre: the brake corner stays clear.
-  obj("Dialogue",[rect((0.03,0.03),(0.72,0.3)), image(PANEL,24,CYAN)],[
+  obj("Dialogue",[rect((0.03,0.03),(0.72,0.3),(0,0),(0,0)), image(PANEL,24,CYAN)],[
      obj("Talker",[rect((0,1),(0,1),(24,-34),(500,56),(0,0.5)), text("",40,CYAN,"middle left",True)]),
      obj("Line",[rect((0,0),(1,1),(0,-28),(-48,-80)), text("",38,INK,"top left")])], active=False),
   # The pause menu: its objective panel only shows (its parent's name holds "pause").
