@@ -308,7 +308,7 @@ struct MethodInfo {
 
 // Same-named fields declared once: KE_FIELDS(s, health, zoneAttack) is
 // s.field("health", &Self::health).field("zoneAttack", &Self::zoneAttack), and chains on (.method(...)). Self comes
-// from KE_COMPONENT (records declare `using Self = R;`); the expansion takes a few hundred names.
+// from KE_COMPONENT (records declare `using Self = R;`); the expansion takes up to 80 names.
 #define KE_FIELDS(s, ...) (s) KE_FIELDS_EXPAND_(KE_FIELDS_EACH_(__VA_ARGS__))
 #define KE_FIELDS_PARENS_ ()
 #define KE_FIELDS_EXPAND_(...) KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(__VA_ARGS__))))
