@@ -123,10 +123,7 @@ nlohmann::ordered_json okAnswer() {
 
 }  // namespace
 
-Json objectRef(const ke::GameObject* o) {
-  if (!o || o->destroyed()) return nullptr;
-  return "#" + std::to_string(o->id());
-}
+Json objectRef(const ke::GameObject* o) { return ke::defaultRefOut(o); }
 
 const Driver::Command Driver::kCommands[] = {
     {"scene", &Driver::cmdScene},
@@ -226,11 +223,9 @@ ke::GameObject& Driver::selectObject(const Json& c) const {
   const std::string& text = s.get_ref<const std::string&>();
   ke::GameObject* o = nullptr;
   if (!text.empty() && text[0] == '#') {
-    uint64_t id = 0;
-    auto r = std::from_chars(text.data() + 1, text.data() + text.size(), id);
-    if (text.size() < 2 || r.ec != std::errc() || r.ptr != text.data() + text.size())
-      fail("bad reference \"" + text + "\" (expected \"#N\")");
-    o = engine_.world().byId(id);
+    const std::optional<uint64_t> id = ke::parseIdRef(text);
+    if (!id) fail("bad reference \"" + text + "\" (expected \"#N\")");
+    o = engine_.world().byId(*id);
   } else {
     o = engine_.world().findPath(text);
   }

@@ -17,8 +17,9 @@ class upgradeShopScript;
 struct availableSkin {
   int num = 0;
   ke::ObjRef go;
+  using Self = availableSkin;
   static void fields(ke::RecordSchema<availableSkin>& s) {
-    s.field("num", &availableSkin::num).field("go", &availableSkin::go);
+    KE_FIELDS(s, num, go);
   }
 };
 

@@ -21,9 +21,9 @@ struct buttonmanager {
   ke::Ref<ke::UIText> txt;
   ke::Color able{1, 1, 1, 1};
   ke::Color disable{0.5f, 0.5f, 0.5f, 1};
+  using Self = buttonmanager;
   static void fields(ke::RecordSchema<buttonmanager>& s) {
-    s.field("img", &buttonmanager::img).field("txt", &buttonmanager::txt).field("able", &buttonmanager::able)
-        .field("disable", &buttonmanager::disable);
+    KE_FIELDS(s, img, txt, able, disable);
   }
 };
 

@@ -26,13 +26,13 @@ const ComponentType& typeOf();
 
 // Declares the type plumbing of a component class: its registered name and its parent type. The name is the class
 // name unless a third argument gives the one the scenes use: KE_COMPONENT(UIText, UIGraphic, "Text").
-#define KE_COMPONENT(T, SUPER, ...)                                                       \
- public:                                                                                  \
-  using Super = SUPER;                                                                    \
-  using Self = T;                                                                         \
+#define KE_COMPONENT(T, SUPER, ...)                                                            \
+ public:                                                                                       \
+  using Super = SUPER;                                                                         \
+  using Self = T;                                                                              \
   static constexpr const char* kTypeName = ::ke::componentName(#T __VA_OPT__(, ) __VA_ARGS__); \
-  const ::ke::ComponentType& type() const override { return ::ke::typeOf<T>(); }         \
-                                                                                          \
+  const ::ke::ComponentType& type() const override { return ::ke::typeOf<T>(); }               \
+                                                                                               \
  private:
 
 constexpr const char* componentName(const char* className) { return className; }

@@ -397,7 +397,7 @@ Built SceneBuilder::buildCopy(const GameObject& original, GameObject* parent) {
   w.ref = [&index](const GameObject* o) -> json {
     if (!o) return nullptr;
     auto it = index.find(o);
-    if (it != index.end()) return "$" + std::to_string(it->second);
+    if (it != index.end()) return copyRefText(it->second);
     return defaultRefOut(o);
   };
   json j = writeObject(original, w);
@@ -414,8 +414,8 @@ Built SceneBuilder::buildCopy(const GameObject& original, GameObject* parent) {
   sc.staged = &out;
   ctx.resolve = [&sc, e = &engine_](const std::string& text) -> GameObject* {
     if (!text.empty() && text[0] == '$') {
-      size_t k = std::strtoul(text.c_str() + 1, nullptr, 10);
-      return k < sc.staged->size() ? (*sc.staged)[k].get() : nullptr;
+      const std::optional<size_t> k = parseCopyRef(text);
+      return k && *k < sc.staged->size() ? (*sc.staged)[*k].get() : nullptr;
     }
     return e->world().findPath(text);
   };

@@ -1,5 +1,7 @@
 #include "engine/schema.hpp"
 
+#include <charconv>
+
 #include "engine/engine.hpp"
 
 namespace ke {
@@ -16,17 +18,32 @@ const MethodInfo* ComponentType::method(Symbol s) const {
   return nullptr;
 }
 
+namespace {
+template <class N>
+std::optional<N> numberAfter(char mark, std::string_view text) {
+  if (text.size() < 2 || text[0] != mark) return std::nullopt;
+  N n = 0;
+  auto [p, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), n);
+  if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+}  // namespace
+
+std::string idRefText(uint64_t id) { return "#" + std::to_string(id); }
+std::string copyRefText(size_t k) { return "$" + std::to_string(k); }
+std::optional<uint64_t> parseIdRef(std::string_view text) { return numberAfter<uint64_t>('#', text); }
+std::optional<size_t> parseCopyRef(std::string_view text) { return numberAfter<size_t>('$', text); }
+
 json defaultRefOut(const GameObject* o) {
   if (!o || o->destroyed()) return nullptr;
-  return "#" + std::to_string(o->id());
+  return idRefText(o->id());
 }
 
 GameObject* resolveRefText(LoadContext& ctx, const std::string& text) {
   if (!text.empty() && text[0] == '#') {
-    char* end = nullptr;
-    unsigned long long id = std::strtoull(text.c_str() + 1, &end, 10);
-    if (!end || *end != '\0' || !ctx.engine) return nullptr;
-    return ctx.engine->world().byId(id);
+    const std::optional<uint64_t> id = parseIdRef(text);
+    if (!id || !ctx.engine) return nullptr;
+    return ctx.engine->world().byId(*id);
   }
   if (ctx.resolve) return ctx.resolve(text);
   return ctx.engine ? ctx.engine->world().findPath(text) : nullptr;

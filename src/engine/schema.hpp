@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -70,6 +71,15 @@ struct WriteContext {
   std::function<json(const GameObject*)> ref;
 };
 
+// Reference texts, written and read only here: "#N" is the object with id N (stable for a run), "$k" the k-th
+// object, in preorder, of a copy being built.
+std::string idRefText(uint64_t id);
+std::string copyRefText(size_t k);
+// The number of a "#N" / "$k" text; none when the text is not exactly that form.
+std::optional<uint64_t> parseIdRef(std::string_view text);
+std::optional<size_t> parseCopyRef(std::string_view text);
+
+// "#N" for a live object, null for none.
 json defaultRefOut(const GameObject* o);
 GameObject* resolveRefText(LoadContext& ctx, const std::string& text);
 
@@ -298,7 +308,7 @@ struct MethodInfo {
 
 // Same-named fields declared once: KE_FIELDS(s, health, zoneAttack) is
 // s.field("health", &Self::health).field("zoneAttack", &Self::zoneAttack), and chains on (.method(...)). Self comes
-// from KE_COMPONENT (records declare `using Self = R;`); the expansion takes a few hundred names.
+// from KE_COMPONENT (records declare `using Self = R;`); the expansion takes up to 80 names.
 #define KE_FIELDS(s, ...) (s) KE_FIELDS_EXPAND_(KE_FIELDS_EACH_(__VA_ARGS__))
 #define KE_FIELDS_PARENS_ ()
 #define KE_FIELDS_EXPAND_(...) KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(KE_FIELDS_EXPAND4_(__VA_ARGS__))))

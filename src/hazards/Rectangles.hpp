@@ -15,7 +15,8 @@ namespace kestrel {
 struct intarray {
   int start = 0;
   int finish = 0;
-  static void fields(ke::RecordSchema<intarray>& s) { s.field("start", &intarray::start).field("finish", &intarray::finish); }
+  using Self = intarray;
+  static void fields(ke::RecordSchema<intarray>& s) { KE_FIELDS(s, start, finish); }
 };
 
 class Rectangles : public ke::Component {

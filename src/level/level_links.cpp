@@ -1,19 +1,10 @@
 #include "level/level_links.hpp"
 
 #include "camera/CameraScript.hpp"
-#include "engine/anim/animator.hpp"
 #include "engine/engine.hpp"
 #include "player/PlayerScript.hpp"
 
 namespace kestrel {
-
-void setAnimatorTrigger(ke::GameObject& o, const char* trigger) {
-  if (auto* a = o.get<ke::Animator>()) a->setTrigger(trigger);
-}
-
-void resetAnimatorTrigger(ke::GameObject& o, const char* trigger) {
-  if (auto* a = o.get<ke::Animator>()) a->resetTrigger(trigger);
-}
 
 CameraScript* cameraRig(ke::GameObject* cam) { return cam && !cam->destroyed() ? cam->get<CameraScript>() : nullptr; }
 

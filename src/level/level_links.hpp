@@ -1,5 +1,5 @@
 #pragma once
-// Calls from the level run into components of other subsystems (the animator, the camera rig, the craft), made at
+// Calls from the level run into components of other subsystems (the camera rig, the craft), made at
 // events only; an object without the receiving component is skipped quietly.
 #include <nlohmann/json.hpp>
 
@@ -11,10 +11,6 @@ class GameObject;
 namespace kestrel {
 
 class CameraScript;
-
-// Triggers of the Animator on `o`.
-void setAnimatorTrigger(ke::GameObject& o, const char* trigger);
-void resetAnimatorTrigger(ke::GameObject& o, const char* trigger);
 
 // The level camera's rig; null when the object has none (or is gone).
 CameraScript* cameraRig(ke::GameObject* cam);

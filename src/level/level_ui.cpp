@@ -77,4 +77,8 @@ void setTrigger(ke::GameObject* o, std::string_view trigger) {
   if (ke::Animator* a = o && !o->destroyed() ? o->get<ke::Animator>() : nullptr) a->setTrigger(std::string(trigger));
 }
 
+void resetTrigger(ke::GameObject* o, std::string_view trigger) {
+  if (ke::Animator* a = o && !o->destroyed() ? o->get<ke::Animator>() : nullptr) a->resetTrigger(std::string(trigger));
+}
+
 }  // namespace kestrel::ui

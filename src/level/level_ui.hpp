@@ -33,6 +33,8 @@ void stopSound(ke::GameObject* o);
 void pauseSound(ke::GameObject* o);
 void resumeSound(ke::GameObject* o);
 
+// Triggers of the Animator on `o`.
 void setTrigger(ke::GameObject* o, std::string_view trigger);
+void resetTrigger(ke::GameObject* o, std::string_view trigger);
 
 }  // namespace kestrel::ui

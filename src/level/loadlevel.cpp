@@ -4,7 +4,7 @@
 #include "core/text_format.hpp"
 #include "core/translate.hpp"
 #include "engine/engine.hpp"
-#include "level/level_links.hpp"
+#include "level/level_ui.hpp"
 #include "services/NativeDialog.hpp"
 #include "services/pubmanager.hpp"
 
@@ -60,7 +60,7 @@ std::string loadlevel::typeObjective(int t, int s) {
 }
 
 void loadlevel::loadlv(std::string lv) {
-  setAnimatorTrigger(gameObject(), "load");
+  ui::setTrigger(&gameObject(), "load");
   level = std::move(lv);
   prevlevel = engine().activeScene();
   // Without a fade animation to call load, a timer of the fade's length does; a new request restarts it.

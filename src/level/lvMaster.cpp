@@ -8,6 +8,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "level/level_links.hpp"
+#include "level/level_ui.hpp"
 #include "level/loadlevel.hpp"
 #include "services/pubmanager.hpp"
 
@@ -156,8 +157,8 @@ const std::vector<std::string>* lvMaster::levelObjectives() const {
   return l ? l->objectivesOf(levelNumber()) : nullptr;
 }
 
-void lvMaster::setAnimTrigger(const char* name) { setAnimatorTrigger(gameObject(), name); }
-void lvMaster::resetAnimTrigger(const char* name) { resetAnimatorTrigger(gameObject(), name); }
+void lvMaster::setAnimTrigger(const char* name) { ui::setTrigger(&gameObject(), name); }
+void lvMaster::resetAnimTrigger(const char* name) { ui::resetTrigger(&gameObject(), name); }
 void lvMaster::cameraStop() {
   if (CameraScript* rig = cameraRig(cam.get())) rig->StopCamera();
 }

@@ -39,7 +39,7 @@ void LeaderboardScreen::open(int n) {
   level = n;
   ui::setText(ui::textObjectIn(title.get()), pick(titleTexts) + std::to_string(n));
   clearRows();
-  setAnimatorTrigger(gameObject(), openTrigger.c_str());
+  ui::setTrigger(&gameObject(), openTrigger);
 }
 
 void LeaderboardScreen::openOnline(int n) {

@@ -1,4 +1,5 @@
-"""Small helpers for writing scene files by hand in Python: UI rectangles, texts, images, buttons."""
+"""The helpers every scene-writing script uses for interface pieces: rectangles, texts, images, objects.
+Keys left at the engine's default are not written."""
 
 
 def rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
@@ -11,11 +12,14 @@ def fill():
     return rect((0, 0), (1, 1), (0, 0), (0, 0))
 
 
-def text(t, size=32, color=(1, 1, 1, 1), align="center|middle", bold=False):
-    return {"type": "Text", "text": t, "fontSize": size, "color": list(color), "alignment": align, "bold": bold}
+def text(t, size=32, color=(1, 1, 1, 1), align="center|middle", bold=False, shadow=0):
+    c = {"type": "Text", "text": t, "fontSize": size, "color": list(color), "alignment": align, "bold": bold}
+    if shadow:
+        c["shadow"] = shadow
+    return c
 
 
-def image(color, radius=0, outline=None, width=0, glow=0, sprite=None):
+def image(color, radius=0, outline=None, width=0, glow=0, sprite=None, raycast=True):
     c = {"type": "Image", "color": list(color), "cornerRadius": radius}
     if outline:
         c["outline"] = list(outline)
@@ -24,6 +28,8 @@ def image(color, radius=0, outline=None, width=0, glow=0, sprite=None):
         c["glow"] = glow
     if sprite:
         c["sprite"] = sprite
+    if not raycast:
+        c["raycastTarget"] = False
     return c
 
 

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 # Writes assets/templates/levelUI.json, the interface every level uses: run from the repository root.
 import json
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levels"))
+import ui  # noqa: E402
+from ui import obj, rect  # noqa: E402
 # Palette: neon on dark, high contrast.
 INK=[0.96,0.98,1,1]; CYAN=[0.2,0.95,1,1]; GOLD=[1,0.82,0.2,1]; PINK=[1,0.25,0.45,1]
 PANEL=[0.04,0.06,0.14,0.92]; DIM=[0,0,0,0.6]; SLOT=[0.1,0.14,0.26,1]
 
-def rect(amin, amax, pos=(0,0), size=(0,0), pivot=(0.5,0.5)):
-    return {"type":"UIRect","anchorMin":list(amin),"anchorMax":list(amax),"pivot":list(pivot),
-            "anchoredPosition":list(pos),"sizeDelta":list(size)}
-def text(t, size, color=INK, align="middle center", bold=False):
-    return {"type":"Text","text":t,"fontSize":size,"color":color,"alignment":align,"bold":bold,"shadow":2}
+# The level interface's look: shadowed ink texts, outlines three wide.
+def text(t, size, color=INK, align="middle center", bold=False): return ui.text(t, size, color, align, bold, shadow=2)
 # French texts of the level interface, by English text: each text that has one gets a languageTxt beside it.
 FRENCH={"OBJECTIVES":"OBJECTIFS","Tap to start":"Touchez pour commencer","CRASHED":"\u00c9CRAS\u00c9",
         "Tap to try again":"Touchez pour r\u00e9essayer","RETRY":"REJOUER","LEVELS":"NIVEAUX","NEXT":"SUIVANT",
@@ -20,19 +23,8 @@ def texts(t, size, color=INK, align="middle center", bold=False):
     if t in FRENCH: c.append({"type":"languageTxt","texts":["",FRENCH[t]]})
     return c
 def image(color, radius=0, outline=None, sprite=None, glow=0, raycast=True):
-    c={"type":"Image","color":color,"cornerRadius":radius}
-    if outline: c["outline"]=outline; c["outlineWidth"]=3
-    if sprite: c["sprite"]=sprite
-    if glow: c["glow"]=glow
-    if not raycast: c["raycastTarget"]=False
-    return c
-def obj(name, comps, children=None, active=True):
-    o={"name":name}
-    if not active: o["active"]=False
-    o["components"]=comps
-    if children: o["children"]=children
-    return o
-def full(): return rect((0,0),(1,1))
+    return ui.image(color, radius, outline, 3 if outline else 0, glow, sprite, raycast)
+full = ui.fill
 def call(t, m, *args):
     c={"target":t,"method":m}
     if args: c["args"]=list(args)
@@ -83,7 +75,7 @@ ui_children=[
         button("Levels","LEVELS",[(".","loadMain")],(0,70),(260,96),CYAN,(0.5,0)),
         button("Next","NEXT",[(".","loadNext")],(300,70),(260,96),GOLD,(0.5,0))])], active=False),
   # Dialogue panel, bottom left and centre: the brake corner stays clear.
-  obj("Dialogue",[rect((0.03,0.03),(0.72,0.3)), image(PANEL,24,CYAN)],[
+  obj("Dialogue",[rect((0.03,0.03),(0.72,0.3),(0,0),(0,0)), image(PANEL,24,CYAN)],[
      obj("Talker",[rect((0,1),(0,1),(24,-34),(500,56),(0,0.5)), text("",40,CYAN,"middle left",True)]),
      obj("Line",[rect((0,0),(1,1),(0,-28),(-48,-80)), text("",38,INK,"top left")])], active=False),
   # The pause menu: its objective panel only shows (its parent's name holds "pause").
