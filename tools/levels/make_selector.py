@@ -3,6 +3,7 @@
 import json
 import os
 
+import schema_check
 from ui import fill, image, obj, rect, text
 
 CYAN = (0.3, 0.95, 1, 1)
@@ -66,7 +67,9 @@ def scene():
 
 if __name__ == "__main__":
     out = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "LevelSelector.json")
+    doc = scene()
+    schema_check.check(doc, out)
     with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
+        json.dump(doc, f, indent=1)
         f.write("\n")
     print("wrote", os.path.normpath(out))

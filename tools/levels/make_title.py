@@ -8,6 +8,7 @@ import json
 import math
 import os
 
+import schema_check
 from ui import fill, image, obj, rect, text
 
 CYAN = (0.3, 0.95, 1, 1)
@@ -239,6 +240,7 @@ def dialog():
 
 def write(rel, data):
     out = os.path.join(os.path.dirname(__file__), "..", "..", "assets", rel)
+    schema_check.check(data, out)
     with open(out, "w") as f:
         json.dump(data, f, indent=1)
         f.write("\n")

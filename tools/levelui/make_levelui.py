@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 # Writes assets/templates/levelUI.json, the interface every level uses: run from the repository root.
 import json
+import os
+import sys
 # Palette: neon on dark, high contrast.
 INK=[0.96,0.98,1,1]; CYAN=[0.2,0.95,1,1]; GOLD=[1,0.82,0.2,1]; PINK=[1,0.25,0.45,1]
 PANEL=[0.04,0.06,0.14,0.92]; DIM=[0,0,0,0.6]; SLOT=[0.1,0.14,0.26,1]
@@ -106,5 +108,8 @@ root={"name":"master","components":[master, animator],
       "children":[obj("UI",[{"type":"UICanvas","referenceResolution":[1280,720],"matchWidthOrHeight":0.5,"sortingOrder":10},
                             {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask"}],
                       ui_children)]}
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "levels"))
+import schema_check  # noqa: E402
+schema_check.check({"object": root}, "assets/templates/levelUI.json")
 with open("assets/templates/levelUI.json", "w") as f:
     f.write(json.dumps({"object": root}, indent=1) + "\n")
