@@ -23,6 +23,12 @@ void loadlevel::start() {
   }
 }
 
+void loadlevel::update() {
+  ke::KvStore& store = engine().store();
+  if (!store.hasNotice()) return;
+  NativeDialog::show(engine(), kStoreNoticeTitle, store.takeNotice());
+}
+
 void loadlevel::buildCatalogue() {
   using P = std::vector<ObjectivePair>;
   objTpSc.assign(kCatalogueSize, std::nullopt);

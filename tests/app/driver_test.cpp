@@ -1,6 +1,8 @@
 // The headless driver in process: one answer per line, errors for bad lines, values through the component schema.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "../engine/engine_test_util.hpp"
 #include "app/driver.hpp"
 #include "engine/schema.hpp"
@@ -366,4 +368,21 @@ TEST_F(DriverTest, RunAnswersEveryLineInOrderAndStopsAtQuit) {
   EXPECT_EQ(lines[1].rfind(R"({"ok":false,"error":"not a JSON object)", 0), 0u) << lines[1];
   EXPECT_EQ(lines[2], R"({"ok":true})");
   EXPECT_EQ(engine->time().frame, 2);
+}
+
+// A write the store could not make is not acknowledged: the answer says so, and the value still holds in the run.
+TEST_F(DriverTest, PrefsSetAnswersAnErrorWhenTheValueWasNotSaved) {
+  ok(R"({"cmd":"prefs.set","key":"money","int":4})");
+  sqlite3* locker = nullptr;
+  ASSERT_EQ(sqlite3_open((assets.dir() / "data" / "prefs.sqlite").c_str(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  json a = ask(R"({"cmd":"prefs.set","key":"money","int":5})");
+  EXPECT_EQ(a["ok"], false);
+  EXPECT_NE(a["error"].get<std::string>().find("not saved: "), std::string::npos) << a;
+  EXPECT_EQ(ok(R"({"cmd":"prefs"})")["int"]["money"], 5);
+  sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(locker);
+  engine->store().setRetryInterval(0);
+  ok(R"({"cmd":"frames","n":1})");  // the frame writes what was left unsaved
+  EXPECT_FALSE(engine->store().hasUnsaved());
 }
