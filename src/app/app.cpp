@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/asset_check.hpp"
 #include "app/driver.hpp"
 #include "app/level_check.hpp"
 #include "app/game_setup.hpp"
@@ -17,7 +18,9 @@ const char* usageText() {
   return "usage: kestrel [--data-dir DIR] [--assets DIR] [--scene NAME] [--size WxH]\n"
          "       kestrel --headless [--data-dir DIR] [--assets DIR] [--seed N] [--fps N] [--size WxH]\n"
          "               [--scene NAME] [--quiet] --script FILE|-\n"
-         "       kestrel --check-levels [--assets DIR] [LEVEL...]\n";
+         "       kestrel --check-levels [--assets DIR] [LEVEL...]\n"
+         "       kestrel --check-assets [--assets DIR]\n"
+         "       kestrel --dump-schema\n";
 }
 
 namespace {
@@ -44,6 +47,8 @@ bool parseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
     std::string v;
     if (a == "--headless") o.headless = true;
     else if (a == "--check-levels") o.checkLevels = true;
+    else if (a == "--check-assets") o.checkAssets = true;
+    else if (a == "--dump-schema") o.dumpSchema = true;
     else if (o.checkLevels && !a.empty() && a[0] != '-') o.levels.push_back(a);
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--quiet") o.quiet = true;
@@ -83,7 +88,7 @@ bool parseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
       return false;
     }
   }
-  if (o.headless && !o.help && !o.checkLevels && o.script.empty()) {
+  if (o.headless && !o.help && !o.checkLevels && !o.checkAssets && !o.dumpSchema && o.script.empty()) {
     error = "--headless needs --script FILE (or - for standard input)";
     return false;
   }
@@ -145,6 +150,8 @@ int runApp(int argc, char** argv) {
     std::fputs(usageText(), stdout);
     return 0;
   }
+  if (o.dumpSchema) return dumpSchema(std::cout);
+  if (o.checkAssets) return checkAssets(assetsDirFor(o));
   if (o.checkLevels) return checkLevels(assetsDirFor(o), o.levels);
   return o.headless ? runHeadless(o) : runWindow(o);
 }

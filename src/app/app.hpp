@@ -22,6 +22,8 @@ struct AppOptions {
   std::string scene;                   // empty: the first scene of the build list
   bool checkLevels = false;            // --check-levels: replay the levels' proofs
   std::vector<std::string> levels;     // --check-levels: only these levels
+  bool checkAssets = false;            // --check-assets: every scene and template loads cleanly
+  bool dumpSchema = false;             // --dump-schema: the component types as JSON on standard output
 };
 
 // False with a message naming the bad argument.

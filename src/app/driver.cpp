@@ -506,19 +506,31 @@ Driver::Answer Driver::cmdPrefsSet(const Json& c) {
   auto i = c.find("int"), f = c.find("float"), t = c.find("text");
   int given = (i != c.end()) + (f != c.end()) + (t != c.end());
   if (given != 1) fail("give exactly one of \"int\", \"float\" or \"text\"");
-  if (i != c.end()) engine_.store().setInt(key, int32_t(wholeNumber(*i, "int", INT32_MIN, INT32_MAX)));
-  if (f != c.end()) engine_.store().setFloat(key, floatNumber(*f, "float"));
-  if (t != c.end()) {
+  // Everything is checked before the store is touched.
+  bool saved = false;
+  if (i != c.end()) {
+    const int32_t v = int32_t(wholeNumber(*i, "int", INT32_MIN, INT32_MAX));
+    saved = engine_.store().setInt(key, v);
+  } else if (f != c.end()) {
+    const float v = floatNumber(*f, "float");
+    saved = engine_.store().setFloat(key, v);
+  } else {
     if (!t->is_string()) fail("\"text\" must be a text");
-    engine_.store().setString(key, t->get<std::string>());
+    saved = engine_.store().setString(key, t->get<std::string>());
   }
+  if (!saved) notSaved();
   return okAnswer();
 }
 
 Driver::Answer Driver::cmdPrefsClear(const Json& c) {
-  if (c.contains("key")) engine_.store().deleteKey(needText(c, "key"));
-  else engine_.store().clearAll();
+  const bool saved = c.contains("key") ? engine_.store().deleteKey(needText(c, "key")) : engine_.store().clearAll();
+  if (!saved) notSaved();
   return okAnswer();
+}
+
+void Driver::notSaved() const {
+  fail("not saved: " + engine_.store().lastError() +
+       " (the change holds for this run and is written as soon as the store can be written)");
 }
 
 Driver::Answer Driver::cmdTime(const Json&) {

@@ -67,6 +67,7 @@ class Driver {
   };
   static const Command kCommands[];
 
+  [[noreturn]] void notSaved() const;
   ke::GameObject& selectObject(const Json& c) const;
   ke::Component& selectComponent(const Json& c, ke::GameObject& o) const;
   Answer frameAnswer() const;

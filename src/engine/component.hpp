@@ -74,6 +74,9 @@ class Component {
 
   // Checked once its fields are read from data: a reason makes the load fail (file, place, reason); empty is fine.
   virtual std::string validate() const { return {}; }
+  // Checked once every reference of the load is resolved: operations bound by name (a button's calls, animation
+  // events) must exist on their targets. A reason fails the load like validate().
+  virtual std::string validateBindings() const { return {}; }
 
   // Timed sequences owned by this component's object: deactivating or destroying the object ends them;
   // disabling the component does not. A started sequence runs at once up to its first wait.

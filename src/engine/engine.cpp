@@ -66,6 +66,8 @@ void Engine::frame(int64_t realDtNs) {
   scheduler_->run(Scheduler::Phase::EndOfFrame);
   world_->flushDestroyed();
   scheduler_->purgeDead();
+  // Values a failed write left unsaved go to the file as soon as it can be written (at most one try a second).
+  if (store_->hasUnsaved() || !store_->persistent()) store_->retryPending();
 
   if (!pendingScene_.empty()) {
     std::string next;

@@ -33,6 +33,8 @@ struct EngineConfig {
   uint64_t seed = 1;
   int width = 1280, height = 720;
   bool echoLog = true;
+  // Unknown fields and keys and dead bindings fail a load; false (tools that list every problem) makes them warnings.
+  bool strictAssets = true;
 };
 
 struct Screen {

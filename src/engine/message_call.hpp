@@ -19,4 +19,12 @@ struct MessageCall {
   void invoke(Engine& e, GameObject& owner) const;
 };
 
+// Why sending `method` with `args` to `target` would reach no operation (none of that name on any of its
+// components, or none taking that many arguments); empty when one would receive it.
+std::string bindingProblem(const GameObject& target, const std::string& method, const json& args);
+
+// The same for every event of every clip; events without a target go to `self`.
+struct AnimClip;
+std::string clipEventProblems(const std::vector<AnimClip>& clips, const GameObject& self);
+
 }  // namespace ke

@@ -49,6 +49,11 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E> && sizeof(EnumWords<E>::words
     c.fail("expected one of " + allowed);
   }
   static json write(const E& v, WriteContext&) { return std::string(enumWord(v)); }
+  static json kind() {
+    json words = json::array();
+    for (const auto& w : EnumWords<E>::words) words.push_back(std::string(w.word));
+    return json{{"oneOf", words}};
+  }
 };
 
 }  // namespace ke

@@ -155,6 +155,7 @@ void SceneBuilder::addComponents(const json& arr, GameObject& o, LoadContext& ct
     comp->object_ = &o;
     Component* raw = comp.get();
     o.components_.push_back(std::move(comp));
+    built_.push_back({raw, ctx.file, ctx.path, ctx.strict});
     readComponentFields(cj, *raw, ctx);
     if (std::string why = raw->validate(); !why.empty()) ctx.fail(t->name + " on \"" + o.name + "\": " + why);
   }
@@ -296,6 +297,14 @@ void SceneBuilder::runFixups() {
   // Fix-ups may add more (a reference inside a reference's target is not possible, but be safe).
   for (size_t i = 0; i < fixups_.size(); ++i) fixups_[i]();
   fixups_.clear();
+  // Every reference now points where it will: bound operations can be checked against their targets.
+  for (const BuiltComponent& b : built_) {
+    std::string why = b.component->validateBindings();
+    if (why.empty()) continue;
+    if (b.strict) throw LoadError(b.file, b.path, why);
+    warnings_.push_back(b.file + ": " + b.path + ": " + why);
+  }
+  built_.clear();
 }
 
 static GameObject* resolveInRoots(const std::vector<GameObject*>& roots, const std::string& text) {
@@ -318,6 +327,7 @@ std::vector<Built> SceneBuilder::buildScene(const json& doc, const std::string& 
   ctx.deferReferences = true;
   ctx.fixups = &fixups_;
   ctx.warnings = &warnings_;
+  ctx.strict = engine_.config().strictAssets;
   if (!doc.is_object()) ctx.fail("a scene file holds an object");
   if (auto f = doc.find("format"); f != doc.end()) {
     LoadContext::Push p(ctx, "format");
@@ -361,6 +371,7 @@ Built SceneBuilder::buildTemplate(const TemplateData& t, GameObject* parent) {
   ctx.deferReferences = true;
   ctx.fixups = &fixups_;
   ctx.warnings = &warnings_;
+  ctx.strict = engine_.config().strictAssets;
   auto scope = std::make_unique<Scope>();
   Scope& sc = *scope;
   scopes_.push_back(std::move(scope));
@@ -408,6 +419,7 @@ Built SceneBuilder::buildCopy(const GameObject& original, GameObject* parent) {
   ctx.deferReferences = true;
   ctx.fixups = &fixups_;
   ctx.warnings = &warnings_;
+  ctx.strict = engine_.config().strictAssets;
   auto scope = std::make_unique<Scope>();
   Scope& sc = *scope;
   scopes_.push_back(std::move(scope));

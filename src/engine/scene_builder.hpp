@@ -60,6 +60,12 @@ class SceneBuilder {
   std::vector<std::string> warnings_;
   std::vector<std::unique_ptr<Scope>> scopes_;
   size_t objectsBuilt_ = 0;
+  struct BuiltComponent {
+    Component* component;
+    std::string file, path;  // where it was read, for errors found once references are resolved
+    bool strict;
+  };
+  std::vector<BuiltComponent> built_;
 };
 
 }  // namespace ke

@@ -48,9 +48,13 @@ struct LoadContext {
   bool deferReferences = false;
   std::vector<std::function<void()>>* fixups = nullptr;
   std::vector<std::string>* warnings = nullptr;
+  // Strict loading (shipped assets, the driver): what would be a warning (an unknown field or key, a dead binding)
+  // fails the load instead. Lenient loading lists it in `warnings` and goes on.
+  bool strict = false;
 
   [[noreturn]] void fail(const std::string& reason) const { throw LoadError(file, path, reason); }
   void warn(const std::string& w) const {
+    if (strict) fail(w);
     if (warnings) warnings->push_back(file + ": " + path + ": " + w);
   }
   void later(std::function<void()> f) const {
@@ -86,6 +90,15 @@ GameObject* resolveRefText(LoadContext& ctx, const std::string& text);
 template <class T, class Enable = void>
 struct Codec;
 
+// What a field holds, as `kestrel --dump-schema` tells the level tools: "int", "float", "bool", "text", "vec2",
+// "vec3", "colour", "rotation", "object", "template", "json", {"component":TYPE}, {"array":KIND},
+// {"record":{FIELD:KIND}}, {"oneOf":[WORD...]}; "value" for a codec that does not say.
+template <class T>
+json kindOf() {
+  if constexpr (requires { Codec<T>::kind(); }) return Codec<T>::kind();
+  else return "value";
+}
+
 // --- scalar codecs ---------------------------------------------------------------------------------------------
 template <>
 struct Codec<bool> {
@@ -95,6 +108,7 @@ struct Codec<bool> {
     else c.fail("expected a boolean");
   }
   static json write(const bool& v, WriteContext&) { return v; }
+  static json kind() { return "bool"; }
 };
 
 template <class T>
@@ -118,6 +132,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     }
   }
   static json write(const T& v, WriteContext&) { return v; }
+  static json kind() { return "int"; }
 };
 
 template <class T>
@@ -130,6 +145,7 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     v = T(d);
   }
   static json write(const T& v, WriteContext&) { return std::isfinite(v) ? json(v) : json(nullptr); }
+  static json kind() { return "float"; }
 };
 
 template <>
@@ -139,6 +155,7 @@ struct Codec<std::string> {
     v = j.get<std::string>();
   }
   static json write(const std::string& v, WriteContext&) { return v; }
+  static json kind() { return "text"; }
 };
 
 void readFloats(const json& j, float* out, int minN, int maxN, LoadContext& c, const char* what);
@@ -149,22 +166,26 @@ template <>
 struct Codec<Vec2> {
   static void read(const json& j, Vec2& v, LoadContext& c) { float f[2]{0, 0}; readFloats(j, f, 2, 2, c, "[x, y]"); v = {f[0], f[1]}; }
   static json write(const Vec2& v, WriteContext&) { return json::array({v.x, v.y}); }
+  static json kind() { return "vec2"; }
 };
 template <>
 struct Codec<Vec3> {
   static void read(const json& j, Vec3& v, LoadContext& c) { float f[3]{0, 0, 0}; readFloats(j, f, 2, 3, c, "[x, y(, z)]"); v = {f[0], f[1], f[2]}; }
   static json write(const Vec3& v, WriteContext&) { return json::array({v.x, v.y, v.z}); }
+  static json kind() { return "vec3"; }
 };
 template <>
 struct Codec<Color> {
   static void read(const json& j, Color& v, LoadContext& c);
   static json write(const Color& v, WriteContext&) { return json::array({v.r, v.g, v.b, v.a}); }
+  static json kind() { return "colour"; }
 };
 template <>
 struct Codec<Quat> {
   // A number is an angle about z in degrees; an array of four is a quaternion.
   static void read(const json& j, Quat& v, LoadContext& c);
   static json write(const Quat& v, WriteContext&) { return json::array({v.x, v.y, v.z, v.w}); }
+  static json kind() { return "rotation"; }
 };
 
 // Raw JSON passes through (free-form arguments, bound calls).
@@ -172,6 +193,7 @@ template <>
 struct Codec<json> {
   static void read(const json& j, json& v, LoadContext&) { v = j; }
   static json write(const json& v, WriteContext&) { return v; }
+  static json kind() { return "json"; }
 };
 
 // --- references -------------------------------------------------------------------------------------------------
@@ -179,6 +201,7 @@ template <>
 struct Codec<ObjRef> {
   static void read(const json& j, ObjRef& v, LoadContext& c);
   static json write(const ObjRef& v, WriteContext& w) { return w.ref ? w.ref(v.get()) : defaultRefOut(v.get()); }
+  static json kind() { return "object"; }
 };
 
 const Component* findComponentOfType(const GameObject& o, const ComponentType& t);
@@ -203,12 +226,14 @@ struct Codec<Ref<T>> {
     const GameObject* o = v.object().get();
     return w.ref ? w.ref(o) : defaultRefOut(o);
   }
+  static json kind() { return json{{"component", T::kTypeName}}; }
 };
 
 template <>
 struct Codec<Prefab> {
   static void read(const json& j, Prefab& v, LoadContext& c);
   static json write(const Prefab& v, WriteContext&);
+  static json kind() { return "template"; }
 };
 
 // --- containers and records ----------------------------------------------------------------------------------------
@@ -230,6 +255,7 @@ struct Codec<std::vector<T>> {
     for (const T& x : v) a.push_back(Codec<T>::write(x, w));
     return a;
   }
+  static json kind() { return json{{"array", kindOf<T>()}}; }
 };
 
 // A value that may be none: null in the data.
@@ -252,11 +278,12 @@ class RecordSchema {
     std::string name;
     std::function<void(R&, const json&, LoadContext&)> read;
     std::function<json(const R&, WriteContext&)> write;
+    std::function<json()> kind;
   };
   template <class M>
   RecordSchema& field(const char* name, M R::*m) {
     fields_.push_back({name, [m](R& r, const json& j, LoadContext& c) { Codec<M>::read(j, r.*m, c); },
-                       [m](const R& r, WriteContext& w) { return Codec<M>::write(r.*m, w); }});
+                       [m](const R& r, WriteContext& w) { return Codec<M>::write(r.*m, w); }, [] { return kindOf<M>(); }});
     return *this;
   }
   const std::vector<Field>& all() const { return fields_; }
@@ -282,13 +309,27 @@ struct Codec<R, std::void_t<decltype(R::fields(std::declval<RecordSchema<R>&>())
           found = true;
           break;
         }
-      if (!found) c.warn("unknown field \"" + it.key() + "\"");
+      if (!found) {
+        LoadContext::Push p(c, it.key());
+        c.warn("unknown field \"" + it.key() + "\"");
+      }
     }
   }
   static json write(const R& v, WriteContext& w) {
     json o = json::object();
     for (const auto& f : schema().all()) o[f.name] = f.write(v, w);
     return o;
+  }
+  // Field kinds and the defaults of a fresh record.
+  static json kind() {
+    json fields = json::object(), defaults = json::object();
+    const R fresh{};
+    WriteContext w;
+    for (const auto& f : schema().all()) {
+      fields[f.name] = f.kind();
+      defaults[f.name] = f.write(fresh, w);
+    }
+    return json{{"record", fields}, {"defaults", defaults}};
   }
 };
 
@@ -297,6 +338,7 @@ struct FieldInfo {
   std::string name;
   std::function<void(Component&, const json&, LoadContext&)> read;
   std::function<json(const Component&, WriteContext&)> write;
+  std::function<json()> kind;  // kindOf<M>(), asked for by --dump-schema only
 };
 
 struct MethodInfo {
@@ -329,7 +371,8 @@ class Schema {
   Schema& field(const char* name, M C::*m) {
     FieldInfo f{name,
                 [m](Component& comp, const json& j, LoadContext& c) { Codec<M>::read(j, static_cast<C&>(comp).*m, c); },
-                [m](const Component& comp, WriteContext& w) { return Codec<M>::write(static_cast<const C&>(comp).*m, w); }};
+                [m](const Component& comp, WriteContext& w) { return Codec<M>::write(static_cast<const C&>(comp).*m, w); },
+                [] { return kindOf<M>(); }};
     for (auto& e : t_.fields)
       if (e.name == f.name) { e = std::move(f); return *this; }
     t_.fields.push_back(std::move(f));

@@ -28,6 +28,12 @@ void loadlevel::start() {
   }
 }
 
+void loadlevel::update() {
+  ke::KvStore& store = engine().store();
+  if (!store.hasNotice()) return;
+  NativeDialog::show(engine(), kStoreNoticeTitle, store.takeNotice());
+}
+
 void loadlevel::buildCatalogue() { buildCatalogue(levelCatalogue(engine())); }
 
 void loadlevel::buildCatalogue(const LevelCatalogue& c) {

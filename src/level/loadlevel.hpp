@@ -38,6 +38,9 @@ class loadlevel : public ke::Component {
 
   void awake() override;
   void start() override;
+  // Tells the player when saved progress could not be read or saved (the store's notices), one dialog each.
+  void update() override;
+  static constexpr const char* kStoreNoticeTitle = "Saved progress";
 
   // The objective text grammar.
   static std::string typeObjective(int t, int s);

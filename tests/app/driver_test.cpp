@@ -1,6 +1,8 @@
 // The headless driver in process: one answer per line, errors for bad lines, values through the component schema.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "../engine/engine_test_util.hpp"
 #include "../engine/render/render_fixture.hpp"
 #include "app/driver.hpp"
@@ -390,4 +392,21 @@ TEST(DriverDrawing, FramesAreDrawnOnlyForAScreenshotWhichShowsTheCurrentFrame) {
   EXPECT_EQ(screenshot(), true);
   EXPECT_EQ(f.pixel(160, 90) & 0xffffff, 0x00ff00u);
   EXPECT_TRUE(std::filesystem::is_regular_file(shot));
+}
+
+// A write the store could not make is not acknowledged: the answer says so, and the value still holds in the run.
+TEST_F(DriverTest, PrefsSetAnswersAnErrorWhenTheValueWasNotSaved) {
+  ok(R"({"cmd":"prefs.set","key":"money","int":4})");
+  sqlite3* locker = nullptr;
+  ASSERT_EQ(sqlite3_open((assets.dir() / "data" / "prefs.sqlite").c_str(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  json a = ask(R"({"cmd":"prefs.set","key":"money","int":5})");
+  EXPECT_EQ(a["ok"], false);
+  EXPECT_NE(a["error"].get<std::string>().find("not saved: "), std::string::npos) << a;
+  EXPECT_EQ(ok(R"({"cmd":"prefs"})")["int"]["money"], 5);
+  sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(locker);
+  engine->store().setRetryInterval(0);
+  ok(R"({"cmd":"frames","n":1})");  // the frame writes what was left unsaved
+  EXPECT_FALSE(engine->store().hasUnsaved());
 }

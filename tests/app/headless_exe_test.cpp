@@ -261,3 +261,53 @@ TEST(HeadlessExecutable, BadArgumentsAreRefusedWithAMessage) {
   ASSERT_FALSE(help.out.empty());
   EXPECT_NE(help.out[0].find("usage: kestrel"), std::string::npos);
 }
+
+TEST(HeadlessExecutable, CheckAssetsNamesEveryFaultyFileAndFails) {
+  ketest::TempAssets tmp;
+  tmp.buildList(R"({"scenes":["Good","Sloppy","Dead"]})");
+  tmp.write("levels.json", R"({"format":1,"levels":[]})");  // shipped assets always have a level manifest
+  tmp.scene("Good", R"({"format":1,"objects":[{"name":"a","components":[{"type":"Text","text":"hi"}]}]})");
+  tmp.scene("Sloppy", R"({"format":1,"objects":[{"name":"a","components":[{"type":"Text","txet":"hi"}]}]})");
+  tmp.scene("Dead", R"({"format":1,"objects":[{"name":"b","components":[{"type":"Button","onClick":[{"method":"nope"}]}]}]})");
+  tmp.templ("fine", R"({"object":{"name":"f"}})");
+  tmp.templ("odd", R"({"object":{"name":"o","colour":1}})");
+  ExeRun r = runScript("--check-assets --assets \"" + tmp.dir().string() + "\"", "", tmp.dir());
+  EXPECT_EQ(r.status, 1);
+  std::string all;
+  for (const std::string& l : r.out) all += l + "\n";
+  EXPECT_NE(all.find("scene Good: ok"), std::string::npos) << all;
+  EXPECT_NE(all.find("scene Sloppy: warning: " + (tmp.dir() / "scenes" / "Sloppy.json").string() +
+                     ": /objects/0/components/0/txet: unknown field \"txet\""),
+            std::string::npos) << all;
+  EXPECT_NE(all.find("scene Dead: warning: "), std::string::npos) << all;
+  EXPECT_NE(all.find("operation \"nope\""), std::string::npos) << all;
+  EXPECT_NE(all.find("template fine: ok"), std::string::npos) << all;
+  EXPECT_NE(all.find("/object/colour: unknown object key"), std::string::npos) << all;
+  EXPECT_NE(all.find("3 problem(s)"), std::string::npos) << all;
+
+  tmp.scene("Sloppy", R"({"format":1,"objects":[]})");
+  tmp.scene("Dead", R"({"format":1,"objects":[]})");
+  tmp.templ("odd", R"({"object":{"name":"o"}})");
+  EXPECT_EQ(runScript("--check-assets --assets \"" + tmp.dir().string() + "\"", "", tmp.dir()).status, 0);
+}
+
+TEST(HeadlessExecutable, DumpSchemaListsEveryTypeWithItsFieldsKindsAndDefaults) {
+  ketest::TempAssets tmp;
+  ExeRun r = runScript("--dump-schema", "", tmp.dir());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string text;
+  for (const std::string& l : r.out) text += l;
+  json s = json::parse(text);
+  const json& text_ = s["types"]["Text"];
+  EXPECT_EQ(text_["base"], "UIGraphic");
+  EXPECT_EQ(text_["fields"]["fontSize"], json({{"kind", "int"}, {"default", 24}}));
+  EXPECT_EQ(text_["fields"]["text"]["kind"], "text");
+  EXPECT_EQ(text_["fields"]["color"]["kind"], "colour");  // inherited fields are listed too
+  const json& button = s["types"]["Button"];
+  EXPECT_EQ(button["fields"]["onClick"]["kind"]["array"]["record"]["method"], "text");
+  EXPECT_EQ(button["methods"]["press"], 0);
+  // Game types are there as well: the loader's component, with its operations.
+  ASSERT_TRUE(s["types"].contains("loadlevel"));
+  EXPECT_TRUE(s["types"]["loadlevel"]["methods"].contains("loadlv"));
+  EXPECT_EQ(s["types"]["Collider2D"]["abstract"], true);
+}

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -262,61 +263,252 @@ TEST(KvStore, TransactionThatThrowsLeavesNoTrace) {
               (std::map<std::string, int32_t>{{"money", 8}, {"skin1", 1}, {"skin4", 1}, {"after", 1}}));
 }
 
-// Another connection holding the write lock makes our writes fail the way a full or
-// read-only disk does: reported once, the values live on in memory.
-TEST(KvStore, FailingWritesAreReportedOnceAndKeptInMemory) {
-    TempDir dir;
-    const fs::path file = dir.path / "prefs.sqlite";
-    Logged log;
-    auto store = KvStore::open(file, log.sink());
-    ASSERT_TRUE(log.lines.empty());
-    sqlite3* locker = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &locker), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+// A disk that can be made full or read-only, wrapped around SQLite's own file system as the default one: the
+// store's real code meets the failures a phone's storage gives.
+struct FaultyDisk {
+    static inline bool full = false;      // every write fails as on a full disk
+    static inline bool readOnly = false;  // files open read-only, as on a read-only mount
+    static inline sqlite3_vfs* real = nullptr;
+    static inline sqlite3_vfs vfs{};
+    static inline sqlite3_io_methods io{};
 
-    store->setInt("money", 3);
-    store->setFloat("scorelv2", 9.5f);
-    store->transaction([&] { store->setInt("skin5", 1); });
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find(file.string()), std::string::npos) << log.lines[0];
-    EXPECT_NE(log.lines[0].find("money"), std::string::npos) << log.lines[0];
-    EXPECT_EQ(store->getInt("money"), 3);
-    EXPECT_EQ(store->getFloat("scorelv2"), 9.5f);
-    EXPECT_EQ(store->getInt("skin5"), 1);
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* inner() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static sqlite3_file* in(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner(); }
 
-    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
-    store->setInt("sfx", 1);
-    // After a write that succeeded, a new failure is news again.
-    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    store->setInt("music", 1);
-    EXPECT_EQ(log.lines.size(), 2u);
-    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(locker);
-    store.reset();
-    store = openQuiet(file);
-    EXPECT_EQ(store->allInts(), (std::map<std::string, int32_t>{{"sfx", 1}})) << "the failed writes never reached the file";
+    FaultyDisk() {
+        full = readOnly = false;
+        if (!real) {
+            real = sqlite3_vfs_find(nullptr);
+            vfs = *real;
+            vfs.zName = "faulty";
+            vfs.szOsFile = int(sizeof(File)) + real->szOsFile;
+            vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+                if (readOnly && (flags & SQLITE_OPEN_READWRITE))
+                    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+                const int rc = real->xOpen(real, name, in(f), flags, out);
+                f->pMethods = rc == SQLITE_OK ? &io : nullptr;
+                return rc;
+            };
+            vfs.xDelete = [](sqlite3_vfs*, const char* name, int sync) {
+                return readOnly ? SQLITE_IOERR_DELETE : real->xDelete(real, name, sync);
+            };
+            vfs.xAccess = [](sqlite3_vfs*, const char* name, int what, int* out) {
+                const int rc = real->xAccess(real, name, what, out);
+                if (readOnly && what == SQLITE_ACCESS_READWRITE) *out = 0;
+                return rc;
+            };
+            io.iVersion = 3;
+            io.xClose = [](sqlite3_file* f) { return in(f)->pMethods->xClose(in(f)); };
+            io.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return in(f)->pMethods->xRead(in(f), b, n, o); };
+            io.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+                return full ? SQLITE_FULL : in(f)->pMethods->xWrite(in(f), b, n, o);
+            };
+            io.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return in(f)->pMethods->xTruncate(in(f), n); };
+            io.xSync = [](sqlite3_file* f, int fl) { return full ? SQLITE_FULL : in(f)->pMethods->xSync(in(f), fl); };
+            io.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return in(f)->pMethods->xFileSize(in(f), s); };
+            io.xLock = [](sqlite3_file* f, int l) { return in(f)->pMethods->xLock(in(f), l); };
+            io.xUnlock = [](sqlite3_file* f, int l) { return in(f)->pMethods->xUnlock(in(f), l); };
+            io.xCheckReservedLock = [](sqlite3_file* f, int* r) { return in(f)->pMethods->xCheckReservedLock(in(f), r); };
+            io.xFileControl = [](sqlite3_file* f, int op, void* a) { return in(f)->pMethods->xFileControl(in(f), op, a); };
+            io.xSectorSize = [](sqlite3_file* f) { return in(f)->pMethods->xSectorSize(in(f)); };
+            io.xDeviceCharacteristics = [](sqlite3_file* f) { return in(f)->pMethods->xDeviceCharacteristics(in(f)); };
+            io.xShmMap = [](sqlite3_file* f, int r, int sz, int ext, void volatile** p) {
+                return in(f)->pMethods->xShmMap(in(f), r, sz, ext, p);
+            };
+            io.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return in(f)->pMethods->xShmLock(in(f), o, n, fl); };
+            io.xShmBarrier = [](sqlite3_file* f) { in(f)->pMethods->xShmBarrier(in(f)); };
+            io.xShmUnmap = [](sqlite3_file* f, int d) { return in(f)->pMethods->xShmUnmap(in(f), d); };
+            io.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return in(f)->pMethods->xFetch(in(f), o, n, p); };
+            io.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return in(f)->pMethods->xUnfetch(in(f), o, p); };
+        }
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~FaultyDisk() {
+        full = readOnly = false;
+        sqlite3_vfs_register(real, 1);
+        sqlite3_vfs_unregister(&vfs);
+    }
+};
+
+bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
+    for (const std::string& l : lines)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
 }
 
-// A transaction whose start failed must not reach the disk piecemeal once the lock goes away.
-TEST(KvStore, FailedTransactionReachesTheFileWholeOrNotAtAll) {
+// A full disk mid-session: every write says it was not saved, the values hold for the run, and all of them reach
+// the file together as soon as it can be written, even those that never had a later write of their own.
+TEST(KvStore, WritesThatFailAreKeptAndWrittenAgainOnceTheFileCanBeWritten) {
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.sqlite";
+    FaultyDisk disk;
+    Logged log;
+    auto store = KvStore::open(file, log.sink());
+    store->setRetryInterval(0);
+    ASSERT_TRUE(store->setInt("level1", 1));
+
+    FaultyDisk::full = true;
+    EXPECT_FALSE(store->setInt("money", 3));
+    EXPECT_FALSE(store->setFloat("scorelv2", 9.5f));
+    EXPECT_FALSE(store->transaction([&] {
+        store->setInt("skin5", 1);
+        store->setInt("money", 1);
+    }));
+    EXPECT_NE(store->lastError().find("full"), std::string::npos) << store->lastError();
+    EXPECT_TRUE(anyContains(log.lines, "\"money\"")) << "each failed write is reported with its key";
+    EXPECT_TRUE(anyContains(log.lines, "\"scorelv2\""));
+    EXPECT_EQ(store->getInt("money"), 1);
+    EXPECT_TRUE(store->hasUnsaved());
+    const std::string notice = store->takeNotice();
+    EXPECT_NE(notice.find("cannot be saved"), std::string::npos) << notice;
+    EXPECT_FALSE(store->retryPending());
+
+    FaultyDisk::full = false;
+    EXPECT_TRUE(store->retryPending());
+    EXPECT_FALSE(store->hasUnsaved());
+    EXPECT_TRUE(store->setInt("sfx", 1));
+    store.reset();
+    EXPECT_EQ(openQuiet(file)->allInts(),
+              (std::map<std::string, int32_t>{{"level1", 1}, {"money", 1}, {"skin5", 1}, {"sfx", 1}}));
+}
+
+TEST(KvStore, UnsavedValuesAreWrittenWhenTheRunEnds) {
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.sqlite";
+    FaultyDisk disk;
+    {
+        auto store = KvStore::open(file, nullptr);
+        FaultyDisk::full = true;
+        EXPECT_FALSE(store->setInt("money", 7));
+        EXPECT_FALSE(store->deleteKey("nothing"));
+        FaultyDisk::full = false;  // space came back; nothing else was written
+    }
+    EXPECT_EQ(openQuiet(file)->getInt("money"), 7);
+}
+
+// Another process holding the lock for a while: a write waits well past a quarter second before it counts as
+// unsaved, and what is unsaved is written once the lock is gone.
+TEST(KvStore, ALockHeldByAnotherProcessDelaysWritesButLosesNothing) {
     TempDir dir;
     const fs::path file = dir.path / "prefs.sqlite";
     Logged log;
     auto store = KvStore::open(file, log.sink());
+    store->setRetryInterval(0);
     store->setInt("money", 10);
     sqlite3* locker = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &locker), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    store->transaction([&] {
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store->transaction([&] {
         store->setInt("money", 2);
-        sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
         store->setInt("skin7", 1);
-    });
+    }));
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(KvStore::kBusyTimeoutMs - 50));
+    EXPECT_GT(KvStore::kBusyTimeoutMs, 250);
+    EXPECT_NE(store->lastError().find("locked"), std::string::npos) << store->lastError();
+    {
+        // Nothing of the transaction reached the file piecemeal.
+        sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+        auto other = openQuiet(dir.path / "prefs.sqlite");
+        EXPECT_EQ(other->allInts(), (std::map<std::string, int32_t>{{"money", 10}}));
+    }
     sqlite3_close(locker);
-    EXPECT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(store->getInt("skin7"), 1);
+    EXPECT_TRUE(store->retryPending());
     store.reset();
-    EXPECT_EQ(openQuiet(file)->allInts(), (std::map<std::string, int32_t>{{"money", 10}}));
+    EXPECT_EQ(openQuiet(file)->allInts(), (std::map<std::string, int32_t>{{"money", 2}, {"skin7", 1}}));
+}
+
+// An intact store on a read-only mount is read (the player keeps every level and the money), and the store keeps
+// trying for write access; what changed meanwhile joins the old values.
+TEST(KvStore, AStoreThatCannotBeWrittenAtStartIsStillReadAndWrittenLater) {
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.sqlite";
+    {
+        auto s = openQuiet(file);
+        s->setInt("level3", 1);
+        s->setInt("money", 12);
+        s->setFloat("scorelv3", 18.25f);
+    }
+    const std::string before = readFile(file);
+    FaultyDisk disk;
+    FaultyDisk::readOnly = true;
+    Logged log;
+    auto store = KvStore::open(file, log.sink());
+    store->setRetryInterval(0);
+    EXPECT_EQ(store->getInt("level3"), 1) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_EQ(store->getInt("money"), 12);
+    EXPECT_EQ(store->getFloat("scorelv3"), 18.25f);
+    EXPECT_FALSE(store->persistent());
+    EXPECT_NE(store->takeNotice().find("cannot be saved"), std::string::npos);
+    EXPECT_FALSE(store->setInt("money", 13));
+    EXPECT_FALSE(store->retryPending());
+    EXPECT_EQ(readFile(file), before);
+
+    FaultyDisk::readOnly = false;
+    EXPECT_TRUE(store->retryPending());
+    EXPECT_TRUE(store->persistent());
+    store.reset();
+    auto again = openQuiet(file);
+    EXPECT_EQ(again->allInts(), (std::map<std::string, int32_t>{{"level3", 1}, {"money", 13}}));
+    EXPECT_EQ(again->getFloat("scorelv3"), 18.25f);
+}
+
+// A store from a newer version of the game is not ours to judge: it stays where it is, byte for byte, and this
+// run uses a temporary store.
+TEST(KvStore, AStoreFromANewerVersionIsLeftInPlace) {
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.sqlite";
+    KvStore::open(file, nullptr)->setInt("money", 5);
+    rawExec(file, "PRAGMA user_version=2");
+    const std::string before = readFile(file);
+    Logged log;
+    {
+        auto store = KvStore::open(file, log.sink());
+        EXPECT_FALSE(store->persistent());
+        EXPECT_EQ(store->getInt("money"), 0);
+        const std::string notice = store->takeNotice();
+        EXPECT_NE(notice.find("newer version"), std::string::npos) << notice;
+        EXPECT_NE(notice.find(file.string()), std::string::npos) << notice;
+        EXPECT_FALSE(store->setInt("money", 1));
+        EXPECT_EQ(store->getInt("money"), 1);
+    }
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1"));
+}
+
+// A -wal left by some other database beside the player's file: the file is judged through a connection that
+// changes nothing, and the three files are moved aside exactly as they were.
+TEST(KvStore, AStrayLogIsNeverFoldedIntoAFileBeingRejected) {
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.sqlite";
+    {
+        auto s = openQuiet(file);
+        s->transaction([&] {
+            for (int i = 0; i < 300; ++i) s->setString("k" + std::to_string(i), std::string(100, 'p'));
+        });
+    }
+    // Another program's database, caught with its -wal still there.
+    const fs::path other = dir.path / "other.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE notes(t);"
+                               "INSERT INTO notes VALUES('x');", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string foreignWal = readFile(other.string() + "-wal");
+    ASSERT_FALSE(foreignWal.empty());
+    sqlite3_close(db);
+    writeFile(file.string() + "-wal", foreignWal);
+    const std::string original = readFile(file);
+
+    Logged log;
+    auto store = KvStore::open(file, log.sink());
+    ASSERT_TRUE(anyContains(log.lines, "moved it to")) << (log.lines.empty() ? "" : log.lines[0]);
+    const fs::path aside = file.string() + ".corrupt-1";
+    EXPECT_EQ(readFile(aside), original) << "the player's file is kept untouched";
+    EXPECT_EQ(readFile(aside.string() + "-wal"), foreignWal);
+    EXPECT_NE(store->takeNotice().find(aside.string()), std::string::npos);
 }
 
 TEST(KvStore, RowsWithUnexpectedValuesAreSkippedWithAMessage) {
@@ -358,11 +550,6 @@ const BadFile kBadFiles[] = {
     {"ForeignTable", [](const fs::path& f) { rawExec(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
     {"ForeignAppSameVersion",
      [](const fs::path& f) { rawExec(f, "CREATE TABLE kv(key, kind, value); PRAGMA user_version=1;"); }},
-    {"NewerSchema",
-     [](const fs::path& f) {
-         KvStore::open(f, nullptr)->setInt("money", 5);
-         rawExec(f, "PRAGMA user_version=2");
-     }},
     {"WrongShapeOurVersion",
      [](const fs::path& f) {
          KvStore::open(f, nullptr)->setInt("money", 5);
@@ -411,6 +598,7 @@ TEST_P(KvStoreBadFile, IsMovedAsideAndAFreshStoreWorks) {
         EXPECT_NE(log.lines[0].find(file.string() + " is unreadable"), std::string::npos) << log.lines[0];
         EXPECT_NE(log.lines[0].find(aside.string()), std::string::npos) << log.lines[0];
         EXPECT_TRUE(store->persistent());
+        EXPECT_NE(store->takeNotice().find(aside.string()), std::string::npos) << "the player is told where it went";
         EXPECT_TRUE(store->allInts().empty());
         EXPECT_EQ(store->getInt("money"), 0);
         store->setInt("money", 1);

@@ -17,8 +17,10 @@ class Counted : public ke::Component {
   std::vector<float> values;
   ke::Prefab spawn;
   static void schema(ke::Schema& s) {
-    s.field("count", &Counted::count).field("values", &Counted::values).field("spawn", &Counted::spawn);
+    s.field("count", &Counted::count).field("values", &Counted::values).field("spawn", &Counted::spawn)
+        .method("add", &Counted::add);
   }
+  void add(int n) { count += n; }
 };
 
 std::string nested(int depth) {
@@ -184,16 +186,60 @@ TEST(SceneErrors, TemplatesThatMultiplyEndInAClearErrorNamingTheFile) {
   EXPECT_EQ(e.world().objects().size(), before);
 }
 
-TEST(SceneErrors, UnknownKeysWarnWithThePlaceButLoad) {
+struct StrictCase {
+  const char* name;
+  std::string objects;  // the scene's "objects" array
+  const char* where;
+  const char* reason;
+};
+
+// Shipped assets load strictly: what a lenient load would only warn about fails with the file, place and reason.
+TEST(SceneErrors, StrictLoadingRefusesUnknownNamesAndDeadBindings) {
+  const StrictCase cases[] = {
+      {"unknown object key", R"([{"name":"x","colour":3}])", "/objects/0/colour", "unknown object key \"colour\""},
+      {"misspelt field", R"([{"name":"x","components":[{"type":"Counted","cuont":2}]}])",
+       "/objects/0/components/0/cuont", "unknown field \"cuont\" of Counted on \"x\""},
+      {"unknown field of a record",
+       R"([{"name":"x","components":[{"type":"Counted"},{"type":"Button","onClick":[{"method":"add","args":[1],"argz":[]}]}]}])",
+       "/objects/0/components/1/onClick/0/argz", "unknown field \"argz\""},
+      {"button calling nothing", R"([{"name":"x","components":[{"type":"Counted"},{"type":"Button","onClick":[{"method":"add","args":[1]},{"method":"shoot"}]}]}])",
+       "/objects/0/components/1", "onClick/1: no component of \"x\" has an operation \"shoot\""},
+      {"button calling another object", R"([{"name":"x","components":[{"type":"Button","onClick":[{"target":"y","method":"add","args":[1]}]}]},{"name":"y"}])",
+       "/objects/0/components/0", "no component of \"y\" has an operation \"add\""},
+      {"wrong number of arguments", R"([{"name":"x","components":[{"type":"Counted"},{"type":"Button","onClick":[{"method":"add"}]}]}])",
+       "/objects/0/components/1", "\"add\" on \"x\" takes 1 argument(s), the binding gives 0"},
+      {"animation event calling nothing",
+       R"([{"name":"x","components":[{"type":"Animator","clips":[{"name":"fade","events":[{"time":0.5,"method":"lod"}]}]}]}])",
+       "/objects/0/components/0", "clips/0/events/0 (clip \"fade\"): no component of \"x\" has an operation \"lod\""},
+      {"clip event calling nothing", R"([{"name":"x","components":[{"type":"Animation","clips":[{"name":"c","events":[{"method":"gone"}]}]}]}])",
+       "/objects/0/components/0", "operation \"gone\""},
+  };
   ketest::TempAssets assets;
-  assets.scene("W", R"({"format":1,"objects":[{"name":"x","colour":3,"components":[{"type":"Counted","cuont":2}]}]})");
-  ke::Engine e(assets.config());
-  e.registry().add<Counted>();
-  e.log().drain();
-  ASSERT_TRUE(e.loadSceneNow("W"));
-  auto lines = e.log().drain();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("/objects/0/colour"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("cuont"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[1].find("\"x\""), std::string::npos) << lines[1];
+  for (const StrictCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string scene = R"({"format":1,"objects":)" + c.objects + "}";
+    assets.scene("S", scene);
+    {
+      ke::Engine e(assets.config());
+      e.registry().add<Counted>();
+      e.log().drain();
+      EXPECT_FALSE(e.loadSceneNow("S"));
+      const std::string msg = e.log().all().empty() ? "" : e.log().all().back();
+      EXPECT_NE(msg.find("S.json: " + std::string(c.where) + ": "), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.reason), std::string::npos) << msg;
+      EXPECT_EQ(e.world().find("x"), nullptr);
+    }
+    // A lenient load (a tool listing every problem) warns with the same place and reason and builds the scene.
+    ke::EngineConfig lenient = assets.config();
+    lenient.strictAssets = false;
+    ke::Engine e(lenient);
+    e.registry().add<Counted>();
+    e.log().drain();
+    ASSERT_TRUE(e.loadSceneNow("S"));
+    auto lines = e.log().drain();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("warning: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.where), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+  }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/prefs_store.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "level/loadlevel.hpp"
@@ -125,3 +128,33 @@ TEST(LoaderNotice, AnyNonZeroMarkSuppressesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every NativeDialog's message.
+std::vector<std::string> dialogMessages(ke::Engine& e) {
+  std::vector<std::string> out;
+  for (auto& o : e.world().objects())
+    if (!o->destroyed())
+      if (auto* d = o->get<kestrel::NativeDialog>()) out.push_back(d->title + ": " + d->message);
+  return out;
+}
+
+}  // namespace
+
+// A store that had to be moved aside is not only in the debug log: the player is told, with where the old file is.
+TEST(LoaderNotices, TheGameSaysWhenSavedProgressCouldNotBeReadAndWhereTheOldFileIs) {
+  kestrel::test::GameFixture g;
+  std::filesystem::create_directories(g.dataDir());
+  std::ofstream(g.dataDir() / "prefs.sqlite", std::ios::binary) << std::string(4096, 'x');
+  g.boot();
+  g.startLoader();
+  g.frames(2);
+  const auto messages = dialogMessages(g.engine());
+  const std::string aside = (g.dataDir() / "prefs.sqlite.corrupt-1").string();
+  bool told = false;
+  for (const std::string& m : messages)
+    told = told || (m.rfind("Saved progress: ", 0) == 0 && m.find(aside) != std::string::npos);
+  EXPECT_TRUE(told) << (messages.empty() ? "no dialog" : messages.front());
+  EXPECT_TRUE(std::filesystem::exists(aside));
+}

@@ -3,6 +3,7 @@ lines, the spawn point, and the writing of the scene file."""
 import json
 import os
 
+import schema_check
 from levelkit import ASSETS
 
 # Where the craft sits in the view once the camera follows: 4.8 units left of the centre, so about 13 units of the
@@ -69,6 +70,7 @@ def spawn_point(spawn):
 def write_scene(name, objects, gravity=(0, 0)):
     scene = {"format": 1, "settings": {"gravity": list(gravity)}, "objects": objects}
     out = os.path.join(ASSETS, "scenes", f"{name}.json")
+    schema_check.check(scene, out)
     with open(out, "w") as f:
         json.dump(scene, f, indent=1)
         f.write("\n")

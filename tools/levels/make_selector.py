@@ -6,6 +6,7 @@ import os
 import manifest
 import menu_screens
 from menu_screens import tr
+import schema_check
 from ui import fill, image, obj, rect, text
 import shop
 
@@ -147,7 +148,9 @@ def scene():
 
 if __name__ == "__main__":
     out = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "LevelSelector.json")
+    doc = scene()
+    schema_check.check(doc, out)
     with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
+        json.dump(doc, f, indent=1)
         f.write("\n")
     print("wrote", os.path.normpath(out))

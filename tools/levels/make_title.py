@@ -11,6 +11,7 @@ import os
 import manifest
 import menu_screens
 from menu_screens import tr
+import schema_check
 from ui import fill, image, obj, rect, text
 import shop
 
@@ -253,6 +254,7 @@ def dialog():
 
 def write(rel, data):
     out = os.path.join(os.path.dirname(__file__), "..", "..", "assets", rel)
+    schema_check.check(data, out)
     with open(out, "w") as f:
         json.dump(data, f, indent=1)
         f.write("\n")

@@ -124,5 +124,8 @@ root={"name":"master","components":[master, animator],
                             {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask"},
                             pauser, {"type":"backKey","a":"UI","t":["back"]}],
                       ui_children)]}
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "levels"))
+import schema_check  # noqa: E402
+schema_check.check({"object": root}, "assets/templates/levelUI.json")
 with open("assets/templates/levelUI.json", "w") as f:
     f.write(json.dumps({"object": root}, indent=1) + "\n")

@@ -49,6 +49,7 @@ template <>
 struct Codec<AnimKey> {
   static void read(const json& j, AnimKey& k, LoadContext& c);
   static json write(const AnimKey& k, WriteContext&) { return json::array({k.time, k.value}); }
+  static json kind() { return "key"; }  // [time, value]
 };
 
 struct AnimCurve {

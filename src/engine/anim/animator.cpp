@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.hpp"
+#include "engine/message_call.hpp"
 
 namespace ke {
 
@@ -63,6 +64,8 @@ void Animator::prepare() {
 }
 
 void Animator::awake() { prepare(); }
+
+std::string Animator::validateBindings() const { return clipEventProblems(clips, gameObject()); }
 
 void Animator::onEnable() {
   prepare();

@@ -72,6 +72,7 @@ class Animator : public Component {
   float normalizedTime() const;
 
   void awake() override;
+  std::string validateBindings() const override;
   void onEnable() override;
   void lateUpdate() override;
 

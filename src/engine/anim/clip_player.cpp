@@ -1,8 +1,11 @@
 #include "engine/anim/clip_player.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/message_call.hpp"
 
 namespace ke {
+
+std::string ClipPlayer::validateBindings() const { return clipEventProblems(clips, gameObject()); }
 
 void ClipPlayer::schema(Schema& s) {
   KE_FIELDS(s, clips, clip, playAutomatically, updateMode)

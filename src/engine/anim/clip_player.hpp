@@ -33,6 +33,7 @@ class ClipPlayer : public Component {
   float time() const { return float(time_); }
 
   void awake() override;
+  std::string validateBindings() const override;
   void onEnable() override;
   void onDisable() override;
   void lateUpdate() override;

@@ -22,6 +22,7 @@ struct Codec<FloatRange> {
   static json write(const FloatRange& r, WriteContext&) {
     return r.min == r.max ? json(r.min) : json::array({r.min, r.max});
   }
+  static json kind() { return "floatOrRange"; }  // a number, or [min, max]
 };
 
 // `count` particles at once, `time` seconds into each cycle of the system.

@@ -6,6 +6,16 @@
 
 namespace ke {
 
+std::string UIButton::validateBindings() const {
+  for (size_t i = 0; i < onClick.size(); ++i) {
+    const GameObject* target = onClick[i].target.get();
+    if (!target) target = &gameObject();
+    if (std::string why = bindingProblem(*target, onClick[i].method, onClick[i].args); !why.empty())
+      return "onClick/" + std::to_string(i) + ": " + why;
+  }
+  return {};
+}
+
 Color UIButton::stateTint() const {
   if (!interactable) return disabledTint;
   return held_ ? pressedTint : Color{1, 1, 1, 1};

@@ -31,6 +31,7 @@ class UIButton : public Component {
 
   void update() override;
   void onDisable() override;
+  std::string validateBindings() const override;
 
  private:
   bool hit(Vec2 screenPx) const;
