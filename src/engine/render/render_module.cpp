@@ -66,6 +66,7 @@ bool RenderModule::attachWindow(SDL_Window* window, const Canvas::WindowOptions&
 }
 
 void RenderModule::sceneUnloading() {
+  if (shapes_) shapes_->forgetUnused();
   rendering_ = nullptr;
   hits_.clear();
 }
@@ -238,6 +239,7 @@ void RenderModule::renderFrame(bool presentAfter) {
   c.setBlend(BlendMode::Alpha);
   if (presentAfter) c.present();
   else c.flush();
+  if (shapes_) shapes_->endFrame();
 }
 
 bool RenderModule::screenshot(const std::string& path, std::string* error) {
