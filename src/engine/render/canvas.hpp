@@ -80,6 +80,12 @@ class Canvas {
   bool isHeadless() const { return surface_ != nullptr; }
   // The software renderer: blending costs per pixel, so scaled and colour-modulated copies are worth avoiding.
   bool software() const { return software_; }
+  // Caches that make a large copy take turns: true for the first asker of each frame, so a frame makes one at most.
+  bool takeCopyTurn() {
+    if (copyTurnFrame_ == frame_ + 1) return false;
+    copyTurnFrame_ = frame_ + 1;
+    return true;
+  }
   std::string rendererName() const;
   // Size of the current output (the bound render target, or the screen).
   int width() const;
@@ -132,6 +138,8 @@ class Canvas {
   // `occupied` (texture fractions, see TextureCache::occupied) limits each repeat to the parts that show.
   void drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint = {1, 1, 1, 1},
                  const std::vector<RectF>* occupied = nullptr);
+  // One texture rectangle copied unscaled (pixels), outside the batch, in the current blend mode.
+  void blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
   // Raw triangles in canvas units (transformed), optionally textured.
   void drawGeometry(SDL_Texture* tex, std::span<const SDL_Vertex> verts, std::span<const int> indices);
 
@@ -168,8 +176,6 @@ class Canvas {
   Canvas() = default;
   bool init(std::string* error);
   void use(SDL_Texture* tex, BlendMode mode);
-  // One texture rectangle copied unscaled (pixels), outside the batch, in the current blend mode.
-  void blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
   // Hands the batch's triangles [firstIndex, endIndex) to the renderer with this blend mode.
   void submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex);
   int vertex(Vec2 screen, SDL_Color c, Vec2 uv = {0, 0});
@@ -204,6 +210,7 @@ class Canvas {
   static constexpr uint64_t kBakedGlowFrames = 120;
   std::vector<BakedGlow> bakedGlows_;
   uint64_t frame_ = 0;  // frames presented
+  uint64_t copyTurnFrame_ = 0;  // frame_ + 1 when this frame's turn was taken
   bool software_ = false;
   RenderTarget* target_ = nullptr;
 
