@@ -157,6 +157,7 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
       render->render();
       render->screenshot(std::string(dir) + "/" + row.renderer + "-" + row.name + "_60.png");
     }
+    if (std::getenv("KESTREL_BENCH_TRACE")) std::fprintf(stderr, "frame %d sim %.2f draw %.2f\n", f, simMs, drawMs);
     if (f == 0) row.firstFrameMs = simMs + drawMs;
     else {
       frame.push_back(simMs + drawMs);
@@ -180,16 +181,25 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   row.drawables = render->stats().drawables;
 }
 
+// The load's warm-up as a window run gets it (it draws every frame); the measured frames then draw by hand.
+void warm(ke::Engine& e) {
+  e.setRendering(true);
+  e.module<ke::RenderModule>()->sceneStarted();
+  e.setRendering(false);
+}
+
 void runLevel(const fs::path& assets, Row& row, int maxFrames, SDL_Window* win) {
   kestrel::Proof proof = kestrel::loadProof(kestrel::proofPath(assets, row.name));
   auto t0 = Clock::now();
   kestrel::LevelRun run(assets, proof.level, proof.seed, proof.fps, proof.prefs, false);
-  row.loadMs = msSince(t0);
   if (!run.ok()) {
     row.error = run.error();
     return;
   }
   if (win && !attachGl(run.engine(), win, row.error)) return;
+  // The load's warm-up, as a window (which draws every frame) gets it; the frames below draw by hand.
+  warm(run.engine());
+  row.loadMs = msSince(t0);
   std::vector<ke::Finger> held;
   size_t next = 0;
   int64_t f = 0;
@@ -225,8 +235,9 @@ void runSynthetic(const fs::path& assets, Row& row, int maxFrames, SDL_Window* w
     if (!e->loadSceneNow("bench")) {
       row.error = "the synthetic scene did not load: " + e->log().all().back();
     } else {
-      row.loadMs = msSince(t0);
       if (!win || attachGl(*e, win, row.error)) {
+        warm(*e);
+        row.loadMs = msSince(t0);
         const int64_t ns = ke::Time::kNs;
         int64_t k = 0;
         measure(*e, row, maxFrames, [&] {
@@ -241,8 +252,8 @@ void runSynthetic(const fs::path& assets, Row& row, int maxFrames, SDL_Window* w
   fs::remove_all(dir);
 }
 
-// Start-up: the engine made, the first scene loaded and its first frame drawn and presented, against a raw SDL
-// program reaching its first present (renderer made, cleared, presented).
+// Start-up: the engine made (with its audio device), the first scene loaded and its first frame drawn and
+// presented, against a raw SDL program reaching its first present (renderer made, cleared, presented).
 void runStart(const fs::path& assets, Row& row, SDL_Window* win, bool gl) {
   const fs::path data = fs::temp_directory_path() / ("kestrel-bench-start-" + std::to_string(::getpid()));
   {
@@ -258,8 +269,12 @@ void runStart(const fs::path& assets, Row& row, SDL_Window* win, bool gl) {
     SDL_DestroyRenderer(r);
     if (surf) SDL_FreeSurface(surf);
   }
+  // As a window starts: not headless, so the audio device opens (the dummy driver) and the sounds are made.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ke::EngineConfig cfg = benchConfig(assets, data);
+  cfg.headless = false;
   auto t0 = Clock::now();
-  auto e = kestrel::makeEngine(benchConfig(assets, data));
+  auto e = kestrel::makeEngine(cfg);
   if (gl && !attachGl(*e, win, row.error)) return;
   if (!e->loadSceneNow(e->buildScenes().empty() ? "TitleScreen" : e->buildScenes().front())) {
     row.error = "the first scene did not load";

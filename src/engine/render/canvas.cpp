@@ -131,17 +131,30 @@ SDL_Texture* Canvas::makeGlow(int n, bool linear, SDL_Color tint) {
   std::vector<uint32_t> px(size_t(n) * size_t(n));
   const float half = float(n) * 0.5f;
   const uint32_t rgb = (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b;
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
-      float d = std::sqrt(dx * dx + dy * dy);
-      float a = 0;
-      if (d < 1) {
-        float f = 1 - d;
-        a = std::exp(-d * d * 5.0f) * 0.85f + f * f * 0.15f;
-        a *= std::min(1.0f, f * 4.0f);  // reach zero at the rim so quads never show an edge
+  auto alphaAt = [](float d) {
+    if (d >= 1) return 0.0f;
+    const float f = 1 - d;
+    const float a = std::exp(-d * d * 5.0f) * 0.85f + f * f * 0.15f;
+    return a * std::min(1.0f, f * 4.0f);  // reach zero at the rim so quads never show an edge
+  };
+  if (n <= kGlowSize) {
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+        px[size_t(y * n + x)] = ((uint32_t(toByte(alphaAt(std::sqrt(dx * dx + dy * dy)))) * tint.a / 255u) << 24) | rgb;
       }
-      px[size_t(y * n + x)] = ((uint32_t(toByte(a)) * tint.a / 255u) << 24) | rgb;
+  } else {
+    // Large copies: the falloff looked up by squared distance (finer than a byte of alpha can show).
+    constexpr int kSteps = 8192;
+    uint32_t table[kSteps + 1];
+    for (int i = 0; i <= kSteps; ++i)
+      table[i] = ((uint32_t(toByte(alphaAt(std::sqrt(float(i) / float(kSteps))))) * tint.a / 255u) << 24) | rgb;
+    for (int y = 0; y < n; ++y) {
+      const float dy = (float(y) + 0.5f - half) / half;
+      for (int x = 0; x < n; ++x) {
+        const float dx = (float(x) + 0.5f - half) / half, d2 = dx * dx + dy * dy;
+        px[size_t(y * n + x)] = d2 >= 1 ? rgb : table[int(d2 * float(kSteps))];
+      }
     }
   }
   SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
@@ -307,13 +320,13 @@ SDL_Texture* Canvas::bakedGlow(float diameter, SDL_Color tint) {
         // Made once the same glow was asked for on a few frames in a row: a glow that fades or grows every
         // frame stays on the stretched disc rather than making a texture a frame.
         b.streak = b.lastUsed + 1 == frame_ ? b.streak + 1 : (b.lastUsed == frame_ ? b.streak : 1);
-        if (b.streak >= 3) b.tex = makeGlow(n, false, tint);
+        if ((b.streak >= 3 || warming_) && takeCopyTurn()) b.tex = makeGlow(n, false, tint);
       }
       b.lastUsed = frame_;
       return b.tex;
     }
-  bakedGlows_.push_back({n, rgba, nullptr, frame_, 1});
-  return nullptr;
+  bakedGlows_.push_back({n, rgba, warming_ ? makeGlow(n, false, tint) : nullptr, frame_, 1});
+  return bakedGlows_.back().tex;
 }
 
 int Canvas::circleSegments(float r) const {

@@ -80,8 +80,13 @@ class Canvas {
   bool isHeadless() const { return surface_ != nullptr; }
   // The software renderer: blending costs per pixel, so scaled and colour-modulated copies are worth avoiding.
   bool software() const { return software_; }
+  // While warming (an unseen frame drawn during a scene load), caches make their copies at once, not after a few
+  // frames of the same picture.
+  void setWarming(bool on) { warming_ = on; }
+  bool warming() const { return warming_; }
   // Caches that make a large copy take turns: true for the first asker of each frame, so a frame makes one at most.
   bool takeCopyTurn() {
+    if (warming_) return true;
     if (copyTurnFrame_ == frame_ + 1) return false;
     copyTurnFrame_ = frame_ + 1;
     return true;
@@ -210,7 +215,8 @@ class Canvas {
   static constexpr uint64_t kBakedGlowFrames = 120;
   std::vector<BakedGlow> bakedGlows_;
   uint64_t frame_ = 0;  // frames presented
-  uint64_t copyTurnFrame_ = 0;  // frame_ + 1 when this frame's turn was taken
+  uint64_t copyTurnFrame_ = 0;
+  bool warming_ = false;  // frame_ + 1 when this frame's turn was taken
   bool software_ = false;
   RenderTarget* target_ = nullptr;
 

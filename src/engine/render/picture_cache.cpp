@@ -77,7 +77,7 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
   if (key != key_) {
     streak_ = key == pendingKey_ ? streak_ + 1 : 1;
     pendingKey_ = key;
-    if (streak_ < 3 || r.w * r.h > float(kMaxPixels) || !c.takeCopyTurn() || !build(c, xf, r, mode, paint)) {
+    if ((streak_ < 3 && !c.warming()) || r.w * r.h > float(kMaxPixels) || !c.takeCopyTurn() || !build(c, xf, r, mode, paint)) {
       if (key_) clear();
       live();
       return;

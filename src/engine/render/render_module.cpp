@@ -71,6 +71,14 @@ void RenderModule::sceneUnloading() {
   hits_.clear();
 }
 
+void RenderModule::sceneStarted() {
+  if (!engine_.rendering() || !canvas_) return;
+  canvas_->setWarming(true);
+  renderFrame(false);
+  canvas_->setWarming(false);
+  canvas_->clear({0, 0, 0, 1});
+}
+
 int RenderModule::addOverlay(Overlay f) {
   overlays_.emplace_back(nextOverlay_, std::move(f));
   return nextOverlay_++;

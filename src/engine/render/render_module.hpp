@@ -41,6 +41,9 @@ class RenderModule : public Module {
   void lateFrame() override;
   void render() override;
   void sceneUnloading() override;
+  // Draws the new scene once, unseen, when frames are drawn: its textures, texts and shape copies are made during
+  // the load rather than in its first frame.
+  void sceneStarted() override;
 
   // A PNG of the current frame: headless runs draw it now when frames are not drawn (Engine::setRendering(false));
   // a window draws it again, as its back buffer is undefined after presenting.

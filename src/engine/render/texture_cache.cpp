@@ -208,7 +208,7 @@ void TextureCache::clear() {
   entries_.clear();
 }
 
-SDL_Texture* TextureCache::tinted(SDL_Texture* tex, SDL_Color tint) {
+SDL_Texture* TextureCache::tinted(SDL_Texture* tex, SDL_Color tint, bool now) {
   if (!tex || !renderer_) return nullptr;
   const uint32_t rgba = (uint32_t(tint.r) << 24) | (uint32_t(tint.g) << 16) | (uint32_t(tint.b) << 8) | tint.a;
   for (Entry& e : entries_) {
@@ -217,7 +217,7 @@ SDL_Texture* TextureCache::tinted(SDL_Texture* tex, SDL_Color tint) {
       if (t.rgba == rgba) return t.tex;
     e.asked = e.askedRgba == rgba ? e.asked + 1 : 1;
     e.askedRgba = rgba;
-    if (e.asked < 3 || e.pixels.empty()) return nullptr;
+    if ((e.asked < 3 && !now) || e.pixels.empty()) return nullptr;
     constexpr size_t kTintsKept = 4;
     if (e.tints.size() >= kTintsKept) {
       SDL_DestroyTexture(e.tints.front().tex);

@@ -46,7 +46,8 @@ class TextureCache {
   // The texture with a colour baked in (as the renderer would modulate it: colour replaced, alpha scaled), so it is
   // drawn with no colour modulation, which the software renderer blends several times faster. Made once the same
   // tint was asked for three times in a row; null before that (draw `tex` tinted) and for unknown textures.
-  SDL_Texture* tinted(SDL_Texture* tex, SDL_Color tint);
+  // `now` makes it at once (a load's warm-up).
+  SDL_Texture* tinted(SDL_Texture* tex, SDL_Color tint, bool now = false);
   size_t size() const { return entries_.size(); }
   void clear();
 
