@@ -81,7 +81,8 @@ class RenderModule : public Module {
 
  private:
   void makeServices();
-  void renderFrame(bool presentAfter);
+  // `warm`: the unseen frame of a scene load: not counted, no full-screen passes, no overlays.
+  void renderFrame(bool presentAfter, bool warm = false);
   // The size the next frame is drawn at: the engine's screen headless, the window's drawable otherwise.
   void outputSize(int& w, int& h) const;
   DrawContext context(const Camera* cam);
