@@ -7,6 +7,7 @@
 
 #include "engine/render/camera.hpp"
 #include "engine/render/line_renderer.hpp"
+#include "engine/render/texture_cache.hpp"
 #include "engine/render/post_effect.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_slider.hpp"
