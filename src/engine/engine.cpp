@@ -134,6 +134,7 @@ bool Engine::loadSceneNow(const std::string& name) {
   activeScene_ = name;
   for (auto& m : modules_) m->sceneLoaded(settings);
   world_->commitScene(std::move(built));
+  for (auto& m : modules_) m->sceneStarted();
   return true;
 }
 

@@ -84,6 +84,7 @@ class Engine {
   // One frame of `realDtNs` real nanoseconds: time, starts, fixed steps, input, updates, sequences, render, end of frame.
   void frame(int64_t realDtNs);
   void setRendering(bool on) { rendering_ = on; }
+  bool rendering() const { return rendering_; }
 
   // --- scenes --------------------------------------------------------------------------------------------------------
   // Requests a scene change; it happens at the end of the frame. Unknown or broken scenes are logged and ignored.

@@ -15,6 +15,8 @@ class Module {
   virtual void render() {}
   // A new scene was committed; its file's "settings" object is given.
   virtual void sceneLoaded(const nlohmann::json& settings) {}
+  // A new scene's objects were committed (before their first frame): warm what its first frame needs.
+  virtual void sceneStarted() {}
   // The scene's objects are about to go (those that survive stay).
   virtual void sceneUnloading() {}
 };

@@ -70,9 +70,15 @@ bool measureSilent(std::string_view name, SoundId& id, float& seconds) {
 
 }  // namespace
 
+Mix_Chunk* AudioModule::chunk(SoundId id) const { return bank_ ? bank_->chunk(id) : nullptr; }
+
 AudioClipInfo AudioModule::clip(std::string_view name) {
   for (const Measured& m : measured_)
-    if (m.name == name) return m.info;
+    if (m.name == name) {
+      AudioClipInfo info = m.info;
+      info.chunk = chunk(info.id);  // made by now, perhaps
+      return info;
+    }
   AudioClipInfo info;
   if (bank_) {
     info.id = bank_->find(name);

@@ -45,7 +45,7 @@ class MixerParams {
   MixGroup group_ = MixGroup::Sfx;
 };
 
-// A sound as sources play it: its id in the bank, the chunk to mix (null when silent) and its length.
+// A sound as sources play it: its id in the bank, the chunk to mix (null when silent or not made yet) and its length.
 struct AudioClipInfo {
   SoundId id = kNoSound;
   Mix_Chunk* chunk = nullptr;
@@ -74,6 +74,8 @@ class AudioModule : public Module {
   // A sound by name ("shoot", "music", "audioMine"); an empty info when unknown. Resolve when a source plays, not per
   // frame; lengths are measured once per name.
   AudioClipInfo clip(std::string_view name);
+  // The chunk to mix for a sound; null while it is still being made (or with no device).
+  Mix_Chunk* chunk(SoundId id) const;
   // A channel of the group on the device (an unbound, silent one without a device).
   SoundChannel newChannel(MixGroup g);
 

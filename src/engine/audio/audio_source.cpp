@@ -55,6 +55,7 @@ void AudioSource::play() {
   elapsedBeforeNs_ = 0;
   runningSinceNs_ = now();
   appliedVolume_ = volume;
+  info_.chunk = engine().module<AudioModule>()->chunk(info_.id);
   channel_.setClip(info_.chunk);
   channel_.setLoop(loop);
   channel_.setVolume(std::clamp(volume, 0.0f, 1.0f));
@@ -118,6 +119,15 @@ void AudioSource::update() {
     channel_.setVolume(std::clamp(volume, 0.0f, 1.0f));
   }
   if (playing_ && !loop && !paused_ && !isPlaying()) playing_ = false;
+  // Sounds are made on a worker at start-up: a loop asked for before its sound existed starts once it does.
+  // (What the game sees, playing and time, never depended on it.)
+  if (playing_ && loop && !paused_ && !info_.chunk && hasChannel_)
+    if (AudioModule* m = engine().module<AudioModule>(); m && (info_.chunk = m->chunk(info_.id))) {
+      channel_.setClip(info_.chunk);
+      channel_.setLoop(true);
+      channel_.setVolume(std::clamp(volume, 0.0f, 1.0f));
+      channel_.play();
+    }
 }
 
 }  // namespace ke

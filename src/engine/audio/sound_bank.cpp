@@ -19,47 +19,75 @@ constexpr Alias kAliases[] = {{"audioMine", "mine"}, {"shieldWin", "shield"}};
 
 SoundBank::SoundBank(AudioDevice& device) {
   const bool live = device.active();
-  const int rate = live ? device.frequency() : 44100;
-  const int channels = live ? device.outputChannels() : 2;
-  auto add = [&](std::string_view name, const Pcm& pcm) {
-    Sound s;
-    s.name = std::string(name);
-    s.seconds = pcm.seconds();
-    if (live) {
-      s.pcm = synth::toPcm16(pcm, channels);
-      s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), Uint32(s.pcm.size() * sizeof(int16_t)));
-    }
-    sounds_.push_back(std::move(s));
-  };
-  sounds_.reserve(synth::effectNames().size() + 1);
   for (std::string_view n : synth::effectNames()) {
-    if (live) add(n, synth::renderEffect(n, rate));
-    else sounds_.push_back(Sound{std::string(n), {}, nullptr, 0});
+    sounds_.push_back(std::make_unique<Sound>());
+    sounds_.back()->name = std::string(n);
   }
-  if (live) add("music", synth::renderMusic(rate));
-  else sounds_.push_back(Sound{"music", {}, nullptr, 0});
+  sounds_.push_back(std::make_unique<Sound>());
+  sounds_.back()->name = "music";
+  if (!live) {
+    for (auto& s : sounds_) s->ready = true;
+    return;
+  }
+  const int rate = device.frequency(), channels = device.outputChannels();
+  sounds_.back()->seconds = synth::musicSeconds(rate);
+  worker_ = std::thread([this, rate, channels] { render(rate, channels); });
+}
+
+// The worker: effects first (short, wanted at the first tap), the music loop last.
+void SoundBank::render(int rate, int channels) {
+  for (auto& s : sounds_) {
+    if (stop_) return;
+    const Pcm pcm = s->name == "music" ? synth::renderMusic(rate) : synth::renderEffect(s->name, rate);
+    s->seconds = pcm.seconds();
+    s->pcm = synth::toPcm16(pcm, channels);
+    s->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s->pcm.data()), Uint32(s->pcm.size() * sizeof(int16_t)));
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      s->ready.store(true, std::memory_order_release);
+    }
+    made_.notify_all();
+  }
 }
 
 SoundBank::~SoundBank() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
   // Mix_FreeChunk halts any voice still playing it; the samples are ours and go with the vector.
-  for (Sound& s : sounds_)
-    if (s.chunk) Mix_FreeChunk(s.chunk);
+  for (auto& s : sounds_)
+    if (s->ready && s->chunk) Mix_FreeChunk(s->chunk);
 }
 
 SoundId SoundBank::find(std::string_view name) const {
   for (const Alias& a : kAliases)
     if (a.alias == name) name = a.name;
   for (size_t i = 0; i < sounds_.size(); ++i)
-    if (sounds_[i].name == name) return SoundId(i);
+    if (sounds_[i]->name == name) return SoundId(i);
   return kNoSound;
 }
 
 Mix_Chunk* SoundBank::chunk(SoundId id) const {
-  return id >= 0 && size_t(id) < sounds_.size() ? sounds_[size_t(id)].chunk : nullptr;
+  if (id < 0 || size_t(id) >= sounds_.size()) return nullptr;
+  const Sound& s = *sounds_[size_t(id)];
+  return s.ready.load(std::memory_order_acquire) ? s.chunk : nullptr;
 }
 
 float SoundBank::seconds(SoundId id) const {
-  return id >= 0 && size_t(id) < sounds_.size() ? sounds_[size_t(id)].seconds : 0.0f;
+  if (id < 0 || size_t(id) >= sounds_.size()) return 0.0f;
+  const Sound& s = *sounds_[size_t(id)];
+  if (s.name == "music" || s.ready.load(std::memory_order_acquire)) return s.seconds;
+  std::unique_lock<std::mutex> lock(mutex_);
+  made_.wait(lock, [&s] { return s.ready.load(std::memory_order_acquire); });
+  return s.seconds;
+}
+
+void SoundBank::waitAll() const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  made_.wait(lock, [this] {
+    for (const auto& s : sounds_)
+      if (!s->ready.load(std::memory_order_acquire)) return false;
+    return true;
+  });
 }
 
 }  // namespace ke

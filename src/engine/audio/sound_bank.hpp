@@ -1,8 +1,15 @@
 #pragma once
-// The game's sounds, synthesised once at start-up in the device's format and kept as mixer chunks.
+// The game's sounds, synthesised in the device's format on a worker thread of their own (so the first frame does
+// not wait for them) and kept as mixer chunks. The worker touches nothing but the bank's own samples; names and
+// lengths answer at once, the same on every run, and a chunk is there once the worker has made it.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -16,7 +23,7 @@ constexpr SoundId kNoSound = -1;
 
 class SoundBank {
  public:
-  // Renders every effect and the music loop; with a silent device it only records the names.
+  // Starts rendering every effect and the music loop; with a silent device it only records the names.
   explicit SoundBank(AudioDevice& device);
   ~SoundBank();
   SoundBank(const SoundBank&) = delete;
@@ -25,10 +32,13 @@ class SoundBank {
   // By effect name ("shoot"), "music", or a resource alias ("audioMine"); kNoSound when unknown.
   // Resolve names when a scene loads, not per frame.
   SoundId find(std::string_view name) const;
-  // Null on a silent device.
+  // Null on a silent device, and until the worker has made it.
   Mix_Chunk* chunk(SoundId id) const;
+  // The sound's length in seconds; waits for an effect not made yet (the music's is known without rendering).
   float seconds(SoundId id) const;
   size_t size() const { return sounds_.size(); }
+  // Waits until every sound is made.
+  void waitAll() const;
 
  private:
   struct Sound {
@@ -36,8 +46,15 @@ class SoundBank {
     std::vector<int16_t> pcm;  // owned here; the chunk points into it
     Mix_Chunk* chunk = nullptr;
     float seconds = 0;
+    std::atomic<bool> ready{false};
   };
-  std::vector<Sound> sounds_;
+  void render(int rate, int channels);
+
+  std::vector<std::unique_ptr<Sound>> sounds_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable made_;
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
 };
 
 }  // namespace ke

@@ -436,12 +436,21 @@ void arpNote(Loop& m, double at, int midi, float gain) {
 
 }  // namespace
 
+namespace {
+size_t musicFrames(int rate) { return size_t(std::llround(60.0 / kBpm * 4 * kBars * rate)); }
+}  // namespace
+
+float musicSeconds(int rate) {
+  rate = std::clamp(rate, 8000, 192000);
+  return float(musicFrames(rate)) / float(rate);
+}
+
 Pcm renderMusic(int rate) {
   rate = std::clamp(rate, 8000, 192000);
   const double beat = 60.0 / kBpm;
   Loop m;
   m.rate = rate;
-  m.frames = size_t(std::llround(beat * 4 * kBars * rate));
+  m.frames = musicFrames(rate);
   m.l.assign(m.frames, 0.0f);
   m.r.assign(m.frames, 0.0f);
 

@@ -24,6 +24,8 @@ std::span<const std::string_view> effectNames();
 Pcm renderEffect(std::string_view name, int rate);
 // The music loop (stereo), seamless when repeated; about 10 s.
 Pcm renderMusic(int rate);
+// Its length, without rendering it (the same as renderMusic(rate).seconds()).
+float musicSeconds(int rate);
 // 16-bit samples for a device with `channels` outputs (mono is duplicated, stereo folded down).
 std::vector<int16_t> toPcm16(const Pcm& pcm, int channels);
 

@@ -1,6 +1,7 @@
 #include "engine/physics/physics2d.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -163,6 +164,8 @@ void Physics2D::applyEffectors() {
 // Box2D settles contacts at the start of a step, from the poses the step starts with (after teleports); our own
 // overlap pass looks at the same poses, and the reports of both go out once the step is done.
 void Physics2D::fixedStep() {
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
   sync();
   applyEffectors();
   for (Rigidbody2D* rb : bodies_) {
@@ -174,12 +177,17 @@ void Physics2D::fixedStep() {
   overlapPass();
   const float dt = engine_.time().fixedDeltaTime();
   beginMoves(dt);
+  const auto s0 = Clock::now();
   world_->Step(dt, kVelocityIterations, kPositionIterations);
+  const auto s1 = Clock::now();
   endMoves();
   writeBack();
   gatherTouches();
   diffTouches();
   dispatchEvents();
+  stepStats_.steps++;
+  stepStats_.box2dNs += std::chrono::duration_cast<std::chrono::nanoseconds>(s1 - s0).count();
+  stepStats_.stepNs += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
 }
 
 // Kinematic move-to: the velocity that covers the distance in this step, then the exact target and the body's own

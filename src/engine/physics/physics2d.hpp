@@ -81,6 +81,17 @@ class Physics2D : public Module {
   // Brings Box2D up to date with transforms and fields; runs before every step and query.
   void sync();
 
+  // What the steps cost, for the benchmark: totals since the last reset, in nanoseconds of wall time.
+  struct StepStats {
+    int64_t steps = 0;
+    int64_t stepNs = 0;   // the whole fixedStep: sync, effectors, overlaps, Box2D, write-back, reports
+    int64_t box2dNs = 0;  // b2World::Step alone
+  };
+  const StepStats& stepStats() const { return stepStats_; }
+  void resetStepStats() { stepStats_ = {}; }
+  // The Box2D world, read-only: the benchmark copies it into a world of its own.
+  const b2World& box2d() const { return *world_; }
+
   // --- used by the components ---------------------------------------------------------------------------------
   void addBody(Rigidbody2D& rb);
   void removeBody(Rigidbody2D& rb);
@@ -163,6 +174,7 @@ class Physics2D : public Module {
   uint64_t epoch_ = 0;          // bumps whenever a component's memory goes (or the scene goes)
   uint64_t dispatchEpoch_ = 0;  // epoch when the current reports were prepared
   int depth_ = 0;               // inside a report
+  StepStats stepStats_;
 };
 
 }  // namespace ke

@@ -120,6 +120,8 @@ bool Canvas::init(std::string* error) {
   idx_.reserve(16384);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   glowTex_ = makeGlow(kGlowSize, true);
   for (int i = 0; i < 6; ++i) glowSmall_[i] = makeGlow(kGlowSizes[i], false);
   if (!glowTex_) {
@@ -129,21 +131,36 @@ bool Canvas::init(std::string* error) {
   return true;
 }
 
-SDL_Texture* Canvas::makeGlow(int n, bool linear) {
-  // Soft disc: white, alpha falling off smoothly to zero at the rim.
+SDL_Texture* Canvas::makeGlow(int n, bool linear, SDL_Color tint) {
+  // Soft disc: alpha falling off smoothly to zero at the rim. White unless a tint is baked in (as the renderer
+  // would modulate it: colour replaced, alpha scaled).
   std::vector<uint32_t> px(size_t(n) * size_t(n));
   const float half = float(n) * 0.5f;
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
-      float d = std::sqrt(dx * dx + dy * dy);
-      float a = 0;
-      if (d < 1) {
-        float f = 1 - d;
-        a = std::exp(-d * d * 5.0f) * 0.85f + f * f * 0.15f;
-        a *= std::min(1.0f, f * 4.0f);  // reach zero at the rim so quads never show an edge
+  const uint32_t rgb = (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b;
+  auto alphaAt = [](float d) {
+    if (d >= 1) return 0.0f;
+    const float f = 1 - d;
+    const float a = std::exp(-d * d * 5.0f) * 0.85f + f * f * 0.15f;
+    return a * std::min(1.0f, f * 4.0f);  // reach zero at the rim so quads never show an edge
+  };
+  if (n <= kGlowSize) {
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+        px[size_t(y * n + x)] = ((uint32_t(toByte(alphaAt(std::sqrt(dx * dx + dy * dy)))) * tint.a / 255u) << 24) | rgb;
       }
-      px[size_t(y * n + x)] = (uint32_t(toByte(a)) << 24) | 0x00ffffffu;
+  } else {
+    // Large copies: the falloff looked up by squared distance (finer than a byte of alpha can show).
+    constexpr int kSteps = 8192;
+    uint32_t table[kSteps + 1];
+    for (int i = 0; i <= kSteps; ++i)
+      table[i] = ((uint32_t(toByte(alphaAt(std::sqrt(float(i) / float(kSteps))))) * tint.a / 255u) << 24) | rgb;
+    for (int y = 0; y < n; ++y) {
+      const float dy = (float(y) + 0.5f - half) / half;
+      for (int x = 0; x < n; ++x) {
+        const float dx = (float(x) + 0.5f - half) / half, d2 = dx * dx + dy * dy;
+        px[size_t(y * n + x)] = d2 >= 1 ? rgb : table[int(d2 * float(kSteps))];
+      }
     }
   }
   SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
@@ -155,6 +172,8 @@ SDL_Texture* Canvas::makeGlow(int n, bool linear) {
 }
 
 Canvas::~Canvas() {
+  for (BakedGlow& b : bakedGlows_)
+    if (b.tex) SDL_DestroyTexture(b.tex);
   for (SDL_Texture* t : glowSmall_)
     if (t) SDL_DestroyTexture(t);
   if (glowTex_) SDL_DestroyTexture(glowTex_);
@@ -200,13 +219,69 @@ void Canvas::flush() {
     // ignores additive and multiply blending. A 1/500 px nudge keeps such quads on the triangle path.
     for (size_t i = 1; i < verts_.size(); i += 2) verts_[i].position.x += 0.002f;
   }
-  if (batchTex_) SDL_SetTextureBlendMode(batchTex_, m);
-  else SDL_SetRenderDrawBlendMode(renderer_, m);
-  SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
-  stats_.submits++;
-  stats_.triangles += int(idx_.size() / 3);
+  if (batchTex_) {
+    submit(m, 0, idx_.size());
+  } else if (batchBlend_ == BlendMode::Alpha) {
+    // Opaque colour blended is the colour itself: large runs of wholly opaque triangles are written without
+    // blending, which the software renderer fills about three times faster. Runs keep their order, so the picture
+    // is the same; small opaque pieces stay in the blended run (a submit costs more than they would save).
+    runs_.clear();
+    for (size_t t = 0; t < idx_.size(); t += 3) {
+      const SDL_Vertex &a = verts_[size_t(idx_[t])], &b = verts_[size_t(idx_[t + 1])], &c = verts_[size_t(idx_[t + 2])];
+      const bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
+      const float area = opaque ? 0.5f * std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                                   (c.position.x - a.position.x) * (b.position.y - a.position.y))
+                                : 0.0f;
+      if (runs_.empty() || runs_.back().opaque != opaque) runs_.push_back({t, t, opaque, 0});
+      runs_.back().end = t + 3;
+      runs_.back().area += area;
+    }
+    constexpr float kWorthAlone = 4096;  // px²
+    size_t start = 0;
+    bool plainRun = false;
+    for (const Run& r : runs_) {
+      const bool plain = r.opaque && r.area >= kWorthAlone;
+      if (r.begin > start && plain != plainRun) {
+        submit(plainRun ? SDL_BLENDMODE_NONE : m, start, r.begin);
+        start = r.begin;
+      }
+      plainRun = plain;
+    }
+    submit(plainRun ? SDL_BLENDMODE_NONE : m, start, idx_.size());
+  } else {
+    submit(m, 0, idx_.size());
+  }
   verts_.clear();
   idx_.clear();
+}
+
+void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+  flush();
+  const SDL_BlendMode m = toSdl(blend_);
+  SDL_SetTextureBlendMode(tex, m);
+  SDL_RenderCopy(renderer_, tex, &src, &dst);
+  if (record_) {
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(tex, &r, &g, &b);
+    SDL_GetTextureAlphaMod(tex, &a);
+    Submit s{tex, m, Submit::Kind::Copy, {r, g, b, a}, nullptr, {}, {}};
+    s.src = src;
+    s.dst = dst;
+    record_->push_back(std::move(s));
+  }
+  stats_.submits++;
+}
+
+void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
+  if (endIndex <= firstIndex) return;
+  if (batchTex_) SDL_SetTextureBlendMode(batchTex_, m);
+  else SDL_SetRenderDrawBlendMode(renderer_, m);
+  const int* idx = idx_.data() + firstIndex;
+  const int n = int(endIndex - firstIndex);
+  SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), idx, n);
+  if (record_) record_->push_back({batchTex_, m, Submit::Kind::Geometry, {}, nullptr, verts_, std::vector<int>(idx, idx + n)});
+  stats_.submits++;
+  stats_.triangles += n / 3;
 }
 
 int Canvas::vertex(Vec2 p, SDL_Color c, Vec2 uv) {
@@ -225,11 +300,39 @@ void Canvas::clear(Color c) {
   SDL_Color s = toSdlColor(c);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_RenderClear(renderer_);
+  if (record_) record_->push_back({nullptr, SDL_BLENDMODE_NONE, Submit::Kind::Clear, s, nullptr, {}, {}});
 }
 
 void Canvas::present() {
   flush();
   SDL_RenderPresent(renderer_);
+  ++frame_;
+  // Baked glows not drawn for a while go (a scene that is gone, a size no longer used).
+  std::erase_if(bakedGlows_, [this](BakedGlow& b) {
+    if (frame_ - b.lastUsed <= kBakedGlowFrames) return false;
+    if (b.tex) SDL_DestroyTexture(b.tex);
+    return true;
+  });
+}
+
+SDL_Texture* Canvas::bakedGlow(float diameter, SDL_Color tint) {
+  // Sizes in steps of about 3% (24 a doubling), so a glow keeps its copy while the view barely zooms.
+  const float k = std::round(std::log2(diameter / float(kGlowSize)) * 24.0f);
+  const int n = std::min(2048, int(std::lround(float(kGlowSize) * std::exp2(k / 24.0f))));
+  const uint32_t rgba = (uint32_t(tint.r) << 24) | (uint32_t(tint.g) << 16) | (uint32_t(tint.b) << 8) | tint.a;
+  for (BakedGlow& b : bakedGlows_)
+    if (b.size == n && b.rgba == rgba) {
+      if (!b.tex) {
+        // Made once the same glow was asked for on a few frames in a row: a glow that fades or grows every
+        // frame stays on the stretched disc rather than making a texture a frame.
+        b.streak = b.lastUsed + 1 == frame_ ? b.streak + 1 : (b.lastUsed == frame_ ? b.streak : 1);
+        if ((b.streak >= 3 || warming_) && takeCopyTurn()) b.tex = makeGlow(n, false, tint);
+      }
+      b.lastUsed = frame_;
+      return b.tex;
+    }
+  bakedGlows_.push_back({n, rgba, warming_ ? makeGlow(n, false, tint) : nullptr, frame_, 1});
+  return bakedGlows_.back().tex;
 }
 
 int Canvas::circleSegments(float r) const {
@@ -504,6 +607,22 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
   const Vec2 p = xf_.apply(c);
   const float r = radius * xf_.meanScale();
   if (r < 0.5f) return;
+  const SDL_Color sc = toSdlColor(col);
+  if (software_ && 2.0f * r > float(kGlowSize))
+    if (SDL_Texture* baked = bakedGlow(2.0f * r, sc)) {
+      // Drawn at its own size, colour included: a plain additive blit.
+      int n = 0;
+      SDL_QueryTexture(baked, nullptr, nullptr, &n, nullptr);
+      const float x0 = std::round(p.x - 0.5f * float(n)), y0 = std::round(p.y - 0.5f * float(n));
+      use(baked, BlendMode::Add);
+      const SDL_Color white{255, 255, 255, 255};
+      const int a = vertex({x0, y0}, white, {0, 0});
+      vertex({x0 + float(n), y0}, white, {1, 0});
+      vertex({x0 + float(n), y0 + float(n)}, white, {1, 1});
+      vertex({x0, y0 + float(n)}, white, {0, 1});
+      quad(a, a + 1, a + 2, a + 3);
+      return;
+    }
   SDL_Texture* tex = glowTex_;
   for (int i = 0; i < 6; ++i)
     if (glowSmall_[i] && 2.0f * r <= float(kGlowSizes[i])) {
@@ -511,7 +630,6 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
       break;
     }
   use(tex, BlendMode::Add);
-  const SDL_Color sc = toSdlColor(col);
   const int a = vertex({p.x - r, p.y - r}, sc, {0, 0});
   vertex({p.x + r, p.y - r}, sc, {1, 0});
   vertex({p.x + r, p.y + r}, sc, {1, 1});
@@ -554,7 +672,8 @@ void Canvas::drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint, con
   quad(a, a + 1, a + 2, a + 3);
 }
 
-void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint) {
+void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint,
+                       const std::vector<RectF>* occupied) {
   if (!tex || tile.x <= 0 || tile.y <= 0 || dst.w <= 0 || dst.h <= 0) return;
   if (xf_.b == 0 && xf_.c == 0 && !(xf_.a == 1 && xf_.d == 1 && xf_.tx == 0 && xf_.ty == 0)) {
     // Tile in output pixels: the pieces stay upright blits. (SDL 2.26's software renderer also crashes on
@@ -567,9 +686,56 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
     const Vec2 o{xf_.a < 0 ? -offset.x : offset.x, xf_.d < 0 ? -offset.y : offset.y};
     const Affine2 saved = xf_;
     xf_ = Affine2::identity();
-    drawTiled(tex, out, t, o, tint);
+    drawTiled(tex, out, t, o, tint, occupied);
     xf_ = saved;
     return;
+  }
+  // A tile within a pixel of the texture's own size on an upright output is drawn at exactly that size, on whole
+  // pixels, with plain copies: every piece an unscaled blit. The pattern moves by less than a pixel per tile.
+  if (xf_.a == 1 && xf_.d == 1 && xf_.b == 0 && xf_.c == 0) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (tw > 0 && th > 0 && std::fabs(tile.x - float(tw)) <= 1.0f && std::fabs(tile.y - float(th)) <= 1.0f) {
+      const int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
+      const int x1 = std::min(int(std::lround(dst.right())), width()), y1 = std::min(int(std::lround(dst.bottom())), height());
+      // Pixel of the texture at the rectangle's corner.
+      const int ox = int(std::lround((offset.x - std::floor(offset.x)) * float(tw))) % tw;
+      const int oy = int(std::lround((offset.y - std::floor(offset.y)) * float(th))) % th;
+      const SDL_Color c = toSdlColor(tint);
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      auto copy = [&](SDL_Rect src, SDL_Rect out) {
+        // Cut to the output: off-screen parts cost nothing.
+        if (out.x < 0) src.x -= out.x, src.w += out.x, out.w += out.x, out.x = 0;
+        if (out.y < 0) src.y -= out.y, src.h += out.y, out.h += out.y, out.y = 0;
+        if (out.x + out.w > x1) src.w -= out.x + out.w - x1, out.w = x1 - out.x;
+        if (out.y + out.h > y1) src.h -= out.y + out.h - y1, out.h = y1 - out.y;
+        if (out.w > 0 && out.h > 0) blit(tex, src, out);
+      };
+      for (int ty = y0 - oy; ty < y1; ty += th) {
+        if (ty + th <= std::max(y0, 0)) continue;
+        for (int tx = x0 - ox; tx < x1; tx += tw) {
+          if (tx + tw <= std::max(x0, 0)) continue;
+          if (!occupied) {
+            const int ax = std::max(tx, x0), ay = std::max(ty, y0);
+            const int bx = std::min(tx + tw, x1), by = std::min(ty + th, y1);
+            copy({ax - tx, ay - ty, bx - ax, by - ay}, {ax, ay, bx - ax, by - ay});
+            continue;
+          }
+          for (const RectF& o : *occupied) {
+            const int sx = int(std::lround(o.x * float(tw))), sy = int(std::lround(o.y * float(th)));
+            const int sw = int(std::lround(o.right() * float(tw))) - sx, sh = int(std::lround(o.bottom() * float(th))) - sy;
+            int ax = std::max(tx + sx, x0), ay = std::max(ty + sy, y0);
+            int bx = std::min(tx + sx + sw, x1), by = std::min(ty + sy + sh, y1);
+            if (bx <= ax || by <= ay) continue;
+            copy({ax - tx, ay - ty, bx - ax, by - ay}, {ax, ay, bx - ax, by - ay});
+          }
+        }
+      }
+      SDL_SetTextureColorMod(tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex, 255);
+      return;
+    }
   }
   // Texture coordinate at the rectangle's corner is `offset`; cut the rectangle where it crosses a whole number.
   const float u0 = offset.x, u1 = offset.x + dst.w / tile.x;
@@ -580,6 +746,18 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
     for (float tu = std::floor(u0); tu < u1; tu += 1) {
       const float ua = std::max(tu, u0), ub = std::min(tu + 1, u1);
       if (ub <= ua) continue;
+      if (occupied) {
+        // Only the parts of this repeat that hold something: the rest would blend nothing.
+        for (const RectF& o : *occupied) {
+          const float oa = std::max(tu + o.x, ua), ob = std::min(tu + o.right(), ub);
+          const float pa = std::max(tv + o.y, va), pb = std::min(tv + o.bottom(), vb);
+          if (ob <= oa || pb <= pa) continue;
+          RectF part{dst.x + (oa - u0) * tile.x, dst.y + (pa - v0) * tile.y, (ob - oa) * tile.x, (pb - pa) * tile.y};
+          RectF uv{oa - tu, pa - tv, ob - oa, pb - pa};
+          drawTextureRect(tex, part, tint, &uv);
+        }
+        continue;
+      }
       RectF piece{dst.x + (ua - u0) * tile.x, dst.y + (va - v0) * tile.y, (ub - ua) * tile.x, (vb - va) * tile.y};
       RectF uv{ua - tu, va - tv, ub - ua, vb - va};
       drawTextureRect(tex, piece, tint, &uv);
@@ -603,6 +781,7 @@ void Canvas::setTarget(RenderTarget* target) {
   flush();
   SDL_SetRenderTarget(renderer_, target && target->valid() ? target->texture() : nullptr);
   target_ = target && target->valid() ? target : nullptr;
+  if (record_) record_->push_back({nullptr, SDL_BLENDMODE_NONE, Submit::Kind::Target, {}, target_ ? target_->texture() : nullptr, {}, {}});
 }
 
 bool Canvas::readPixels(std::vector<uint32_t>& out, int& w, int& h) {

@@ -78,6 +78,19 @@ class Canvas {
 
   SDL_Renderer* renderer() const { return renderer_; }
   bool isHeadless() const { return surface_ != nullptr; }
+  // The software renderer: blending costs per pixel, so scaled and colour-modulated copies are worth avoiding.
+  bool software() const { return software_; }
+  // While warming (an unseen frame drawn during a scene load), caches make their copies at once, not after a few
+  // frames of the same picture.
+  void setWarming(bool on) { warming_ = on; }
+  bool warming() const { return warming_; }
+  // Caches that make a large copy take turns: true for the first asker of each frame, so a frame makes one at most.
+  bool takeCopyTurn() {
+    if (warming_) return true;
+    if (copyTurnFrame_ == frame_ + 1) return false;
+    copyTurnFrame_ = frame_ + 1;
+    return true;
+  }
   std::string rendererName() const;
   // Size of the current output (the bound render target, or the screen).
   int width() const;
@@ -127,7 +140,11 @@ class Canvas {
   void drawTexture(SDL_Texture* tex, const SpriteDraw& d);
   void drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint = {1, 1, 1, 1}, const RectF* uv = nullptr);
   // Repeats the texture over dst; tile is the size of one repeat, offset shifts the pattern in tile units.
-  void drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint = {1, 1, 1, 1});
+  // `occupied` (texture fractions, see TextureCache::occupied) limits each repeat to the parts that show.
+  void drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint = {1, 1, 1, 1},
+                 const std::vector<RectF>* occupied = nullptr);
+  // One texture rectangle copied unscaled (pixels), outside the batch, in the current blend mode.
+  void blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
   // Raw triangles in canvas units (transformed), optionally textured.
   void drawGeometry(SDL_Texture* tex, std::span<const SDL_Vertex> verts, std::span<const int> indices);
 
@@ -141,6 +158,19 @@ class Canvas {
   uint32_t readPixel(int x, int y);
   bool savePng(const std::string& path, std::string* error = nullptr);
 
+  // Every submit as made (for the benchmark's raw SDL replay); null stops recording.
+  struct Submit {
+    SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    enum class Kind : uint8_t { Geometry, Clear, Target, Copy } kind = Kind::Geometry;
+    SDL_Color clearColor{0, 0, 0, 0};  // Clear; Copy: the texture's colour and alpha modulation
+    SDL_Texture* target = nullptr;     // Target: the texture drawn into from now on (null: the screen)
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    SDL_Rect src{}, dst{};  // Copy
+  };
+  void record(std::vector<Submit>* into) { record_ = into; }
+
   SDL_Texture* glowTexture() const { return glowTex_; }
   const Stats& stats() const { return stats_; }
   void resetStats() { stats_ = {}; }
@@ -151,6 +181,8 @@ class Canvas {
   Canvas() = default;
   bool init(std::string* error);
   void use(SDL_Texture* tex, BlendMode mode);
+  // Hands the batch's triangles [firstIndex, endIndex) to the renderer with this blend mode.
+  void submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex);
   int vertex(Vec2 screen, SDL_Color c, Vec2 uv = {0, 0});
   void tri(int a, int b, int c);
   void quad(int a, int b, int c, int d) { tri(a, b, c); tri(a, c, d); }
@@ -169,7 +201,23 @@ class Canvas {
   // Smaller copies drawn near their own size with nearest sampling: much cheaper on the software renderer.
   static constexpr int kGlowSizes[6] = {16, 24, 32, 48, 64, 96};
   SDL_Texture* glowSmall_[6] = {};
-  SDL_Texture* makeGlow(int n, bool linear);
+  SDL_Texture* makeGlow(int n, bool linear, SDL_Color tint = {255, 255, 255, 255});
+  // Glows larger than the disc texture, on the software renderer: a copy at their drawn size with the colour baked
+  // in, so they are blitted unscaled and unmodulated. Null until the same glow was asked for on a few frames.
+  SDL_Texture* bakedGlow(float diameter, SDL_Color tint);
+  struct BakedGlow {
+    int size;
+    uint32_t rgba;
+    SDL_Texture* tex;
+    uint64_t lastUsed;
+    int streak;
+  };
+  static constexpr uint64_t kBakedGlowFrames = 120;
+  std::vector<BakedGlow> bakedGlows_;
+  uint64_t frame_ = 0;  // frames presented
+  uint64_t copyTurnFrame_ = 0;
+  bool warming_ = false;  // frame_ + 1 when this frame's turn was taken
+  bool software_ = false;
   RenderTarget* target_ = nullptr;
 
   Affine2 xf_;
@@ -186,7 +234,14 @@ class Canvas {
   std::vector<Vec2> scr_, shape_, mitre_;
   std::vector<int> triIdx_, triWork_;
   std::vector<SDL_Color> cols_;
+  struct Run {
+    size_t begin, end;  // indices into idx_
+    bool opaque;
+    float area;  // px²
+  };
+  std::vector<Run> runs_;
   Stats stats_;
+  std::vector<Submit>* record_ = nullptr;
 };
 
 }  // namespace ke

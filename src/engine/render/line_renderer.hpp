@@ -3,6 +3,7 @@
 // running from startColor to endColor (both multiplied by `color`), optionally closed and glowing.
 #include <vector>
 
+#include "engine/render/picture_cache.hpp"
 #include "engine/render/renderer2d.hpp"
 
 namespace ke {
@@ -32,6 +33,7 @@ class LineRenderer : public Renderer2D {
 
  private:
   std::vector<Vec2> pts_;  // reused every frame
+  PictureCache glowPicture_, linePicture_;  // while the line stands still
 };
 
 }  // namespace ke

@@ -66,8 +66,17 @@ bool RenderModule::attachWindow(SDL_Window* window, const Canvas::WindowOptions&
 }
 
 void RenderModule::sceneUnloading() {
+  if (shapes_) shapes_->forgetUnused();
   rendering_ = nullptr;
   hits_.clear();
+}
+
+void RenderModule::sceneStarted() {
+  if (!engine_.rendering() || !canvas_) return;
+  canvas_->setWarming(true);
+  renderFrame(false, true);
+  canvas_->setWarming(false);
+  canvas_->clear({0, 0, 0, 1});
 }
 
 int RenderModule::addOverlay(Overlay f) {
@@ -147,7 +156,7 @@ void RenderModule::lateFrame() {
 
 void RenderModule::render() { renderFrame(true); }
 
-void RenderModule::renderFrame(bool presentAfter) {
+void RenderModule::renderFrame(bool presentAfter, bool warm) {
   if (!canvas_) return;
   // Headless output follows the engine's screen size.
   const Screen& s = engine_.screen();
@@ -169,8 +178,10 @@ void RenderModule::renderFrame(bool presentAfter) {
   }
   Canvas& c = *canvas_;
   const int w = c.width(), h = c.height();
-  stats_.frames++;
-  drawnAtLayout_ = layouts_;
+  if (!warm) {
+    stats_.frames++;
+    drawnAtLayout_ = layouts_;
+  }
   stats_.drawables = 0;
   stats_.passes = 0;
 
@@ -180,7 +191,7 @@ void RenderModule::renderFrame(bool presentAfter) {
 
   // Full-screen passes of the camera, unless the quality setting turned them off.
   effects_.clear();
-  if (cam && engine_.platform().qualityLevel == 0)
+  if (cam && engine_.platform().qualityLevel == 0 && !warm)
     for (const auto& comp : cam->gameObject().components())
       if (comp->enabled() && comp->type().isA(typeOf<PostEffect>())) effects_.push_back(static_cast<PostEffect*>(comp.get()));
   if (!effects_.empty()) {
@@ -230,6 +241,7 @@ void RenderModule::renderFrame(bool presentAfter) {
   stats_.uiElements = drawUiPass(*this, ui, uiRoots_);
   c.setTransform(Affine2::identity());
   for (auto& [id, f] : overlays_) {
+    if (warm) break;
     c.setTransform(Affine2::identity());
     c.setBlend(BlendMode::Alpha);
     f(ui);
@@ -238,6 +250,7 @@ void RenderModule::renderFrame(bool presentAfter) {
   c.setBlend(BlendMode::Alpha);
   if (presentAfter) c.present();
   else c.flush();
+  if (shapes_) shapes_->endFrame();
 }
 
 bool RenderModule::screenshot(const std::string& path, std::string* error) {

@@ -41,6 +41,9 @@ class RenderModule : public Module {
   void lateFrame() override;
   void render() override;
   void sceneUnloading() override;
+  // Draws the new scene once, unseen, when frames are drawn: its textures, texts and shape copies are made during
+  // the load rather than in its first frame.
+  void sceneStarted() override;
 
   // A PNG of the current frame: headless runs draw it now when frames are not drawn (Engine::setRendering(false));
   // a window draws it again, as its back buffer is undefined after presenting.
@@ -78,7 +81,8 @@ class RenderModule : public Module {
 
  private:
   void makeServices();
-  void renderFrame(bool presentAfter);
+  // `warm`: the unseen frame of a scene load: not counted, no full-screen passes, no overlays.
+  void renderFrame(bool presentAfter, bool warm = false);
   // The size the next frame is drawn at: the engine's screen headless, the window's drawable otherwise.
   void outputSize(int& w, int& h) const;
   DrawContext context(const Camera* cam);

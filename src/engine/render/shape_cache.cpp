@@ -13,6 +13,27 @@ void ShapeCache::clear() {
   map_.clear();
 }
 
+void ShapeCache::forgetIdle(uint64_t frames) {
+  for (auto it = map_.begin(); it != map_.end();) {
+    if (frame_ - it->second.lastUsed > frames) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = map_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void ShapeCache::endFrame() {
+  ++frame_;
+  if (frame_ % 60 == 0) forgetIdle(kIdleFrames);
+}
+
+void ShapeCache::forgetUnused() {
+  canvas_.flush();  // a pending batch may still use one
+  forgetIdle(2);
+}
+
 int ShapeCache::bucketFor(float px) {
   // Sizes 8 * 2^(k/4): a drawn size is at most 19% off its bucket, too little to see as blur.
   float k = std::ceil(std::log2(std::max(px, 8.0f) / 8.0f) * 4.0f);
@@ -22,7 +43,10 @@ int ShapeCache::bucketFor(float px) {
 ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px, int q, bool mirrored, const Affine2& bake) {
   const uint64_t key = (uint64_t(shape.serial) << 32) | (uint64_t(px) << 12) | (uint64_t(q + 1) << 1) | (mirrored ? 1 : 0);
   auto it = map_.find(key);
-  if (it != map_.end()) return &it->second;
+  if (it != map_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
   if (map_.size() >= maxEntries) clear();  // a runaway of sizes: start over rather than grow without bound
 
   if (!scratch_.valid() || scratch_.width() < px || scratch_.height() < px) {
@@ -77,6 +101,7 @@ ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px, int q,
   Entry& e = map_[key];
   e.tex = tex;
   e.half = half;
+  e.lastUsed = frame_;
   return &e;
 }
 

@@ -25,6 +25,11 @@ class ShapeCache {
   void draw(const SpriteShape& shape, const Affine2& placement, Color tint = {1, 1, 1, 1});
   void clear();
   size_t entries() const { return map_.size(); }
+  // A frame was drawn: copies not drawn for kIdleFrames go (shapes of scenes that are gone, sizes no longer seen).
+  void endFrame();
+  // The scene is changing: copies not drawn in the last few frames go now.
+  void forgetUnused();
+  static constexpr uint64_t kIdleFrames = 600;
 
   bool enabled = true;
   int maxPixels = 256;     // larger shapes are drawn live (sharp at any size)
@@ -35,7 +40,9 @@ class ShapeCache {
   struct Entry {
     SDL_Texture* tex = nullptr;
     float half = 0;  // local half-extent the texture covers
+    uint64_t lastUsed = 0;
   };
+  void forgetIdle(uint64_t frames);
   static int bucketFor(float px);
   // The texture of the shape at px pixels across, turned/mirrored by `bake` (turn index q; q < 0: not turned).
   Entry* entryFor(const SpriteShape& shape, int px, int q, bool mirrored, const Affine2& bake);
@@ -44,6 +51,7 @@ class ShapeCache {
   std::unordered_map<uint64_t, Entry> map_;
   RenderTarget scratch_;
   std::vector<uint32_t> pixels_;
+  uint64_t frame_ = 0;
 };
 
 }  // namespace ke

@@ -62,6 +62,21 @@ void SpriteRenderer::draw(DrawContext& ctx) {
   const ShapePart& p = s->parts.front();
   // One-part primitives are white: with no separate edge colour the cache can draw them tinted.
   if (outline.a <= 0 && p.kind != ShapePart::Kind::Glow) {
+    if (custom && 2.0f * reach * ctx.pixelsPerUnit > float(ctx.shapes.maxPixels)) {
+      // Too large for the shape cache (a wall, a floor): kept as a picture while it stands still.
+      uint64_t digest = PictureCache::mix(1469598103934665603ull, points.data(), points.size() * sizeof(Vec2));
+      digest = PictureCache::mix(digest, &placement, sizeof placement);
+      digest = PictureCache::mix(digest, &color, sizeof color);
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      for (Vec2 q : p.points) {
+        const Vec2 w = placement.apply(q);
+        x0 = std::min(x0, w.x), y0 = std::min(y0, w.y), x1 = std::max(x1, w.x), y1 = std::max(y1, w.y);
+      }
+      const float edge = 2.0f / std::max(ctx.pixelsPerUnit, 1e-3f);  // the soft edge
+      const RectF bounds{x0 - edge, y0 - edge, x1 - x0 + 2 * edge, y1 - y0 + 2 * edge};
+      picture_.draw(ctx, bounds, digest, BlendMode::Alpha, [&](Canvas&) { drawShape(c, *s, placement, color); });
+      return;
+    }
     ctx.shapes.draw(*s, placement, color);
     return;
   }

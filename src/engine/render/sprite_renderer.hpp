@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/picture_cache.hpp"
 #include "engine/render/renderer2d.hpp"
 #include "engine/render/sprite_shape.hpp"
 
@@ -36,6 +37,7 @@ class SpriteRenderer : public Renderer2D {
   bool warned_ = false;
   SpriteShape custom_;
   std::vector<Vec2> customFor_;
+  PictureCache picture_;  // large own shapes (walls, floors) while they stand still
 };
 
 }  // namespace ke

@@ -38,6 +38,56 @@ float valueNoise(float x, float y, int period, uint32_t seed) {
   return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
 }
 
+// Rectangles (texture fractions) covering every pixel with some alpha: cells of kCell pixels, merged along rows,
+// then runs of the same span in consecutive rows merged into one. None, with false, when more than 40 % of the
+// cells hold something (drawing the texture whole is cheaper then).
+constexpr int kCell = 4;
+bool occupiedRects(const std::vector<uint32_t>& px, int n, std::vector<RectF>& out) {
+  const int cells = (n + kCell - 1) / kCell;
+  struct Run {
+    int x0, x1, y0, y1;  // cells, half-open
+  };
+  std::vector<Run> runs, open, next;
+  int used = 0;
+  for (int cy = 0; cy < cells; ++cy) {
+    next.clear();
+    int runStart = -1;
+    for (int cx = 0; cx <= cells; ++cx) {
+      bool any = false;
+      for (int y = cy * kCell; cx < cells && y < std::min(n, (cy + 1) * kCell) && !any; ++y)
+        for (int x = cx * kCell; x < std::min(n, (cx + 1) * kCell); ++x)
+          if (px[size_t(y) * size_t(n) + size_t(x)] >> 24) {
+            any = true;
+            break;
+          }
+      if (any) {
+        ++used;
+        if (runStart < 0) runStart = cx;
+      } else if (runStart >= 0) {
+        Run r{runStart, cx, cy, cy + 1};
+        for (Run& o : open)
+          if (o.x0 == r.x0 && o.x1 == r.x1) {
+            r.y0 = o.y0;
+            o.x0 = o.x1 = -1;  // continued below
+          }
+        next.push_back(r);
+        runStart = -1;
+      }
+    }
+    for (const Run& o : open)
+      if (o.x0 >= 0) runs.push_back(o);
+    open.swap(next);
+  }
+  for (const Run& o : open) runs.push_back(o);
+  out.clear();
+  if (used * 5 > cells * cells * 2) return false;
+  const float k = float(kCell) / float(n);
+  for (const Run& r : runs)
+    out.push_back({float(r.x0) * k, float(r.y0) * k, float(std::min(n, r.x1 * kCell) - r.x0 * kCell) / float(n),
+                   float(std::min(n, r.y1 * kCell) - r.y0 * kCell) / float(n)});
+  return true;
+}
+
 }  // namespace
 
 std::vector<uint32_t> generateTexturePixels(const TextureRecipe& r) {
@@ -150,9 +200,46 @@ std::vector<uint32_t> generateTexturePixels(const TextureRecipe& r) {
 TextureCache::~TextureCache() { clear(); }
 
 void TextureCache::clear() {
-  for (Entry& e : entries_)
+  for (Entry& e : entries_) {
     if (e.tex) SDL_DestroyTexture(e.tex);
+    for (Entry::Tint& t : e.tints)
+      if (t.tex) SDL_DestroyTexture(t.tex);
+  }
   entries_.clear();
+}
+
+SDL_Texture* TextureCache::tinted(SDL_Texture* tex, SDL_Color tint, bool now) {
+  if (!tex || !renderer_) return nullptr;
+  const uint32_t rgba = (uint32_t(tint.r) << 24) | (uint32_t(tint.g) << 16) | (uint32_t(tint.b) << 8) | tint.a;
+  for (Entry& e : entries_) {
+    if (e.tex != tex) continue;
+    for (const Entry::Tint& t : e.tints)
+      if (t.rgba == rgba) return t.tex;
+    e.asked = e.askedRgba == rgba ? e.asked + 1 : 1;
+    e.askedRgba = rgba;
+    if ((e.asked < 3 && !now) || e.pixels.empty()) return nullptr;
+    constexpr size_t kTintsKept = 4;
+    if (e.tints.size() >= kTintsKept) {
+      SDL_DestroyTexture(e.tints.front().tex);
+      e.tints.erase(e.tints.begin());
+    }
+    const int n = std::clamp(e.recipe.size, 1, 2048);
+    std::vector<uint32_t> px(e.pixels.size());
+    const uint32_t rgb = rgba >> 8;
+    for (size_t i = 0; i < px.size(); ++i) px[i] = (((e.pixels[i] >> 24) * tint.a / 255u) << 24) | rgb;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, px.data(), n * 4);
+    SDL_BlendMode bm = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(tex, &bm);
+    SDL_SetTextureBlendMode(t, bm);
+    SDL_ScaleMode sm = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(tex, &sm);
+    SDL_SetTextureScaleMode(t, sm);
+    e.tints.push_back({rgba, t});
+    return t;
+  }
+  return nullptr;
 }
 
 SDL_Texture* TextureCache::get(const TextureRecipe& r) {
@@ -166,8 +253,18 @@ SDL_Texture* TextureCache::get(const TextureRecipe& r) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   }
-  entries_.push_back({r, t});
+  Entry e{r, t};
+  e.sparse = occupiedRects(px, n, e.occupied);
+  e.pixels = std::move(px);
+  entries_.push_back(std::move(e));
   return t;
+}
+
+const std::vector<RectF>* TextureCache::occupied(SDL_Texture* tex) const {
+  if (!tex) return nullptr;
+  for (const Entry& e : entries_)
+    if (e.tex == tex) return e.sparse ? &e.occupied : nullptr;
+  return nullptr;
 }
 
 }  // namespace ke

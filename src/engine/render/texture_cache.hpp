@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/affine.hpp"
+
 namespace ke {
 
 struct TextureRecipe {
@@ -37,6 +39,15 @@ class TextureCache {
 
   // The texture for a recipe, generated on first request. Look textures up at load time and keep the pointer.
   SDL_Texture* get(const TextureRecipe& r);
+  // Where a mostly clear texture has anything to draw: rectangles in texture fractions (0..1) covering every
+  // pixel that is not fully transparent. Null when it is mostly covered (drawing it whole costs less) or unknown.
+  // Star fields are drawn through these: a fraction of the pixels, and exactly the same picture.
+  const std::vector<RectF>* occupied(SDL_Texture* tex) const;
+  // The texture with a colour baked in (as the renderer would modulate it: colour replaced, alpha scaled), so it is
+  // drawn with no colour modulation, which the software renderer blends several times faster. Made once the same
+  // tint was asked for three times in a row; null before that (draw `tex` tinted) and for unknown textures.
+  // `now` makes it at once (a load's warm-up).
+  SDL_Texture* tinted(SDL_Texture* tex, SDL_Color tint, bool now = false);
   size_t size() const { return entries_.size(); }
   void clear();
 
@@ -44,6 +55,16 @@ class TextureCache {
   struct Entry {
     TextureRecipe recipe;
     SDL_Texture* tex;
+    bool sparse = false;
+    std::vector<RectF> occupied;
+    std::vector<uint32_t> pixels;  // kept for tinted copies
+    struct Tint {
+      uint32_t rgba;
+      SDL_Texture* tex;
+    };
+    std::vector<Tint> tints;  // a few, newest last
+    uint32_t askedRgba = 0;
+    int asked = 0;
   };
   SDL_Renderer* renderer_;
   std::vector<Entry> entries_;  // a handful of recipes: a linear search is the fastest map

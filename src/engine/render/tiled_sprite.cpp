@@ -31,10 +31,11 @@ void TiledSprite::draw(DrawContext& ctx) {
   if (color.a <= 0 || tile.x <= 0 || tile.y <= 0) return;
   const GameObject& o = gameObject();
   const Vec3 sc0 = o.lossyScale();
-  // The recipe is generated at about one tile's size on screen: the software renderer blits unscaled
-  // textures several times faster than scaled ones. A new size is made only when the view zooms a lot.
+  // The recipe is generated at one tile's size on screen: the software renderer blits unscaled textures several
+  // times faster than scaled ones. A new size is made only when the view zooms a lot.
   const float tilePx = tile.x * std::fabs(sc0.x) * ctx.pixelsPerUnit / std::max(material.textureScale(kMainTex).x, 1e-3f);
-  const int want = std::clamp(int(std::lround(tilePx / 16.0f)) * 16, 32, 1024);
+  // Made at the tile's own size in whole pixels: the tiles are then blitted unscaled.
+  const int want = std::clamp(int(std::lround(tilePx)), 32, 1536);
   const bool resize = texPixels_ == 0 || std::fabs(float(texPixels_) - tilePx) > 0.25f * tilePx;
   if (texture != texFor_ || seed != seedFor_ || density != densityFor_ || (tex_ && resize)) {
     texFor_ = texture;
@@ -64,7 +65,13 @@ void TiledSprite::draw(DrawContext& ctx) {
   Canvas& c = ctx.canvas;
   const BlendMode saved = c.blend();
   c.setBlend(additive ? BlendMode::Add : BlendMode::Alpha);
-  c.drawTiled(tex_, {p.x - sz.x * 0.5f, p.y - sz.y * 0.5f, sz.x, sz.y}, t, material.textureOffset(kMainTex), color);
+  // On the software renderer the colour goes into a copy of the texture: blending without modulation is faster.
+  SDL_Texture* drawn = tex_;
+  Color tint = color;
+  if (c.software())
+    if (SDL_Texture* baked = ctx.textures.tinted(tex_, toSdlColor(color), c.warming())) drawn = baked, tint = {1, 1, 1, 1};
+  c.drawTiled(drawn, {p.x - sz.x * 0.5f, p.y - sz.y * 0.5f, sz.x, sz.y}, t, material.textureOffset(kMainTex), tint,
+              ctx.textures.occupied(tex_));
   c.setBlend(saved);
 }
 

@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include "engine/audio/synth.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +78,7 @@ TEST_F(AudioDeviceTest, SourcesPlayPauseResumeStopAndLoop) {
   AudioDevice dev(&log);
   ASSERT_TRUE(dev.active()) << (log.all().empty() ? "" : log.all().back());
   SoundBank bank(dev);
+  bank.waitAll();
   ASSERT_NE(bank.chunk(bank.find("explosion")), nullptr);
   EXPECT_EQ(bank.find("audioMine"), bank.find("mine"));
   EXPECT_NE(bank.chunk(bank.find("music")), nullptr);
@@ -107,11 +110,26 @@ TEST_F(AudioDeviceTest, SourcesPlayPauseResumeStopAndLoop) {
   EXPECT_TRUE(looped.isPlaying());
 }
 
+// Sounds are made on a worker: names and lengths answer at once and match the rendered sounds, chunks come.
+TEST_F(AudioDeviceTest, SoundsAreMadeOffTheGameThreadWithTheirLengthsKnownAtOnce) {
+  EnvScope driver("SDL_AUDIODRIVER", "dummy");
+  AudioDevice dev(&log);
+  ASSERT_TRUE(dev.active());
+  SoundBank bank(dev);
+  const SoundId music = bank.find("music");
+  EXPECT_EQ(bank.seconds(music), synth::renderMusic(dev.frequency()).seconds());
+  EXPECT_EQ(bank.seconds(bank.find("explosion")), synth::renderEffect("explosion", dev.frequency()).seconds());
+  bank.waitAll();
+  for (SoundId id = 0; id < SoundId(bank.size()); ++id) EXPECT_NE(bank.chunk(id), nullptr) << id;
+  EXPECT_EQ(synth::musicSeconds(8000), synth::renderMusic(8000).seconds());
+}
+
 TEST_F(AudioDeviceTest, GroupVolumeInDecibelsScalesEveryVoiceOfTheGroup) {
   EnvScope driver("SDL_AUDIODRIVER", "dummy");
   AudioDevice dev(&log);
   ASSERT_TRUE(dev.active());
   SoundBank bank(dev);
+  bank.waitAll();
   SoundChannel music(dev, MixGroup::Music), fx(dev, MixGroup::Sfx);
   music.setClip(bank.chunk(bank.find("music")));
   music.setLoop(true);
@@ -149,6 +167,7 @@ TEST_F(AudioDeviceTest, AVoiceTakenByAnotherSourceNoLongerCountsAsPlaying) {
   AudioDevice dev(&log, opts);
   ASSERT_TRUE(dev.active());
   SoundBank bank(dev);
+  bank.waitAll();
   Mix_Chunk* hum = bank.chunk(bank.find("laser"));
   SoundChannel a(dev, MixGroup::Sfx), b(dev, MixGroup::Sfx), c(dev, MixGroup::Sfx);
   for (SoundChannel* s : {&a, &b, &c}) {
@@ -178,6 +197,7 @@ float peakThroughDisk(const std::string& file, float sfxDb) {
     AudioDevice dev(&log);
     if (!dev.active()) return -1;
     SoundBank bank(dev);
+    bank.seconds(bank.find("laser"));  // waits for that one sound, not the music loop
     dev.mixer().setVolumeDb(MixGroup::Sfx, sfxDb);
     SoundChannel hum(dev, MixGroup::Sfx);
     hum.setClip(bank.chunk(bank.find("laser")));

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/render/camera.hpp"
+#include "engine/render/line_renderer.hpp"
+#include "engine/render/texture_cache.hpp"
 #include "engine/render/post_effect.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_slider.hpp"
@@ -308,6 +310,69 @@ TEST(TiledSprite, MainTexOffsetScrollsThePattern) {
   int differ = 0;
   for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
   EXPECT_LT(differ, int(a.size()) / 50);
+}
+
+}  // namespace
+}  // namespace ke
+
+namespace ke {
+namespace {
+
+// A still line is drawn through a cached picture after a few frames: the same picture, and it follows changes.
+TEST(PictureCache, AStillLineLooksTheSameCachedAndFollowsChanges) {
+  RenderFixture f(320, 180);
+  f.addScene("L", R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0,0,0,1]}]},
+    {"name":"line","components":[{"type":"LineRenderer","positions":[[-4,-1],[-2,1],[0,-1],[2,1],[4,-1]],"width":0.2,
+      "glow":1.5,"startColor":[1,0.2,0.4,1],"endColor":[1,0.2,0.4,1]}]}]})");
+  Engine& e = f.boot();
+  ASSERT_TRUE(f.load("L"));
+  auto grab = [&] {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    f.render().canvas().readPixels(px, w, h);
+    return px;
+  };
+  f.frames(1);
+  const std::vector<uint32_t> live = grab();
+  f.frames(8);
+  const std::vector<uint32_t> cached = grab();
+  int lit = 0, off = 0;
+  for (size_t i = 0; i < live.size(); ++i) {
+    const int r0 = int((live[i] >> 16) & 0xff), r1 = int((cached[i] >> 16) & 0xff);
+    lit += r0 > 64;
+    off += std::abs(r0 - r1) > 40;
+  }
+  EXPECT_GT(lit, 300);
+  EXPECT_LT(off, lit / 50) << "cached picture differs from the live one";
+  // Moved: the picture is made again where the line now is.
+  auto* line = e.world().find("line")->get<LineRenderer>();
+  line->positions = {{-4, 3}, {4, 3}};
+  f.frames(8);
+  EXPECT_GT(red(f.pixel(160, 90 - 54)), 128);  // y = 3 at 18 pixels a unit
+  EXPECT_LT(red(f.pixel(160 + 36, 90 - 18)), 32);  // the old zigzag at (2, 1) is gone
+}
+
+}  // namespace
+}  // namespace ke
+
+namespace ke {
+namespace {
+
+// A load draws its first frame unseen when frames are drawn: textures exist before the first frame, which is
+// neither counted nor run through the camera's passes; with drawing off the load draws nothing.
+TEST(RenderModule, ASceneLoadWarmsWhatItsFirstFrameDraws) {
+  for (bool drawing : {true, false}) {
+    RenderFixture f(320, 180);
+    f.addScene("S", R"({"format":1,"objects":[
+      {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5}]},
+      {"name":"stars","components":[{"type":"TiledSprite","texture":"stars","size":[20,12],"tile":[4,4]}]}]})");
+    Engine& e = f.boot();
+    e.setRendering(drawing);
+    ASSERT_TRUE(f.load("S"));
+    EXPECT_EQ(f.render().textures().size(), drawing ? 1u : 0u);
+    EXPECT_EQ(f.render().stats().frames, 0);
+  }
 }
 
 }  // namespace

@@ -45,5 +45,26 @@ TEST(ShapeCache, DrawsWhatTheLiveShapeDraws) {
   EXPECT_EQ(cache.entries(), 5u);
 }
 
+// Copies of shapes no longer drawn go: at a scene change those not drawn lately, otherwise after a long idle spell.
+TEST(ShapeCache, ForgetsCopiesThatAreNoLongerDrawn) {
+  auto canvas = Canvas::createHeadless(160, 120, nullptr);
+  ASSERT_TRUE(canvas);
+  SpriteLibrary lib = SpriteLibrary::withBuiltins();
+  ShapeCache cache(*canvas);
+  const SpriteShape& saw = *lib.find("shape/saw");
+  const SpriteShape& mine = *lib.find("shape/mine");
+  cache.draw(saw, Affine2::trs({80, 60}, 0, {40, 40}));
+  cache.draw(mine, Affine2::trs({80, 60}, 0, {40, 40}));
+  for (int i = 0; i < 5; ++i) {
+    cache.draw(saw, Affine2::trs({80, 60}, 0, {40, 40}));  // the saw stays in view, the mine is gone
+    cache.endFrame();
+  }
+  EXPECT_EQ(cache.entries(), 2u);
+  cache.forgetUnused();
+  EXPECT_EQ(cache.entries(), 1u);
+  for (uint64_t i = 0; i <= ShapeCache::kIdleFrames + 60; ++i) cache.endFrame();
+  EXPECT_EQ(cache.entries(), 0u);
+}
+
 }  // namespace
 }  // namespace ke

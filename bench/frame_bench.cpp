@@ -1,0 +1,417 @@
+// Frame, physics and start-up costs of the game against raw baselines, measured interleaved in one run.
+// `bash scripts/bench.sh` builds Release and runs this. One table per level (its proof replay flown frame by frame)
+// and per synthetic scene size; each row runs in a child process of its own, so peak memory is the row's own.
+//
+//   frame_bench [--frames N] [--rows 1,2,3,0,100,1000,10000,start] [--renderers software,opengl]
+//
+// Per frame: the game's simulation (rendering off, so the physics step is timed on its own) and then its drawing;
+// after each, the raw baseline on the same data: raw Box2D stepping a copy of the game's world (copied every 60
+// frames) as many steps as the game took, and plain SDL replaying the frame's exact submits on the same renderer.
+// KESTREL_BENCH_SHOTS=DIR writes each row's frame 60 there.
+#include <SDL.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.hpp"
+#include "app/level_check.hpp"
+#include "build_paths.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "engine/render/render_module.hpp"
+#include "raw/raw_box2d.hpp"
+#include "raw/raw_sdl.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+struct Row {
+  std::string name, renderer;
+  bool ok = false;
+  std::string error;
+  int frames = 0;
+  double frameP50 = 0, frameP99 = 0;  // simulation + drawing, ms
+  double drawP50 = 0, rawDrawP50 = 0, drawRatio = 0;
+  double physUs = 0, rawPhysUs = 0, box2dUs = 0, physRatio = 0;  // per step
+  double loadMs = 0, firstFrameMs = 0, firstFrameRatio = 0;      // first drawn frame after the load vs p50
+  double rawStartMs = 0;                                          // start row: raw SDL to its first present
+  double rssMb = 0;
+  int drawables = 0;
+};
+
+double pct(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+double peakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;
+}
+
+// A window for the OpenGL renderer with no display: SDL's offscreen video driver (Mesa's llvmpipe).
+SDL_Window* glWindow(std::string& error) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL);
+  if (!w) error = SDL_GetError();
+  return w;
+}
+
+bool attachGl(ke::Engine& e, SDL_Window* w, std::string& error) {
+  ke::Canvas::WindowOptions opts;
+  opts.vsync = false;
+  if (!e.module<ke::RenderModule>()->attachWindow(w, opts, &error)) return false;
+  if (e.module<ke::RenderModule>()->canvas().rendererName() != "opengl") {
+    error = "no OpenGL renderer (got " + e.module<ke::RenderModule>()->canvas().rendererName() + ")";
+    return false;
+  }
+  return true;
+}
+
+// A scene of n hazards in columns of six: every other one a spinning-saw trigger, the rest mines that fall and
+// stack on their column's floor. About a hundred fit the view; the rest lie off screen to the right.
+std::string syntheticScene(int n) {
+  std::ostringstream s;
+  s << R"({"format":1,"objects":[
+  {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":6,"backgroundColor":[0.02,0.02,0.06,1]}],
+   "children":[{"template":"background_stars"}]})";
+  const int rows = 6, cols = (n + rows - 1) / rows;
+  for (int c = 0; c < cols; ++c) {
+    const float x = -10.0f + float(c) * 1.25f;
+    s << ",\n  {\"name\":\"floor\",\"position\":[" << x << ",-5.4],\"components\":[{\"type\":\"BoxCollider2D\",\"size\":[1.2,0.4]},"
+      << "{\"type\":\"SpriteRenderer\",\"sprite\":\"square\",\"size\":[1.2,0.4],\"color\":[0.1,0.03,0.05,1],\"outline\":[1,0.2,0.3,1]}]}";
+  }
+  for (int i = 0; i < n; ++i) {
+    const int c = i / rows, r = i % rows;
+    const float x = -10.0f + float(c) * 1.25f, y = -4.2f + float(r) * 1.6f;
+    if (i % 2 == 0)
+      s << ",\n  {\"name\":\"saw\",\"tag\":\"Death\",\"position\":[" << x << "," << y << "],\"components\":["
+        << "{\"type\":\"SpriteRenderer\",\"sprite\":\"shape/saw\",\"size\":[0.9,0.9],\"color\":[1,0.15,0.3,1],\"glow\":1.5},"
+        << "{\"type\":\"CircleCollider2D\",\"radius\":0.45,\"isTrigger\":true}]}";
+    else
+      s << ",\n  {\"name\":\"mine\",\"tag\":\"Death\",\"position\":[" << x << "," << y << "],\"components\":["
+        << "{\"type\":\"SpriteRenderer\",\"sprite\":\"shape/mine\",\"size\":[0.6,0.6],\"color\":[1,0.3,0.2,1],\"glow\":1.2},"
+        << "{\"type\":\"Rigidbody2D\"},{\"type\":\"CircleCollider2D\",\"radius\":0.3}]}";
+  }
+  s << "]}";
+  return s.str();
+}
+
+// The measured frame loop, shared by levels and synthetic scenes. `simulate` runs one frame with drawing off and
+// returns false when the run is over.
+template <class Sim>
+void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
+  auto* phys = e.module<ke::Physics2D>();
+  auto* render = e.module<ke::RenderModule>();
+  ke::Canvas& canvas = render->canvas();
+  std::vector<ke::Canvas::Submit> subs;
+  std::vector<double> frame, draw, rawDraw;
+  double physNs = 0, rawNs = 0, box2dNs = 0;
+  int64_t steps = 0;
+  std::optional<bench::RawBox2D> raw;
+  const float dt = e.time().fixedDeltaTime();
+  for (int f = 0; f < maxFrames; ++f) {
+    phys->resetStepStats();
+    auto t0 = Clock::now();
+    const bool more = simulate();
+    const double simMs = msSince(t0);
+    const auto& st = phys->stepStats();
+    if (st.steps > 0) {
+      if (!raw || f % 60 == 0) raw.emplace(phys->box2d());
+      for (int64_t i = 0; i < st.steps; ++i) rawNs += double(raw->step(dt));
+      physNs += double(st.stepNs);
+      box2dNs += double(st.box2dNs);
+      steps += st.steps;
+    }
+    subs.clear();
+    canvas.record(&subs);
+    t0 = Clock::now();
+    render->render();
+    const double drawMs = msSince(t0);
+    canvas.record(nullptr);
+    rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs)) / 1e6);
+    // KESTREL_BENCH_SHOTS=DIR: the frame 60 frames in, drawn the way a window draws every frame, to look at.
+    if (const char* dir = std::getenv("KESTREL_BENCH_SHOTS"); dir && f + 1 == 60) {
+      render->render();
+      render->screenshot(std::string(dir) + "/" + row.renderer + "-" + row.name + "_60.png");
+    }
+    if (std::getenv("KESTREL_BENCH_TRACE")) std::fprintf(stderr, "frame %d sim %.2f draw %.2f\n", f, simMs, drawMs);
+    if (f == 0) row.firstFrameMs = simMs + drawMs;
+    else {
+      frame.push_back(simMs + drawMs);
+      draw.push_back(drawMs);
+    }
+    if (!more) break;
+  }
+  row.frames = int(frame.size()) + 1;
+  row.frameP50 = pct(frame, 0.5);
+  row.frameP99 = pct(frame, 0.99);
+  row.drawP50 = pct(draw, 0.5);
+  row.rawDrawP50 = pct(rawDraw, 0.5);
+  row.drawRatio = row.rawDrawP50 > 0 ? row.drawP50 / row.rawDrawP50 : 0;
+  if (steps > 0) {
+    row.physUs = physNs / double(steps) / 1e3;
+    row.box2dUs = box2dNs / double(steps) / 1e3;
+    row.rawPhysUs = rawNs / double(steps) / 1e3;
+    row.physRatio = row.rawPhysUs > 0 ? row.physUs / row.rawPhysUs : 0;
+  }
+  row.firstFrameRatio = row.frameP50 > 0 ? row.firstFrameMs / row.frameP50 : 0;
+  row.drawables = render->stats().drawables;
+}
+
+// The load's warm-up as a window run gets it (it draws every frame); the measured frames then draw by hand.
+void warm(ke::Engine& e) {
+  e.setRendering(true);
+  e.module<ke::RenderModule>()->sceneStarted();
+  e.setRendering(false);
+}
+
+void runLevel(const fs::path& assets, Row& row, int maxFrames, SDL_Window* win) {
+  kestrel::Proof proof = kestrel::loadProof(kestrel::proofPath(assets, row.name));
+  auto t0 = Clock::now();
+  kestrel::LevelRun run(assets, proof.level, proof.seed, proof.fps, proof.prefs, false);
+  if (!run.ok()) {
+    row.error = run.error();
+    return;
+  }
+  if (win && !attachGl(run.engine(), win, row.error)) return;
+  // The load's warm-up, as a window (which draws every frame) gets it; the frames below draw by hand.
+  warm(run.engine());
+  row.loadMs = msSince(t0);
+  std::vector<ke::Finger> held;
+  size_t next = 0;
+  int64_t f = 0;
+  measure(run.engine(), row, std::min<int64_t>(maxFrames, proof.frames), [&] {
+    while (next < proof.touches.size() && proof.touches[next].frame <= f) held = proof.touches[next++].fingers;
+    ++f;
+    return run.step(held);
+  });
+  row.ok = true;
+}
+
+ke::EngineConfig benchConfig(const fs::path& assets, const fs::path& data) {
+  ke::EngineConfig cfg;
+  cfg.assetsDir = assets;
+  cfg.dataDir = data;
+  cfg.headless = true;
+  cfg.echoLog = false;
+  return cfg;
+}
+
+void runSynthetic(const fs::path& assets, Row& row, int maxFrames, SDL_Window* win) {
+  const int n = std::atoi(row.name.c_str());
+  const fs::path dir = fs::temp_directory_path() / ("kestrel-bench-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  fs::create_directory_symlink(fs::absolute(assets / "templates"), dir / "templates");
+  std::ofstream(dir / "scenes" / "build.json") << R"({"scenes":["bench"]})";
+  std::ofstream(dir / "scenes" / "bench.json") << syntheticScene(n);
+  {
+    auto t0 = Clock::now();
+    auto e = kestrel::makeEngine(benchConfig(dir, dir / "data"));
+    e->setRendering(false);
+    if (!e->loadSceneNow("bench")) {
+      row.error = "the synthetic scene did not load: " + e->log().all().back();
+    } else {
+      if (!win || attachGl(*e, win, row.error)) {
+        warm(*e);
+        row.loadMs = msSince(t0);
+        const int64_t ns = ke::Time::kNs;
+        int64_t k = 0;
+        measure(*e, row, maxFrames, [&] {
+          e->frame((k + 1) * ns / 60 - k * ns / 60);
+          ++k;
+          return true;
+        });
+        row.ok = true;
+      }
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// Start-up: the engine made (with its audio device), the first scene loaded and its first frame drawn and
+// presented, against a raw SDL program reaching its first present (renderer made, cleared, presented).
+void runStart(const fs::path& assets, Row& row, SDL_Window* win, bool gl) {
+  const fs::path data = fs::temp_directory_path() / ("kestrel-bench-start-" + std::to_string(::getpid()));
+  {
+    auto t0 = Clock::now();
+    SDL_Renderer* r = nullptr;
+    SDL_Surface* surf = nullptr;
+    if (gl) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    else r = SDL_CreateSoftwareRenderer(surf = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+    row.rawStartMs = msSince(t0);
+    SDL_DestroyRenderer(r);
+    if (surf) SDL_FreeSurface(surf);
+  }
+  // As a window starts: not headless, so the audio device opens (the dummy driver) and the sounds are made.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ke::EngineConfig cfg = benchConfig(assets, data);
+  cfg.headless = false;
+  auto t0 = Clock::now();
+  auto e = kestrel::makeEngine(cfg);
+  if (gl && !attachGl(*e, win, row.error)) return;
+  if (!e->loadSceneNow(e->buildScenes().empty() ? "TitleScreen" : e->buildScenes().front())) {
+    row.error = "the first scene did not load";
+    return;
+  }
+  e->frame(ke::Time::kNs / 60);
+  row.firstFrameMs = msSince(t0);
+  row.firstFrameRatio = row.rawStartMs > 0 ? row.firstFrameMs / row.rawStartMs : 0;
+  row.ok = true;
+  e.reset();
+  fs::remove_all(data);
+}
+
+std::string encode(const Row& r) {
+  std::ostringstream s;
+  s.precision(6);
+  s << r.ok << ' ' << r.frames << ' ' << r.frameP50 << ' ' << r.frameP99 << ' ' << r.drawP50 << ' ' << r.rawDrawP50 << ' '
+    << r.drawRatio << ' ' << r.physUs << ' ' << r.rawPhysUs << ' ' << r.box2dUs << ' ' << r.physRatio << ' ' << r.loadMs << ' '
+    << r.firstFrameMs << ' ' << r.firstFrameRatio << ' ' << r.rawStartMs << ' ' << r.rssMb << ' ' << r.drawables << ' '
+    << (r.error.empty() ? "-" : r.error);
+  return s.str();
+}
+
+void decode(const std::string& line, Row& r) {
+  std::istringstream s(line);
+  s >> r.ok >> r.frames >> r.frameP50 >> r.frameP99 >> r.drawP50 >> r.rawDrawP50 >> r.drawRatio >> r.physUs >> r.rawPhysUs >>
+      r.box2dUs >> r.physRatio >> r.loadMs >> r.firstFrameMs >> r.firstFrameRatio >> r.rawStartMs >> r.rssMb >> r.drawables;
+  std::getline(s, r.error);
+  if (!r.error.empty() && r.error[0] == ' ') r.error.erase(0, 1);
+  if (r.error == "-") r.error.clear();
+}
+
+// Runs one row in a child process and reads its result back through a pipe.
+Row runRow(const fs::path& assets, const std::string& name, const std::string& renderer, int frames) {
+  Row row;
+  row.name = name;
+  row.renderer = renderer;
+  std::fflush(stdout);  // or the child would print the parent's buffer again
+  int fd[2];
+  if (pipe(fd) != 0) {
+    row.error = "no pipe";
+    return row;
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fd[0]);
+    Row r = row;
+    try {
+      const bool gl = renderer == "opengl";
+      SDL_Window* win = nullptr;
+      if (gl) win = glWindow(r.error);
+      if (!gl || win) {
+        if (name == "start") runStart(assets, r, win, gl);
+        else if (fs::exists(kestrel::proofPath(assets, name))) runLevel(assets, r, frames, win);
+        else runSynthetic(assets, r, frames / 2, win);
+      }
+    } catch (const std::exception& e) {
+      r.error = e.what();
+    }
+    r.rssMb = peakRssMb();
+    std::string out = encode(r) + "\n";
+    ssize_t written = write(fd[1], out.data(), out.size());
+    (void)written;
+    close(fd[1]);
+    _exit(0);
+  }
+  close(fd[1]);
+  std::string got;
+  char buf[512];
+  for (ssize_t k; (k = read(fd[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(k));
+  close(fd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (got.empty()) row.error = "the child process failed (status " + std::to_string(status) + ")";
+  else decode(got, row);
+  return row;
+}
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> out;
+  std::stringstream in(s);
+  for (std::string item; std::getline(in, item, ',');)
+    if (!item.empty()) out.push_back(item);
+  return out;
+}
+
+void printRows(const std::string& title, const std::vector<Row>& rows) {
+  std::printf("\n== %s ==\n", title.c_str());
+  if (title == "start") {
+    std::printf("%-9s %14s %14s %7s %8s\n", "renderer", "first frame ms", "raw SDL ms", "ratio", "RSS MB");
+    for (const Row& r : rows)
+      if (r.ok) std::printf("%-9s %14.1f %14.1f %7.2f %8.1f\n", r.renderer.c_str(), r.firstFrameMs, r.rawStartMs, r.firstFrameRatio, r.rssMb);
+      else std::printf("%-9s not measured: %s\n", r.renderer.c_str(), r.error.c_str());
+    return;
+  }
+  std::printf("%-9s %6s %8s %8s | %8s %8s %6s | %9s %9s %6s %9s | %8s %9s %6s | %7s\n", "renderer", "frames", "p50 ms",
+              "p99 ms", "draw ms", "raw SDL", "ratio", "phys us", "raw b2 us", "ratio", "b2 in us", "load ms", "1st frame",
+              "x p50", "RSS MB");
+  for (const Row& r : rows) {
+    if (!r.ok) {
+      std::printf("%-9s not measured: %s\n", r.renderer.c_str(), r.error.c_str());
+      continue;
+    }
+    std::printf("%-9s %6d %8.2f %8.2f | %8.2f %8.2f %6.2f | %9.1f %9.1f %6.2f %9.1f | %8.1f %9.2f %6.2f | %7.1f\n",
+                r.renderer.c_str(), r.frames, r.frameP50, r.frameP99, r.drawP50, r.rawDrawP50, r.drawRatio, r.physUs,
+                r.rawPhysUs, r.physRatio, r.box2dUs, r.loadMs, r.firstFrameMs, r.firstFrameRatio, r.rssMb);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 300;
+  std::vector<std::string> rows = {"start", "1", "2", "3", "0", "100", "1000", "10000"};
+  std::vector<std::string> renderers = {"software", "opengl"};
+  fs::path assets = KESTREL_ASSETS;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string a = argv[i], v = argv[i + 1];
+    if (a == "--frames") frames = std::max(10, std::atoi(v.c_str()));
+    else if (a == "--rows") rows = split(v);
+    else if (a == "--renderers") renderers = split(v);
+    else if (a == "--assets") assets = v;
+    else {
+      std::fprintf(stderr, "usage: frame_bench [--frames N] [--rows start,1,2,3,0,100,...] [--renderers software,opengl]\n");
+      return 2;
+    }
+  }
+  std::printf("frame_bench: %d frames per level (half per synthetic scene), 1280x720; medians unless marked\n", frames);
+  std::printf("draw = the game's drawing of a frame; raw SDL = the same submits replayed with plain SDL calls\n");
+  std::printf("phys = the game's physics step; raw b2 = a fresh Box2D world copied from the game's, stepped alone;\n");
+  std::printf("b2 in = Box2D's own step inside the game's; 1st frame = the first frame after the load, x p50 its ratio\n");
+  for (const std::string& name : rows) {
+    std::vector<Row> out;
+    for (const std::string& r : renderers) out.push_back(runRow(assets, name, r, frames));
+    bool level = fs::exists(kestrel::proofPath(assets, name));
+    printRows(name == "start" ? "start" : level ? "level " + name : name + " hazards", out);
+    std::fflush(stdout);
+  }
+  return 0;
+}

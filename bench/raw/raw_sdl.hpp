@@ -1,0 +1,16 @@
+#pragma once
+// The raw SDL2 baseline: replays a frame's recorded submits (clears, target switches, SDL_RenderGeometry batches
+// with their textures and blend modes) with plain SDL calls on the same renderer. What the game's drawing is
+// measured against: the game's own cost is everything above this.
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/render/canvas.hpp"
+
+namespace bench {
+
+// Draws the submits and presents; returns the wall time in nanoseconds.
+long long replaySubmits(SDL_Renderer* r, const std::vector<ke::Canvas::Submit>& submits);
+
+}  // namespace bench
