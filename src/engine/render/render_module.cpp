@@ -72,7 +72,8 @@ void RenderModule::sceneUnloading() {
 }
 
 void RenderModule::sceneStarted() {
-  if (!engine_.rendering() || !canvas_) return;
+  // Not the game's first scene: its first frame is the start-up's, and drawing it twice would only delay it.
+  if (scenesStarted_++ == 0 || !engine_.rendering() || !canvas_) return;
   canvas_->setWarming(true);
   renderFrame(false, true);
   canvas_->setWarming(false);

@@ -42,7 +42,7 @@ class RenderModule : public Module {
   void render() override;
   void sceneUnloading() override;
   // Draws the new scene once, unseen, when frames are drawn: its textures, texts and shape copies are made during
-  // the load rather than in its first frame.
+  // the load rather than in its first frame (except for the first scene, whose first frame is the start-up's).
   void sceneStarted() override;
 
   // A PNG of the current frame: headless runs draw it now when frames are not drawn (Engine::setRendering(false));
@@ -108,6 +108,7 @@ class RenderModule : public Module {
   std::vector<Hit> hits_, building_;
   Stats stats_;
   int layouts_ = 0;
+  int scenesStarted_ = 0;
   int drawnAtLayout_ = -1;  // layouts_ when the canvas last drew a frame
 };
 

@@ -359,16 +359,18 @@ TEST(PictureCache, AStillLineLooksTheSameCachedAndFollowsChanges) {
 namespace ke {
 namespace {
 
-// A load draws its first frame unseen when frames are drawn: textures exist before the first frame, which is
-// neither counted nor run through the camera's passes; with drawing off the load draws nothing.
+// A load (after the first) draws its first frame unseen when frames are drawn: textures exist before the first
+// frame, which is neither counted nor run through the camera's passes; with drawing off the load draws nothing.
 TEST(RenderModule, ASceneLoadWarmsWhatItsFirstFrameDraws) {
   for (bool drawing : {true, false}) {
     RenderFixture f(320, 180);
     f.addScene("S", R"({"format":1,"objects":[
       {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5}]},
       {"name":"stars","components":[{"type":"TiledSprite","texture":"stars","size":[20,12],"tile":[4,4]}]}]})");
+    f.addScene("Empty", R"({"format":1,"objects":[]})");
     Engine& e = f.boot();
     e.setRendering(drawing);
+    ASSERT_TRUE(f.load("Empty"));  // the first scene is not warmed: its first frame is the start-up's
     ASSERT_TRUE(f.load("S"));
     EXPECT_EQ(f.render().textures().size(), drawing ? 1u : 0u);
     EXPECT_EQ(f.render().stats().frames, 0);
