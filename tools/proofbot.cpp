@@ -415,7 +415,7 @@ bool planThrough(const Grid& g, const std::vector<uint8_t>& dyn, int i0, float s
       if (k + d < path.size() && int(k) + d >= 0) a += path[k + d], ++c;
     sm[k] = a / float(c);
   }
-  const int bump = 14;
+  const int bump = 22;
   for (ke::Vec2 w : via) {
     int wk = int((w.x - g.x0) / g.cell) - first;
     if (wk < 0 || wk >= int(sm.size())) continue;
@@ -504,11 +504,31 @@ void replanAhead(ke::Engine& e, const Grid& g, const Motion& m, const SpaceTimeO
       shots.push_back({sh, c.attachedRigidbody()->velocity()});
     }
   });
+  if (std::getenv("PROOFBOT_MOTION")) {
+    auto it = m.at.lower_bound(e.time().fixedSteps);
+    std::printf("  replan at step %lld x %.2f: %zu moving shapes recorded then, %zu shots\n",
+                static_cast<long long>(e.time().fixedSteps), p.x, it == m.at.end() ? size_t(0) : it->second.size(),
+                shots.size());
+    if (it != m.at.end())
+      for (const Shape& sh : it->second)
+        if (sh.x1 > p.x && sh.x0 < p.x + 12)
+          std::printf("    shape x %.2f..%.2f y %.2f..%.2f\n", sh.x0, sh.x1, sh.y0, sh.y1);
+  }
   std::vector<uint8_t> dyn = dynamicBlock(g, m, shots, i0, i1, e.time().fixedSteps, p.x, vx, e.time().fixedDeltaTime(), o);
   const float targetY = globalRoute.empty() ? p.y : globalRoute[size_t(i1)];
   auto endCost = [&](int j) { return std::fabs(g.cy(j) - targetY) / g.cell * 0.6f; };
   std::vector<ke::Vec2> via = itemsAhead(e);
   std::vector<float> next = route;
+  if (planThrough(g, dyn, i0, p.x, p.y, i1, via, s.wallWeight, endCost, next)) {
+    route = std::move(next);
+    return;
+  }
+  // No way with the full slack: try again closer to the recorded times and with a thinner margin.
+  SpaceTimeOpts tight = o;
+  tight.slackSteps = std::max(1, o.slackSteps / 3);
+  tight.dynMargin = o.dynMargin * 0.6f;
+  dyn = dynamicBlock(g, m, shots, i0, i1, e.time().fixedSteps, p.x, vx, e.time().fixedDeltaTime(), tight);
+  next = route;
   if (planThrough(g, dyn, i0, p.x, p.y, i1, via, s.wallWeight, endCost, next)) route = std::move(next);
 }
 
