@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <queue>
 #include <string>
 #include <vector>
@@ -19,7 +21,10 @@
 #include "app/level_check.hpp"
 #include "core/Deadly.hpp"
 #include "core/level_catalogue.hpp"
+#include "engine/physics/box_collider2d.hpp"
+#include "engine/physics/circle_collider2d.hpp"
 #include "engine/physics/collider2d.hpp"
+#include "engine/physics/polygon_collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "player/PlayerScript.hpp"
@@ -47,7 +52,11 @@ bool blocking(const ke::Collider2D& c) {
   return isDeadly(o) || (!c.isTrigger && o.tag != "Player" && o.tag != "PlayerBullet");
 }
 
-Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, float margin) {
+bool kinematicHazard(const ke::Collider2D& c);
+bool flyingHazard(const ke::Collider2D& c);
+
+// skipMoving: leave out hazards that move (planned around in space and time instead).
+Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, float margin, bool skipMoving = false) {
   Grid g;
   g.x0 = xStart;
   g.y0 = yMin;
@@ -59,7 +68,7 @@ Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, 
     for (int i = 0; i < g.w; ++i) {
       auto hits = phys->overlapBox({g.cx(i), g.cy(j)}, {g.cell + 2 * margin, g.cell + 2 * margin}, 0);
       for (ke::Collider2D* c : hits)
-        if (blocking(*c)) {
+        if (blocking(*c) && !(skipMoving && (kinematicHazard(*c) || flyingHazard(*c)))) {
           g.blocked[size_t(j) * g.w + i] = 1;
           break;
         }
@@ -154,6 +163,281 @@ std::vector<float> planRoute(const Grid& g, float sx, float sy, float endX, floa
   return s;
 }
 
+// --- moving hazards: recorded along a flight, planned around in space and time ---------------------------------------
+// A first flight records where every moving deadly shape is at each physics step (the hazards run on game time, not
+// on the craft). Later flights plan a short stretch ahead again every few frames: a cell is blocked at the time the
+// craft would reach its column, with a little slack either side so a shifted step phase still clears. Shots in
+// flight are seen live and extrapolated along their velocity. Items are waypoints the route must pass through.
+
+struct Shape {
+  bool disc = true;
+  ke::Vec2 c;
+  float r = 0;
+  std::vector<ke::Vec2> poly;  // world points of a box or polygon
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+struct Motion {
+  std::map<int64_t, std::vector<Shape>> at;  // by physics step since the engine started
+  bool moving = false;                       // some kinematic hazard changed place during the recording
+  bool shots = false;                        // shots or missiles flew
+};
+
+bool worldShape(const ke::Collider2D& c, Shape& out) {
+  const ke::GameObject& o = c.gameObject();
+  auto world = [&](ke::Vec2 p) {
+    ke::Vec3 w = o.transformPoint({p.x + c.offset.x, p.y + c.offset.y, 0});
+    return ke::Vec2{w.x, w.y};
+  };
+  if (auto* d = dynamic_cast<const ke::CircleCollider2D*>(&c)) {
+    ke::Vec3 s = o.lossyScale();
+    out.disc = true;
+    out.c = world({0, 0});
+    out.r = d->radius * std::max(std::fabs(s.x), std::fabs(s.y));
+    out.x0 = out.c.x - out.r, out.x1 = out.c.x + out.r, out.y0 = out.c.y - out.r, out.y1 = out.c.y + out.r;
+    return true;
+  }
+  out.disc = false;
+  out.poly.clear();
+  if (auto* b = dynamic_cast<const ke::BoxCollider2D*>(&c)) {
+    float hx = b->size.x / 2, hy = b->size.y / 2;
+    for (ke::Vec2 p : {ke::Vec2{-hx, -hy}, ke::Vec2{hx, -hy}, ke::Vec2{hx, hy}, ke::Vec2{-hx, hy}}) out.poly.push_back(world(p));
+  } else if (auto* p = dynamic_cast<const ke::PolygonCollider2D*>(&c)) {
+    for (ke::Vec2 q : p->points) out.poly.push_back(world(q));
+  }
+  if (out.poly.size() < 3) return false;
+  out.x0 = out.x1 = out.poly[0].x;
+  out.y0 = out.y1 = out.poly[0].y;
+  for (ke::Vec2 q : out.poly) {
+    out.x0 = std::min(out.x0, q.x), out.x1 = std::max(out.x1, q.x);
+    out.y0 = std::min(out.y0, q.y), out.y1 = std::max(out.y1, q.y);
+  }
+  return true;
+}
+
+// Hazards whose place is not fixed: on a kinematic body (saws on tracks, bars, shuttles, floating blocks) or a dynamic
+// one (shots, missiles).
+bool kinematicHazard(const ke::Collider2D& c) {
+  const ke::Rigidbody2D* rb = c.attachedRigidbody();
+  return rb && rb->bodyType == ke::BodyType::Kinematic && isDeadly(c.gameObject());
+}
+bool flyingHazard(const ke::Collider2D& c) {
+  const ke::Rigidbody2D* rb = c.attachedRigidbody();
+  return rb && rb->bodyType == ke::BodyType::Dynamic && isDeadly(c.gameObject()) && c.gameObject().tag != "Player";
+}
+
+template <class F> void forEachCollider(ke::Engine& e, F&& f) {
+  for (const auto& up : e.world().objects()) {
+    ke::GameObject* o = up.get();
+    if (!o->activeInHierarchy()) continue;
+    for (const auto& comp : o->components())
+      if (auto* c = dynamic_cast<ke::Collider2D*>(comp.get()); c && c->enabled() && c->simulated()) f(*c);
+  }
+}
+
+void recordMotion(ke::Engine& e, Motion& m) {
+  const int64_t step = e.time().fixedSteps;
+  if (m.at.count(step)) return;
+  std::vector<Shape>& v = m.at[step];
+  forEachCollider(e, [&](ke::Collider2D& c) {
+    Shape s;
+    if (kinematicHazard(c) && worldShape(c, s)) v.push_back(std::move(s));
+    if (flyingHazard(c)) m.shots = true;
+  });
+  if (!m.moving && m.at.size() > 1) {
+    const std::vector<Shape>& first = m.at.begin()->second;
+    if (first.size() != v.size()) m.moving = true;
+    for (size_t k = 0; !m.moving && k < v.size(); ++k)
+      m.moving = std::fabs(first[k].x0 - v[k].x0) + std::fabs(first[k].y0 - v[k].y0) + std::fabs(first[k].x1 - v[k].x1) +
+                     std::fabs(first[k].y1 - v[k].y1) > 0.05f;
+  }
+}
+
+// The y span a shape covers at x, grown by `m` in every direction; false when it does not reach x.
+bool spanAt(const Shape& s, float x, float m, float& lo, float& hi) {
+  if (x < s.x0 - m || x > s.x1 + m) return false;
+  if (s.disc) {
+    float R = s.r + m, dx = x - s.c.x;
+    if (std::fabs(dx) >= R) return false;
+    float h = std::sqrt(R * R - dx * dx);
+    lo = s.c.y - h, hi = s.c.y + h;
+    return true;
+  }
+  lo = 1e9f, hi = -1e9f;
+  for (float xs : {x - m, x, x + m}) {
+    xs = std::clamp(xs, s.x0, s.x1);
+    for (size_t k = 0; k < s.poly.size(); ++k) {
+      ke::Vec2 a = s.poly[k], b = s.poly[(k + 1) % s.poly.size()];
+      if ((a.x - xs) * (b.x - xs) > 0) continue;
+      float y = a.x == b.x ? std::min(a.y, b.y) : a.y + (b.y - a.y) * (xs - a.x) / (b.x - a.x);
+      float y2 = a.x == b.x ? std::max(a.y, b.y) : y;
+      lo = std::min(lo, y), hi = std::max(hi, y2);
+    }
+  }
+  if (lo > hi) return false;
+  lo -= m, hi += m;
+  return true;
+}
+
+struct SpaceTimeOpts {
+  float horizon = 30;     // world units planned ahead each time
+  int replanEvery = 4;    // frames
+  int slackSteps = 6;     // physics steps of slack either side of the arrival time
+  float dynMargin = 0.45f;
+};
+
+// Dynamic blockage of columns i0..i1 (row-major by column): shapes at the craft's arrival time, shots extrapolated.
+std::vector<uint8_t> dynamicBlock(const Grid& g, const Motion& m, const std::vector<std::pair<Shape, ke::Vec2>>& shots,
+                                  int i0, int i1, int64_t step0, float x, float vx, float stepDt, const SpaceTimeOpts& o) {
+  std::vector<uint8_t> out(size_t(i1 - i0 + 1) * g.h, 0);
+  const float mg = o.dynMargin + g.cell * 0.5f;
+  auto mark = [&](int i, float lo, float hi) {
+    int j0 = std::max(0, int(std::floor((lo - g.y0) / g.cell))), j1 = std::min(g.h - 1, int(std::ceil((hi - g.y0) / g.cell)));
+    for (int j = j0; j <= j1; ++j) out[size_t(i - i0) * g.h + j] = 1;
+  };
+  for (int i = i0; i <= i1; ++i) {
+    const float cx = g.cx(i), tcol = std::max(0.0f, (cx - x) / vx);
+    const int64_t s = step0 + int64_t(std::lround(tcol / stepDt));
+    // Later arrivals are less certain: the slack grows with the distance ahead.
+    const int slack = o.slackSteps + int(tcol / stepDt * 0.08f);
+    auto lo = m.at.lower_bound(s - slack), hi = m.at.upper_bound(s + slack);
+    for (auto it = lo; it != hi; ++it)
+      for (const Shape& sh : it->second) {
+        float a, b;
+        if (spanAt(sh, cx, mg, a, b)) mark(i, a, b);
+      }
+    for (const auto& [sh, v] : shots)
+      for (int ds = -slack; ds <= slack; ds += 2) {
+        float t = tcol + float(ds) * stepDt;
+        if (t < 0) continue;
+        Shape moved = sh;
+        moved.c = sh.c + v * t;
+        moved.x0 = moved.c.x - sh.r, moved.x1 = moved.c.x + sh.r;
+        float a, b;
+        if (spanAt(moved, cx, mg + 0.2f, a, b)) mark(i, a, b);
+      }
+  }
+  return out;
+}
+
+// Cheapest path from (si, sj) to column `ei`, keeping from walls and from blocked cells. When `goalY` is given the
+// path must end within `goalR` of it in column `ei`; otherwise it ends anywhere in that column, paying `endCost(j)`.
+// Returns the row per column si..ei, empty when there is none.
+std::vector<float> searchLeg(const Grid& g, const std::vector<uint8_t>& dyn, int i0, int si, int sj, int ei,
+                             float wallWeight, const float* goalY, float goalR, const std::function<float(int)>& endCost) {
+  const int cols = ei - si + 1;
+  if (cols < 1) return {};
+  auto blockedAt = [&](int i, int j) {
+    if (g.at(i, j)) return true;
+    if (!dyn.empty() && i >= i0 && size_t(i - i0) * g.h + j < dyn.size() && dyn[size_t(i - i0) * g.h + j]) return true;
+    return false;
+  };
+  const size_t n = size_t(cols) * g.h;
+  std::vector<float> cost(n, 1e30f);
+  std::vector<int> from(n, -1);
+  auto id = [&](int i, int j) { return (i - si) * g.h + j; };
+  using Node = std::pair<float, int>;
+  std::priority_queue<Node, std::vector<Node>, std::greater<Node>> open;
+  sj = std::clamp(sj, 0, g.h - 1);
+  cost[size_t(id(si, sj))] = 0;
+  open.push({0, id(si, sj)});
+  int best = -1;
+  float bestCost = 1e30f;
+  while (!open.empty()) {
+    auto [f, k] = open.top();
+    open.pop();
+    if (f > cost[size_t(k)] + 1e-4f) continue;
+    if (f >= bestCost) break;
+    int i = si + k / g.h, j = k % g.h;
+    if (i == ei) {
+      float y = g.cy(j);
+      if (goalY) {
+        if (std::fabs(y - *goalY) <= goalR && f < bestCost) bestCost = f, best = k;
+      } else {
+        float t = f + (endCost ? endCost(j) : 0.0f);
+        if (t < bestCost) bestCost = t, best = k;
+      }
+      continue;
+    }
+    const int di[5] = {1, 1, 1, 0, 0}, dj[5] = {0, 1, -1, 1, -1};
+    const float stepC[5] = {1.0f, 1.41f, 1.41f, 2.5f, 2.5f};
+    for (int q = 0; q < 5; ++q) {
+      int a = i + di[q], b = j + dj[q];
+      if (a > ei || b < 0 || b >= g.h || blockedAt(a, b)) continue;
+      float cl = g.clearance[size_t(b) * g.w + a];
+      float nc = f + stepC[q] + wallWeight / ((cl + 0.2f) * (cl + 0.2f));
+      if (nc < cost[size_t(id(a, b))]) {
+        cost[size_t(id(a, b))] = nc;
+        from[size_t(id(a, b))] = k;
+        open.push({nc, id(a, b)});
+      }
+    }
+  }
+  if (best < 0) return {};
+  std::vector<float> sum(size_t(cols), 0);
+  std::vector<int> cnt(size_t(cols), 0);
+  for (int k = best; k >= 0; k = from[size_t(k)]) sum[size_t(k / g.h)] += g.cy(k % g.h), cnt[size_t(k / g.h)]++;
+  std::vector<float> out(size_t(cols), g.cy(sj));
+  float last = g.cy(sj);
+  for (int c = 0; c < cols; ++c) {
+    if (cnt[size_t(c)]) last = sum[size_t(c)] / float(cnt[size_t(c)]);
+    out[size_t(c)] = last;
+  }
+  return out;
+}
+
+// A route from (sx, sy) to column ei through the given waypoints (x, y) in order, written into route[si..ei].
+bool planThrough(const Grid& g, const std::vector<uint8_t>& dyn, int i0, float sx, float sy, int ei,
+                 const std::vector<ke::Vec2>& via, float wallWeight, const std::function<float(int)>& endCost,
+                 std::vector<float>& route) {
+  int si = std::clamp(int((sx - g.x0) / g.cell), 0, g.w - 1), sj = int((sy - g.y0) / g.cell);
+  std::vector<float> path;
+  for (ke::Vec2 w : via) {
+    int wi = std::clamp(int((w.x - g.x0) / g.cell), 0, g.w - 1);
+    if (wi <= si || wi > ei) continue;
+    std::vector<float> leg = searchLeg(g, dyn, i0, si, sj, wi, wallWeight, &w.y, 0.3f, {});
+    if (leg.empty()) return false;
+    path.insert(path.end(), leg.begin(), leg.end() - 1);
+    si = wi;
+    sj = int((leg.back() - g.y0) / g.cell);
+  }
+  std::vector<float> leg = searchLeg(g, dyn, i0, si, sj, ei, wallWeight, nullptr, 0, endCost);
+  if (leg.empty()) return false;
+  path.insert(path.end(), leg.begin(), leg.end());
+  int first = std::clamp(int((sx - g.x0) / g.cell), 0, g.w - 1);
+  // Smooth over a few columns so the controller sees a line it can follow, then bend the line back through each
+  // waypoint with a wide, gentle bump (a path that climbs to an item at the last cell is one the craft overshoots).
+  std::vector<float> sm(path.size());
+  for (size_t k = 0; k < path.size(); ++k) {
+    float a = 0;
+    int c = 0;
+    for (int d = -4; d <= 4; ++d)
+      if (k + d < path.size() && int(k) + d >= 0) a += path[k + d], ++c;
+    sm[k] = a / float(c);
+  }
+  const int bump = 22;
+  for (ke::Vec2 w : via) {
+    int wk = int((w.x - g.x0) / g.cell) - first;
+    if (wk < 0 || wk >= int(sm.size())) continue;
+    float miss = w.y - sm[size_t(wk)];
+    for (int d = -bump; d <= bump; ++d)
+      if (wk + d >= 0 && wk + d < int(sm.size())) {
+        float t = 1.0f - float(std::abs(d)) / float(bump);
+        sm[size_t(wk + d)] += miss * t * t * (3 - 2 * t);
+      }
+  }
+  for (size_t k = 0; k < sm.size(); ++k) route[size_t(first) + k] = sm[k];
+  return true;
+}
+
+std::vector<ke::Vec2> itemsAhead(ke::Engine& e) {
+  std::vector<ke::Vec2> out;
+  for (ke::GameObject* o : e.world().findAllWithTag("Item"))
+    if (o->activeInHierarchy()) out.push_back({o->position().x, o->position().y});
+  std::sort(out.begin(), out.end(), [](ke::Vec2 a, ke::Vec2 b) { return a.x < b.x; });
+  return out;
+}
+
 // --- the steering controller -----------------------------------------------------------------------------------------
 
 float dragCurve(float x) { return kestrel::craft::func(x); }
@@ -196,8 +480,68 @@ struct Attempt {
   std::vector<TouchChange> touches;
 };
 
+// Plans the stretch ahead of the craft again around the moving hazards and the shots in flight, and writes it into
+// `route`; keeps the old route where no way is found.
+void replanAhead(ke::Engine& e, const Grid& g, const Motion& m, const SpaceTimeOpts& o, const Settings& s,
+                 const std::vector<float>& globalRoute, int endCol, std::vector<float>& route) {
+  ke::GameObject* craft = e.world().findWithTag("Player");
+  auto* body = craft ? craft->get<ke::Rigidbody2D>() : nullptr;
+  if (!body) return;
+  const ke::Vec3 p = craft->position();
+  const float vx = std::max(body->velocity().x, 2.0f);
+  const int i0 = std::clamp(int((p.x - g.x0) / g.cell), 0, g.w - 1);
+  const int i1 = std::min(endCol, i0 + int(o.horizon / g.cell));
+  if (i1 <= i0 + 1) return;
+  std::vector<std::pair<Shape, ke::Vec2>> shots;
+  forEachCollider(e, [&](ke::Collider2D& c) {
+    Shape sh;
+    if (flyingHazard(c) && worldShape(c, sh)) {
+      if (!sh.disc) {  // a shot's box or polygon: the disc around it
+        sh.disc = true;
+        sh.c = {(sh.x0 + sh.x1) / 2, (sh.y0 + sh.y1) / 2};
+        sh.r = 0.5f * std::max(sh.x1 - sh.x0, sh.y1 - sh.y0);
+      }
+      shots.push_back({sh, c.attachedRigidbody()->velocity()});
+    }
+  });
+  if (std::getenv("PROOFBOT_MOTION")) {
+    auto it = m.at.lower_bound(e.time().fixedSteps);
+    std::printf("  replan at step %lld x %.2f: %zu moving shapes recorded then, %zu shots\n",
+                static_cast<long long>(e.time().fixedSteps), p.x, it == m.at.end() ? size_t(0) : it->second.size(),
+                shots.size());
+    if (it != m.at.end())
+      for (const Shape& sh : it->second)
+        if (sh.x1 > p.x && sh.x0 < p.x + 12)
+          std::printf("    shape x %.2f..%.2f y %.2f..%.2f\n", sh.x0, sh.x1, sh.y0, sh.y1);
+  }
+  std::vector<uint8_t> dyn = dynamicBlock(g, m, shots, i0, i1, e.time().fixedSteps, p.x, vx, e.time().fixedDeltaTime(), o);
+  const float targetY = globalRoute.empty() ? p.y : globalRoute[size_t(i1)];
+  auto endCost = [&](int j) { return std::fabs(g.cy(j) - targetY) / g.cell * 0.6f; };
+  std::vector<ke::Vec2> via = itemsAhead(e);
+  std::vector<float> next = route;
+  if (planThrough(g, dyn, i0, p.x, p.y, i1, via, s.wallWeight, endCost, next)) {
+    route = std::move(next);
+    return;
+  }
+  // No way with the full slack: try again closer to the recorded times and with a thinner margin.
+  SpaceTimeOpts tight = o;
+  tight.slackSteps = std::max(1, o.slackSteps / 3);
+  tight.dynMargin = o.dynMargin * 0.6f;
+  dyn = dynamicBlock(g, m, shots, i0, i1, e.time().fixedSteps, p.x, vx, e.time().fixedDeltaTime(), tight);
+  next = route;
+  if (planThrough(g, dyn, i0, p.x, p.y, i1, via, s.wallWeight, endCost, next)) route = std::move(next);
+}
+
+// What a flight may lean on besides its settings: the hazards' recorded motion (plan in space and time), and where to
+// record the motion seen in this flight.
+struct FlightAids {
+  const Motion* motion = nullptr;
+  Motion* record = nullptr;
+  SpaceTimeOpts st;
+};
+
 Attempt fly(const std::filesystem::path& assets, const std::string& level, const Settings& s, int64_t maxFrames,
-            std::vector<float>* routeOut, Grid* gridOut) {
+            std::vector<float>* routeOut, Grid* gridOut, const FlightAids& aids = {}) {
   Attempt at;
   auto prefs = defaultProofPrefs(level);
   LevelRun run(assets, level, 1, 60, prefs);
@@ -220,7 +564,11 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   std::vector<std::pair<ke::Vec3, ke::Vec2>> seen;  // what the controller has observed, oldest first
   bool wasAlive = false;
   ke::Vec3 lastPos;
+  const bool spaceTime = aids.motion != nullptr;
+  std::vector<float> globalRoute;
+  int endCol = 0;
   for (int64_t f = 0; f < maxFrames; ++f) {
+    if (aids.record) recordMotion(e, *aids.record);
     ke::GameObject* craft = run.craft();
     auto* ps = craft ? craft->get<PlayerScript>() : nullptr;
     auto* body = craft ? craft->get<ke::Rigidbody2D>() : nullptr;
@@ -241,8 +589,18 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
       // The grid spans the spawn and the end zone with room above and below for the tunnel between them.
       float yEnd = endZone ? endZone->position().y : craft->position().y;
       float yLo = std::min(craft->position().y, yEnd) - 14, yHi = std::max(craft->position().y, yEnd) + 14;
-      grid = buildGrid(e, craft->position().x - 2, endX + 2, yLo, yHi, s.margin);
-      route = planRoute(grid, craft->position().x, craft->position().y, endX, s.wallWeight);
+      std::vector<ke::Vec2> items = itemsAhead(e);
+      grid = buildGrid(e, craft->position().x - 2, endX + 2, yLo, yHi, s.margin, spaceTime);
+      if (spaceTime || !items.empty()) {
+        endCol = std::clamp(int((endX - grid.x0) / grid.cell), 0, grid.w - 1);
+        route.assign(size_t(grid.w), craft->position().y);
+        if (!planThrough(grid, {}, 0, craft->position().x, craft->position().y, endCol, items, s.wallWeight, {}, route))
+          route.clear();
+        for (int i = endCol + 1; i < grid.w && !route.empty(); ++i) route[size_t(i)] = route[size_t(endCol)];
+        globalRoute = route;
+      } else {
+        route = planRoute(grid, craft->position().x, craft->position().y, endX, s.wallWeight);
+      }
       planned = true;
       if (routeOut) *routeOut = route;
       if (gridOut) *gridOut = grid;
@@ -266,6 +624,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         finger = {W * 0.3f, H * 0.5f};  // a new touch: this frame only sets the reference
         touching = true;
       } else {
+        if (spaceTime && f % aids.st.replanEvery == 0) replanAhead(e, grid, *aids.motion, aids.st, s, globalRoute, endCol, route);
         seen.push_back({craft->position(), body->velocity()});
         size_t back = std::min(seen.size() - 1, size_t(s.lateFrames));
         ke::Vec3 p = seen[seen.size() - 1 - back].first;
@@ -400,7 +759,30 @@ int main(int argc, char** argv) {
     Proof p;
     bool found = false;
     const int64_t maxFrames = 60 * 120;
+    // A timed objective is real: the proof keeps 10 % or more of the tightest limit to spare.
+    float timeLimit = 0;
+    try {
+      LevelCatalogue cat = LevelCatalogue::load(assets / LevelCatalogue::kFile);
+      if (const LevelEntry* le = cat.levelOfScene(level); le && le->objectives)
+        for (const ObjectivePair& o : *le->objectives)
+          if (o.kind == 0 && o.value < 10000 && (timeLimit == 0 || float(o.value) < timeLimit)) timeLimit = float(o.value);
+    } catch (const ke::LoadError& err) {
+      std::printf("level %s: %s\n", level.c_str(), err.what());
+    }
+    Motion motion;  // every flight records where the moving hazards are; from the second on, flights plan around them
+    FlightAids aids;
+    aids.record = &motion;
+    ke::Random stRng(0x57 + uint64_t(levelNumberOf(level)));
     for (int k = 0; k < attempts && !found; ++k) {
+      if (k > 0 && (motion.moving || motion.shots)) {
+        aids.motion = &motion;
+        if (k > 1) {
+          aids.st.slackSteps = int(stRng.range(3.0f, 11.0f));
+          aids.st.dynMargin = stRng.range(0.3f, 0.75f);
+          aids.st.horizon = stRng.range(16.0f, 40.0f);
+          aids.st.replanEvery = int(stRng.range(2.0f, 7.0f));
+        }
+      }
       if (k > 0) {  // widen the search around the defaults
         s.correct = rng.range(0.12f, 0.6f);
         s.lead = rng.range(0.0f, 0.4f);
@@ -410,7 +792,7 @@ int main(int argc, char** argv) {
         s.vyLimit = rng.range(0.0f, 1.0f) < 0.5f ? 0.0f : rng.range(3.0f, 9.0f);
         s.brakeLook = rng.range(0.2f, 1.0f);
       }
-      Attempt a = fly(assets, level, s, maxFrames, nullptr, nullptr);
+      Attempt a = fly(assets, level, s, maxFrames, nullptr, nullptr, aids);
       std::printf("level %s attempt %d: %s, %d deaths, %.2f s, objectives %d/%d%s%s\n", level.c_str(), k + 1,
                   a.result.finished ? "finished" : "not finished", a.result.deaths, double(a.result.time),
                   a.result.objectivesMet, a.result.objectivesTotal, a.result.error.empty() ? "" : ": ",
@@ -419,8 +801,16 @@ int main(int argc, char** argv) {
         std::printf("  settings: correct %.2f lead %.2f tau %.2f wall %.2f margin %.2f brake above vy %.1f within %.2f s\n",
                     double(s.correct), double(s.lead), double(s.tau), double(s.wallWeight), double(s.margin),
                     double(s.vyLimit), double(s.brakeLook));
+      if (std::getenv("PROOFBOT_TRACE") && aids.motion)
+        std::printf("  space-time: slack %d steps, margin %.2f, horizon %.1f, replan every %d frames\n",
+                    aids.st.slackSteps, double(aids.st.dynMargin), double(aids.st.horizon), aids.st.replanEvery);
       std::fflush(stdout);
       if (!a.result.allMet() || a.result.deaths != 0) continue;
+      if (timeLimit > 0 && a.result.time > timeLimit * 0.9f) {
+        std::printf("level %s attempt %d: rejected, %.2f s leaves under 10 %% of the %g s limit to spare\n",
+                    level.c_str(), k + 1, double(a.result.time), double(timeLimit));
+        continue;
+      }
       if (human) {
         found = true;
         continue;
@@ -460,6 +850,9 @@ int main(int argc, char** argv) {
       continue;
     }
     RunResult r = replayProof(assets, p);
+    if (timeLimit > 0 && r.time < timeLimit * 0.75f)
+      std::printf("level %s: the proof keeps more than 25 %% of the %g s limit: the limit asks too little here\n",
+                  level.c_str(), double(timeLimit));
     saveProof(proofPath(assets, level), p);
     std::printf("level %s: proof written to %s (%.2f s)\n", level.c_str(), proofPath(assets, level).string().c_str(),
                 double(r.time));
