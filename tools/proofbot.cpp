@@ -245,6 +245,7 @@ void gateThroughItems(ke::Engine& e, Grid& g) {
   for (ke::GameObject* it : e.world().findAllWithTag("Item")) {
     if (!it->activeInHierarchy()) continue;
     ke::Vec3 p = g.toFrame(it->position());
+    if (p.y < g.y0 || p.y > g.y0 + float(g.h) * g.cell) continue;  // on another stretch of the run
     // A funnel, not a single slot: the craft needs room to line up with the item at its speed.
     const float reach = 6.0f;
     for (int i = int((p.x - reach - g.x0) / g.cell); i <= int((p.x + reach - g.x0) / g.cell); ++i) {
