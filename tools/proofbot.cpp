@@ -4,6 +4,7 @@
 //   kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...           make and record proofs
 //   kestrel_proofbot --shots DIR [--every FRAMES] LEVEL...            pictures along the recorded proofs
 //   kestrel_proofbot --human LATE_FRAMES MAX_DRAG_PX LEVEL...         fairness probe: a slowed pilot, records nothing
+//   kestrel_proofbot --dynamic LEVEL...   plans again as it flies, around moving hazards, mines and blobs, through items
 // Environment: PROOFBOT_TRACE=1 prints the flight (positions, deaths, settings), PROOFBOT_MAP=1 the planning grid.
 #include "build_paths.hpp"
 #include <algorithm>
@@ -27,6 +28,11 @@
 #include "engine/physics/polygon_collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "hazards/blobScript.hpp"
+#include "hazards/laserScript.hpp"
+#include "hazards/mineScript.hpp"
+#include "player/windChangingdir.hpp"
+#include <map>
 #include "player/PlayerScript.hpp"
 #include "player/player_logic.hpp"
 
@@ -36,7 +42,10 @@ namespace {
 
 // --- route planning on a grid of the level's free space ---------------------------------------------------------------
 
+// The grid lies in the frame of the run: u along the run direction `ax`, v across it (ax turned a quarter left).
+// Running right (the default) the frame is the world's x and y.
 struct Grid {
+  ke::Vec2 ax{1, 0};
   float x0 = 0, y0 = 0, cell = 0.25f;
   int w = 0, h = 0;
   std::vector<uint8_t> blocked;
@@ -44,6 +53,10 @@ struct Grid {
   bool at(int i, int j) const { return i < 0 || j < 0 || i >= w || j >= h || blocked[size_t(j) * w + i]; }
   float cx(int i) const { return x0 + (i + 0.5f) * cell; }
   float cy(int j) const { return y0 + (j + 0.5f) * cell; }
+  ke::Vec2 across() const { return {-ax.y, ax.x}; }
+  ke::Vec3 toFrame(ke::Vec3 p) const { return {p.x * ax.x + p.y * ax.y, p.x * -ax.y + p.y * ax.x, p.z}; }
+  ke::Vec2 toFrame(ke::Vec2 p) const { return {p.x * ax.x + p.y * ax.y, p.x * -ax.y + p.y * ax.x}; }
+  ke::Vec2 toWorld(float u, float v) const { return {u * ax.x - v * ax.y, u * ax.y + v * ax.x}; }
 };
 
 // Hazards (what the craft itself calls deadly), and solid things, which cost collisions.
@@ -55,9 +68,12 @@ bool blocking(const ke::Collider2D& c) {
 bool kinematicHazard(const ke::Collider2D& c);
 bool flyingHazard(const ke::Collider2D& c);
 
-// skipMoving: leave out hazards that move (planned around in space and time instead).
-Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, float margin, bool skipMoving = false) {
+// skipMoving: leave out hazards that move (planned around in space and time instead). `ax`: the run direction the
+// grid's x axis follows (a wind zone can turn the run).
+Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, float margin, bool skipMoving = false,
+               ke::Vec2 ax = {1, 0}) {
   Grid g;
+  g.ax = ax;
   g.x0 = xStart;
   g.y0 = yMin;
   g.w = int(std::ceil((xEnd - xStart) / g.cell));
@@ -66,7 +82,7 @@ Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, 
   auto* phys = e.module<ke::Physics2D>();
   for (int j = 0; j < g.h; ++j)
     for (int i = 0; i < g.w; ++i) {
-      auto hits = phys->overlapBox({g.cx(i), g.cy(j)}, {g.cell + 2 * margin, g.cell + 2 * margin}, 0);
+      auto hits = phys->overlapBox(g.toWorld(g.cx(i), g.cy(j)), {g.cell + 2 * margin, g.cell + 2 * margin}, 0);
       for (ke::Collider2D* c : hits)
         if (blocking(*c) && !(skipMoving && (kinematicHazard(*c) || flyingHazard(*c)))) {
           g.blocked[size_t(j) * g.w + i] = 1;
@@ -465,7 +481,146 @@ struct Settings {
   float maxDrag = 60;
   // Braking: held while the route within `brakeLook` seconds needs a vertical speed above vyLimit (0: never).
   float vyLimit = 0, brakeLook = 0.6f;
+  // Dynamic planning (--dynamic): every `replan` frames the way ahead is planned again from the hazards where they
+  // will be when the craft gets there; items become gates the route must pass; mines and blobs are given the room
+  // their blasts and swells take. 0: one plan at the start, from the level as it stands.
+  int replan = 0;
+  float predictSlack = 0.25f;  // seconds of uncertainty around the craft's arrival at a moving hazard
 };
+
+// --- dynamic planning (--dynamic) --------------------------------------------------------------------------------------
+
+// Room a hazard that grows or goes off needs beyond what its colliders show now: a mine's blast (the craft in its
+// sensor sets it off), a blob at its full swell.
+void blockRoomyHazards(ke::Engine& e, Grid& g, float margin) {
+  auto mark = [&](ke::Vec3 world, float r) {
+    const ke::Vec3 c = g.toFrame(world);
+    int i0 = std::max(0, int((c.x - r - g.x0) / g.cell)), i1 = std::min(g.w - 1, int((c.x + r - g.x0) / g.cell));
+    int j0 = std::max(0, int((c.y - r - g.y0) / g.cell)), j1 = std::min(g.h - 1, int((c.y + r - g.y0) / g.cell));
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i)
+        if (std::hypot(g.cx(i) - c.x, g.cy(j) - c.y) < r) g.blocked[size_t(j) * g.w + i] = 1;
+  };
+  for (mineScript* m : e.world().findComponents<mineScript>()) {
+    const ke::GameObject& o = m->gameObject();
+    float r = 1.4f;
+    if (auto* cc = o.get<ke::CircleCollider2D>()) r = cc->radius * std::fabs(o.lossyScale().x);
+    mark(o.position(), r + margin);
+  }
+  // A laser whose rest beam points ahead sweeps through the way ahead once the craft comes within its reach: keep
+  // out of that reach. (One resting back along its wall only trails the craft.)
+  for (laserScript* l : e.world().findComponents<laserScript>()) {
+    const ke::GameObject& o = l->gameObject();
+    if (!o.parent() || o.parent()->up().x < 0.2f) continue;
+    mark(o.position(), l->zoneAttack + 0.3f);
+  }
+  for (blobScript* b : e.world().findComponents<blobScript>()) {
+    const ke::GameObject& o = b->gameObject();
+    float r = 0.5f;
+    if (auto* cc = o.get<ke::CircleCollider2D>()) r = cc->radius;
+    float scale = std::fabs(o.lossyScale().x) / std::max(std::fabs(o.localScale().x), 1e-3f);
+    mark(o.position(), r * scale * std::max(b->max, std::fabs(o.localScale().x)) + margin);
+  }
+}
+
+// Items the route must pass: the columns around each item are closed but for a funnel narrowing to the item.
+void gateThroughItems(ke::Engine& e, Grid& g) {
+  for (ke::GameObject* it : e.world().findAllWithTag("Item")) {
+    if (!it->activeInHierarchy()) continue;
+    ke::Vec3 p = g.toFrame(it->position());
+    if (p.y < g.y0 || p.y > g.y0 + float(g.h) * g.cell) continue;  // on another stretch of the run
+    // A funnel, not a single slot: the craft needs room to line up with the item at its speed.
+    const float reach = 6.0f;
+    for (int i = int((p.x - reach - g.x0) / g.cell); i <= int((p.x + reach - g.x0) / g.cell); ++i) {
+      if (i < 1 || i >= g.w - 1) continue;
+      float open = 0.25f + 0.3f * std::fabs(g.cx(i) - p.x);
+      for (int j = 0; j < g.h; ++j)
+        if (std::fabs(g.cy(j) - p.y) > open) g.blocked[size_t(j) * g.w + i] = 1;
+    }
+  }
+}
+
+float colliderReach(const ke::Collider2D& c) {
+  const ke::GameObject& o = c.gameObject();
+  float s = std::max(std::fabs(o.lossyScale().x), std::fabs(o.lossyScale().y));
+  if (auto* cc = dynamic_cast<const ke::CircleCollider2D*>(&c)) return cc->radius * s + c.offset.length() * s;
+  if (auto* bc = dynamic_cast<const ke::BoxCollider2D*>(&c)) return 0.5f * bc->size.length() * s + c.offset.length() * s;
+  return 0.5f * s;
+}
+
+// Where the moving hazards were at the last plan, to tell their velocity (missiles move their transform, not their
+// body, so the body's velocity says nothing).
+struct Tracker {
+  std::map<uint64_t, ke::Vec3> last;
+  int64_t lastFrame = -1;
+};
+
+// Closes the cells a moving hazard will cover when the craft, at `craft` with forward speed `vx`, gets there.
+void blockMovers(ke::Engine& e, Grid& g, Tracker& tr, int64_t frame, ke::Vec3 craft, float vx, float margin,
+                 float slack) {
+  std::map<uint64_t, ke::Vec3> now;
+  const float dt = tr.lastFrame >= 0 ? float(frame - tr.lastFrame) / 60.0f : 0;
+  for (ke::Collider2D* c : e.world().findComponents<ke::Collider2D>()) {
+    const ke::GameObject& o = c->gameObject();
+    if (!blocking(*c)) continue;
+    ke::Vec3 p = g.toFrame(o.position());
+    now[o.id()] = p;
+    auto was = tr.last.find(o.id());
+    if (dt <= 0 || was == tr.last.end()) continue;
+    ke::Vec3 v = (p - was->second) * (1.0f / dt);
+    if (std::hypot(v.x, v.y) < 0.3f) continue;
+    float r = colliderReach(*c) + margin;
+    // The stretch of its path it covers while the craft reaches each column, give or take `slack` seconds.
+    for (int i = 0; i < g.w; ++i) {
+      float tc = (g.cx(i) - craft.x) / std::max(vx, 2.0f);
+      if (tc < -0.2f || tc > 2.5f) continue;
+      float ta = std::max(tc - slack, 0.0f), tb = std::max(tc + slack, 0.0f);
+      ke::Vec2 a{p.x + v.x * ta, p.y + v.y * ta}, b{p.x + v.x * tb, p.y + v.y * tb};
+      if (g.cx(i) < std::min(a.x, b.x) - r || g.cx(i) > std::max(a.x, b.x) + r) continue;
+      int j0 = std::max(0, int((std::min(a.y, b.y) - r - g.y0) / g.cell));
+      int j1 = std::min(g.h - 1, int((std::max(a.y, b.y) + r - g.y0) / g.cell));
+      ke::Vec2 ab{b.x - a.x, b.y - a.y};
+      float len2 = ab.x * ab.x + ab.y * ab.y;
+      for (int j = j0; j <= j1; ++j) {
+        ke::Vec2 q{g.cx(i) - a.x, g.cy(j) - a.y};
+        float u = len2 > 0 ? std::clamp((q.x * ab.x + q.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+        if (std::hypot(q.x - ab.x * u, q.y - ab.y * u) < r) g.blocked[size_t(j) * g.w + i] = 1;
+      }
+    }
+  }
+  tr.last = std::move(now);
+  tr.lastFrame = frame;
+}
+
+// Plans the way ahead again (a window of the global grid's columns from the craft on) and writes it into `route`.
+void replanAhead(ke::Engine& e, const Grid& global, std::vector<float>& route, Tracker& tr, int64_t frame,
+                 ke::Vec3 craft, float vx, const Settings& s) {
+  const float ahead = 16.0f, half = 9.0f;
+  int i0 = std::clamp(int((craft.x - 1.0f - global.x0) / global.cell), 0, global.w - 1);
+  int i1 = std::clamp(int((craft.x + ahead - global.x0) / global.cell), 0, global.w - 1);
+  if (i1 - i0 < 8) return;
+  float yLo = std::max(global.y0, craft.y - half), yHi = std::min(global.y0 + global.h * global.cell, craft.y + half);
+  int j0 = int((yLo - global.y0) / global.cell);
+  Grid g = buildGrid(e, global.x0 + i0 * global.cell, global.x0 + (i1 + 1) * global.cell, global.y0 + j0 * global.cell,
+                     yHi, s.margin, false, global.ax);
+  blockRoomyHazards(e, g, s.margin);
+  gateThroughItems(e, g);
+  blockMovers(e, g, tr, frame, craft, vx, s.margin, s.predictSlack);
+  // The craft's own cell stays open: the plan starts where it is.
+  int ci = std::clamp(int((craft.x - g.x0) / g.cell), 0, g.w - 1), cj = std::clamp(int((craft.y - g.y0) / g.cell), 0, g.h - 1);
+  for (int dj = -1; dj <= 1; ++dj)
+    for (int di = 0; di <= 1; ++di)
+      if (ci + di < g.w && cj + dj >= 0 && cj + dj < g.h) g.blocked[size_t(cj + dj) * g.w + ci + di] = 0;
+  std::vector<float> local = planRoute(g, craft.x, craft.y, g.x0 + (g.w - 1) * g.cell, s.wallWeight);
+  if (local.empty()) return;  // boxed in for now: keep the last plan
+  const int n = int(local.size());
+  for (int k = 0; k < n && i0 + k < global.w; ++k) {
+    // The far end of the window blends into the plan beyond it.
+    float w = k > n - 12 ? float(n - k) / 12.0f : 1.0f;
+    float& r = route[size_t(i0 + k)];
+    r = w * local[size_t(k)] + (1 - w) * r;
+  }
+}
 
 float routeAt(const std::vector<float>& route, const Grid& g, float x) {
   float u = (x - g.x0) / g.cell - 0.5f;
@@ -540,6 +695,27 @@ struct FlightAids {
   SpaceTimeOpts st;
 };
 
+
+// Where the stretch of run in direction `ax` ends: the end zone, or the nearest wind zone ahead that turns the run.
+// Returns the point in the grid's frame and false when nothing lies ahead.
+bool goalAhead(ke::Engine& e, const Grid& frame, ke::Vec3 craftFrame, ke::Vec3& goal) {
+  bool found = false;
+  auto consider = [&](ke::Vec3 world) {
+    ke::Vec3 q = frame.toFrame(world);
+    if (q.x < craftFrame.x + 1.0f || (found && q.x >= goal.x)) return;
+    goal = q;
+    found = true;
+  };
+  if (ke::GameObject* end = e.world().findWithTag("End")) consider(end->position());
+  for (windChangingdir* w : e.world().findComponents<windChangingdir>()) {
+    ke::Vec2 d = w->xygrave;
+    float len = d.length();
+    if (len < 1e-3f || std::fabs(d.x / len - frame.ax.x) + std::fabs(d.y / len - frame.ax.y) < 0.05f) continue;
+    consider(w->gameObject().position());
+  }
+  return found;
+}
+
 Attempt fly(const std::filesystem::path& assets, const std::string& level, const Settings& s, int64_t maxFrames,
             std::vector<float>* routeOut, Grid* gridOut, const FlightAids& aids = {}) {
   Attempt at;
@@ -567,6 +743,8 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   const bool spaceTime = aids.motion != nullptr;
   std::vector<float> globalRoute;
   int endCol = 0;
+  Tracker tracker;
+  ke::Vec2 frameAx{1, 0};  // the run direction the plan is made for
   for (int64_t f = 0; f < maxFrames; ++f) {
     if (aids.record) recordMotion(e, *aids.record);
     ke::GameObject* craft = run.craft();
@@ -583,23 +761,53 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
                     planned ? route[size_t(std::clamp(int((lastPos.x - grid.x0) / grid.cell), 0, grid.w - 1))] : 0.0f);
       wasAlive = alive;
     }
+    // A wind zone that turned the run: plan the new stretch in its own frame.
+    if (playing && planned && ps->moveVect.length() > 1e-3f) {
+      ke::Vec2 d = ps->moveVect * (1.0f / ps->moveVect.length());
+      if (std::fabs(d.x - grid.ax.x) + std::fabs(d.y - grid.ax.y) > 0.05f) {
+        frameAx = d;
+        planned = false;
+        tracker = Tracker{};
+      }
+    }
     if (playing && !planned) {
-      ke::GameObject* endZone = e.world().findWithTag("End");
-      float endX = endZone ? endZone->position().x : craft->position().x + 300;
-      // The grid spans the spawn and the end zone with room above and below for the tunnel between them.
-      float yEnd = endZone ? endZone->position().y : craft->position().y;
-      float yLo = std::min(craft->position().y, yEnd) - 14, yHi = std::max(craft->position().y, yEnd) + 14;
-      std::vector<ke::Vec2> items = itemsAhead(e);
-      grid = buildGrid(e, craft->position().x - 2, endX + 2, yLo, yHi, s.margin, spaceTime);
-      if (spaceTime || !items.empty()) {
-        endCol = std::clamp(int((endX - grid.x0) / grid.cell), 0, grid.w - 1);
-        route.assign(size_t(grid.w), craft->position().y);
-        if (!planThrough(grid, {}, 0, craft->position().x, craft->position().y, endCol, items, s.wallWeight, {}, route))
-          route.clear();
-        for (int i = endCol + 1; i < grid.w && !route.empty(); ++i) route[size_t(i)] = route[size_t(endCol)];
-        globalRoute = route;
+      // A flight planned in space and time, or through items on an unturned run, plans in the level's own frame; the
+      // re-planning flight (--dynamic) and a run a wind zone turned plan in the run's frame.
+      const bool levelFrame = spaceTime || (s.replan <= 0 && frameAx.x > 0.999f && !itemsAhead(e).empty());
+      if (levelFrame) {
+        ke::GameObject* endZone = e.world().findWithTag("End");
+        float endX = endZone ? endZone->position().x : craft->position().x + 300;
+        // The grid spans the spawn and the end zone with room above and below for the tunnel between them.
+        float yEnd = endZone ? endZone->position().y : craft->position().y;
+        float yLo = std::min(craft->position().y, yEnd) - 14, yHi = std::max(craft->position().y, yEnd) + 14;
+        std::vector<ke::Vec2> items = itemsAhead(e);
+        grid = buildGrid(e, craft->position().x - 2, endX + 2, yLo, yHi, s.margin, spaceTime);
+        if (spaceTime || !items.empty()) {
+          endCol = std::clamp(int((endX - grid.x0) / grid.cell), 0, grid.w - 1);
+          route.assign(size_t(grid.w), craft->position().y);
+          if (!planThrough(grid, {}, 0, craft->position().x, craft->position().y, endCol, items, s.wallWeight, {}, route))
+            route.clear();
+          for (int i = endCol + 1; i < grid.w && !route.empty(); ++i) route[size_t(i)] = route[size_t(endCol)];
+          globalRoute = route;
+        } else {
+          route = planRoute(grid, craft->position().x, craft->position().y, endX, s.wallWeight);
+        }
       } else {
-        route = planRoute(grid, craft->position().x, craft->position().y, endX, s.wallWeight);
+        Grid frame;
+        frame.ax = frameAx;
+        const ke::Vec3 cf = frame.toFrame(craft->position());
+        ke::Vec3 goal{cf.x + 300, cf.y, 0};
+        goalAhead(e, frame, cf, goal);
+        float endX = goal.x;
+        // The grid spans the craft and the goal with room on either side for the tunnel between them.
+        float yEnd = goal.y;
+        float yLo = std::min(cf.y, yEnd) - 14, yHi = std::max(cf.y, yEnd) + 14;
+        grid = buildGrid(e, cf.x - 2, endX + 2, yLo, yHi, s.margin, false, frameAx);
+        if (s.replan > 0) {
+          blockRoomyHazards(e, grid, s.margin);
+          gateThroughItems(e, grid);
+        }
+        route = planRoute(grid, cf.x, cf.y, endX, s.wallWeight);
       }
       planned = true;
       if (routeOut) *routeOut = route;
@@ -610,13 +818,16 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
           for (int i = 0; i < grid.w; i += 2) row += grid.blocked[size_t(j) * grid.w + i] ? '#' : '.';
           std::printf("%s\n", row.c_str());
         }
-        std::printf("craft at %.2f %.2f, grid x0 %.2f y0 %.2f\n", craft->position().x, craft->position().y, grid.x0, grid.y0);
+        const ke::Vec3 cf = grid.toFrame(craft->position());
+        std::printf("craft at %.2f %.2f, grid x0 %.2f y0 %.2f\n", cf.x, cf.y, grid.x0, grid.y0);
       }
       if (route.empty()) {
         at.result.error = "no route through the level";
         return at;
       }
     }
+    if (playing && planned && s.replan > 0 && f % s.replan == 0)
+      replanAhead(e, grid, route, tracker, f, grid.toFrame(craft->position()), grid.toFrame(body->velocity()).x, s);
     held.clear();
     if (playing) {
       tapPhase = 0;
@@ -625,7 +836,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         touching = true;
       } else {
         if (spaceTime && f % aids.st.replanEvery == 0) replanAhead(e, grid, *aids.motion, aids.st, s, globalRoute, endCol, route);
-        seen.push_back({craft->position(), body->velocity()});
+        seen.push_back({grid.toFrame(craft->position()), grid.toFrame(body->velocity())});
         size_t back = std::min(seen.size() - 1, size_t(s.lateFrames));
         ke::Vec3 p = seen[seen.size() - 1 - back].first;
         ke::Vec2 v = seen[seen.size() - 1 - back].second;
@@ -635,7 +846,10 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         float gain = ps->yDispSpeed * std::max(ps->moveVect.length(), 1e-3f);
         float want = (vyWant - v.y) / (s.tau * std::max(gain, 0.1f));
         want = std::clamp(want, -4.0f, 4.0f);
-        float dy = std::fabs(want) < 0.09f ? 0.0f : std::clamp(dragFor(want), -s.maxDrag, s.maxDrag);
+        // The finger's drag up steers along the world's y while the run is along x, along its x otherwise.
+        const ke::Vec2 steerAxis = ps->moveVect.y == 0 ? ke::Vec2{0, 1} : ke::Vec2{1, 0};
+        const float sign = steerAxis.dot(grid.across()) < 0 ? -1.0f : 1.0f;
+        float dy = std::fabs(want) < 0.09f ? 0.0f : std::clamp(dragFor(want * sign), -s.maxDrag, s.maxDrag);
         float ny = finger.y + dy;
         if (ny < 40 || ny > H - 40) {
           touching = false;  // lift and put the finger back down next frame
@@ -647,8 +861,8 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
       // The brake corner (from level 3 on): a second finger held while the route ahead turns more steeply than the
       // craft can follow at its speed.
       if (s.vyLimit > 0 && ps->lvnum >= 3) {
-        ke::Vec3 p = craft->position();
-        float vx = body->velocity().x, need = 0;
+        ke::Vec3 p = grid.toFrame(craft->position());
+        float vx = grid.toFrame(body->velocity()).x, need = 0;
         for (float d = 0; d <= std::max(vx, 0.0f) * s.brakeLook; d += 0.25f)
           need = std::max(need, std::fabs(routeAt(route, grid, p.x + d + 0.4f) - routeAt(route, grid, p.x + d - 0.4f)) / 0.8f);
         if (vx * need > s.vyLimit) held.push_back({1, brakeSpot});
@@ -721,6 +935,7 @@ int main(int argc, char** argv) {
   int lateFrames = 0;
   float maxDrag = 60;
   int every = 300;
+  int replan = 0;  // --dynamic: plan again every this many frames
   std::vector<std::string> levels;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -728,13 +943,14 @@ int main(int argc, char** argv) {
     else if (a == "--attempts" && i + 1 < argc) attempts = std::max(1, std::atoi(argv[++i]));
     else if (a == "--shots" && i + 1 < argc) shotsDir = argv[++i];
     else if (a == "--every" && i + 1 < argc) every = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--dynamic") replan = 6;
     else if (a == "--human" && i + 2 < argc) {
       human = true;
       lateFrames = std::max(0, std::atoi(argv[++i]));
       maxDrag = std::max(1.0f, float(std::atof(argv[++i])));
     }
     else if (a == "--help") {
-      std::puts("usage: kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...\n"
+      std::puts("usage: kestrel_proofbot [--assets DIR] [--attempts N] [--dynamic] LEVEL...\n"
                 "       kestrel_proofbot [--assets DIR] --shots DIR [--every FRAMES] LEVEL...   (pictures of the proofs)\n"
                 "       kestrel_proofbot [--assets DIR] [--attempts N] --human LATE_FRAMES MAX_DRAG_PX LEVEL...\n"
                 "         (fairness probe: sees the craft LATE_FRAMES late, drags at most MAX_DRAG_PX a frame; writes nothing)");
@@ -756,6 +972,7 @@ int main(int argc, char** argv) {
     Settings s;
     s.lateFrames = lateFrames;
     s.maxDrag = maxDrag;
+    s.replan = replan;
     Proof p;
     bool found = false;
     const int64_t maxFrames = 60 * 120;
@@ -774,7 +991,7 @@ int main(int argc, char** argv) {
     aids.record = &motion;
     ke::Random stRng(0x57 + uint64_t(levelNumberOf(level)));
     for (int k = 0; k < attempts && !found; ++k) {
-      if (k > 0 && (motion.moving || motion.shots)) {
+      if (k > 0 && replan <= 0 && (motion.moving || motion.shots)) {  // --dynamic plans as it flies instead
         aids.motion = &motion;
         if (k > 1) {
           aids.st.slackSteps = int(stRng.range(3.0f, 11.0f));
@@ -791,6 +1008,7 @@ int main(int argc, char** argv) {
         s.margin = rng.range(0.2f, 0.7f);
         s.vyLimit = rng.range(0.0f, 1.0f) < 0.5f ? 0.0f : rng.range(3.0f, 9.0f);
         s.brakeLook = rng.range(0.2f, 1.0f);
+        if (replan > 0) s.predictSlack = rng.range(0.1f, 0.45f);
       }
       Attempt a = fly(assets, level, s, maxFrames, nullptr, nullptr, aids);
       std::printf("level %s attempt %d: %s, %d deaths, %.2f s, objectives %d/%d%s%s\n", level.c_str(), k + 1,

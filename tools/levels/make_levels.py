@@ -13,9 +13,9 @@ from levelkit import Course
 SPAWN = (0.0, 0.0)
 
 
-def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0, ui_overrides=None):
+def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0, ui_overrides=None, camera_components=()):
     """look: keyword arguments of furniture.camera (background, tint, nebula). ui_overrides: extra overrides of the
-    level UI template (paths below master)."""
+    level UI template (paths below master). camera_components: more components on the main camera (screen effects)."""
     fields = {"playermaxspeed": speeds[0], "playeracceleration": speeds[1], "playermaxdispspeed": speeds[2],
               "shoot": False, "deathTriggersText": death_triggers, "spawnPos": "SpawnPoint", "texts": lines,
               "typing": "master/typing"}
@@ -25,7 +25,9 @@ def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0, ui_over
     master = {"template": "levelUI", "name": "master", "children": [typing],
               "overrides": {".": {"lvMaster": fields}}}
     master["overrides"].update(ui_overrides or {})
-    objects = [master, fu.camera(SPAWN, **look), fu.spawn_point(SPAWN)] + course.objects
+    cam = fu.camera(SPAWN, **look)
+    cam["components"] += list(camera_components)
+    objects = [master, cam, fu.spawn_point(SPAWN)] + course.objects
     if extra_ui:
         # Level-only hints live on a canvas of their own, drawn under the level UI's panels.
         objects.append({"name": "HintCanvas", "components": [
