@@ -95,6 +95,7 @@ ke::LoadContext valueContext(ke::Engine& e, std::string what) {
   ctx.file = std::move(what);
   ctx.path = "";
   ctx.resolve = [&e](const std::string& text) { return e.world().findPath(text); };
+  ctx.strict = true;  // an unknown field inside a value is an error, as in the game's own files
   return ctx;
 }
 

@@ -65,6 +65,7 @@ class LevelRun {
   bool finished() const { return result_.finished; }
   RunResult result() const;
   int64_t frame() const { return frame_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }  // the run's own store
   // The current craft, or null between lives.
   ke::GameObject* craft();
 

@@ -1,5 +1,5 @@
 #pragma once
-// Marks its object, on its first frame, to survive every later scene load.
+// Marks its object, when created, to survive every later scene load; a later copy of the same name removes itself.
 #include "engine/schema.hpp"
 
 namespace kestrel {
@@ -7,7 +7,7 @@ namespace kestrel {
 class DontDestroy : public ke::Component {
   KE_COMPONENT(DontDestroy, ke::Component)
  public:
-  void start() override;
+  void awake() override;
 };
 
 }  // namespace kestrel

@@ -158,6 +158,29 @@ Prefab Engine::templateNamed(const std::string& name) {
   return p;
 }
 
+void Engine::checkTemplate(const Prefab& p) {
+  if (!p) return;
+  const bool named = p->name != "(inline)";
+  if (named) {
+    auto it = checkedTemplates_.find(p->name);
+    if (it != checkedTemplates_.end()) return;  // fine, or being checked further up (a bullet that spawns bullets)
+    checkedTemplates_[p->name] = false;
+  }
+  const uint64_t ids = world_->nextId();
+  try {
+    SceneBuilder b(*this);
+    b.setTrial(true);
+    Built trial = b.buildTemplate(*p.get(), nullptr);
+    world_->discard(trial);
+  } catch (const LoadError&) {
+    if (named) checkedTemplates_.erase(p->name);
+    world_->rewindIds(ids);
+    throw;
+  }
+  world_->rewindIds(ids);
+  if (named) checkedTemplates_[p->name] = true;
+}
+
 // Builds a copy detached, places its root, then commits it: hooks run once it stands where it belongs.
 GameObject* Engine::commitCopy(const std::function<Built(SceneBuilder&)>& build, const std::string& what,
                                const Vec3* position, const Quat* rotation) {

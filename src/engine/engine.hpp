@@ -102,6 +102,9 @@ class Engine {
   // --- templates -----------------------------------------------------------------------------------------------------
   // A template by name (assets/templates/NAME.json), loaded once. Throws LoadError when missing or malformed.
   Prefab templateNamed(const std::string& name);
+  // Builds a template once, as a trial, and throws its LoadError if it would not build: a template named by a
+  // field (the craft, bullets, effects) is checked when the scene naming it loads, not when it is first spawned.
+  void checkTemplate(const Prefab& p);
   // Copies a template into the scene. Null (with a logged error naming the file and place) on failure.
   GameObject* instantiate(const Prefab& p, Vec3 position, Quat rotation, GameObject* parent = nullptr);
   GameObject* instantiate(const Prefab& p, GameObject* parent = nullptr);
@@ -140,6 +143,7 @@ class Engine {
   std::vector<std::unique_ptr<Module>> modules_;
   std::unordered_map<std::type_index, Module*> moduleIndex_;
   std::unordered_map<std::string, Prefab> templates_;
+  std::unordered_map<std::string, bool> checkedTemplates_;  // true: checked and fine; false: being checked
   std::vector<std::string> buildScenes_;
   std::string activeScene_;
   std::string pendingScene_;

@@ -543,7 +543,12 @@ bool KvStore::flush(bool fromCaller, std::string_view key) {
         return false;
     }
     // While writing fails, a caller does not wait on every write: one attempt a second.
-    if (failing_ && nowMs() - lastAttemptMs_ < retryEveryMs_) return false;
+    if (failing_ && nowMs() - lastAttemptMs_ < retryEveryMs_) {
+        if (fromCaller)
+            say("not saved yet: " + (key.empty() ? std::string("the changes") : "\"" + std::string(key) + "\"") +
+                " (" + lastError_ + "); kept and written again as soon as possible");
+        return false;
+    }
     if (!db_) connect(false);
     if (!db_) return false;
     lastAttemptMs_ = nowMs();

@@ -297,7 +297,9 @@ void SceneBuilder::runFixups() {
   // Fix-ups may add more (a reference inside a reference's target is not possible, but be safe).
   for (size_t i = 0; i < fixups_.size(); ++i) fixups_[i]();
   fixups_.clear();
-  // Every reference now points where it will: bound operations can be checked against their targets.
+  // Every reference now points where it will: bound operations can be checked against their targets (not in a
+  // trial, whose references to the loading scene are still empty).
+  if (trial_) built_.clear();
   for (const BuiltComponent& b : built_) {
     std::string why = b.component->validateBindings();
     if (why.empty()) continue;
@@ -328,6 +330,7 @@ std::vector<Built> SceneBuilder::buildScene(const json& doc, const std::string& 
   ctx.fixups = &fixups_;
   ctx.warnings = &warnings_;
   ctx.strict = engine_.config().strictAssets;
+  ctx.trial = trial_;
   if (!doc.is_object()) ctx.fail("a scene file holds an object");
   if (auto f = doc.find("format"); f != doc.end()) {
     LoadContext::Push p(ctx, "format");
@@ -372,6 +375,7 @@ Built SceneBuilder::buildTemplate(const TemplateData& t, GameObject* parent) {
   ctx.fixups = &fixups_;
   ctx.warnings = &warnings_;
   ctx.strict = engine_.config().strictAssets;
+  ctx.trial = trial_;
   auto scope = std::make_unique<Scope>();
   Scope& sc = *scope;
   scopes_.push_back(std::move(scope));
@@ -420,6 +424,7 @@ Built SceneBuilder::buildCopy(const GameObject& original, GameObject* parent) {
   ctx.fixups = &fixups_;
   ctx.warnings = &warnings_;
   ctx.strict = engine_.config().strictAssets;
+  ctx.trial = trial_;
   auto scope = std::make_unique<Scope>();
   Scope& sc = *scope;
   scopes_.push_back(std::move(scope));

@@ -45,6 +45,8 @@ class SceneBuilder {
   static nlohmann::json writeObject(const GameObject& o, WriteContext& w);
 
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // A trial build, only to see whether it would build: references it cannot resolve yet are not errors.
+  void setTrial(bool on) { trial_ = on; }
 
  private:
   struct Scope;
@@ -60,6 +62,7 @@ class SceneBuilder {
   std::vector<std::string> warnings_;
   std::vector<std::unique_ptr<Scope>> scopes_;
   size_t objectsBuilt_ = 0;
+  bool trial_ = false;
   struct BuiltComponent {
     Component* component;
     std::string file, path;  // where it was read, for errors found once references are resolved

@@ -116,6 +116,7 @@ void Codec<ObjRef>::read(const json& j, ObjRef& v, LoadContext& c) {
   LoadContext copy = c;
   c.later([target, text, copy]() mutable {
     GameObject* o = resolveRefText(copy, text);
+    if (!o && copy.trial) return;
     if (!o) copy.fail("no object \"" + text + "\"");
     *target = ObjRef(o);
   });
@@ -139,6 +140,7 @@ void Codec<Prefab>::read(const json& j, Prefab& v, LoadContext& c) {
   if (!c.engine) c.fail("templates need an engine");
   try {
     v = c.engine->templateNamed(j.get<std::string>());
+    c.engine->checkTemplate(v);
   } catch (const LoadError& e) {
     c.fail(std::string("template \"") + j.get<std::string>() + "\": " + e.what());
   }

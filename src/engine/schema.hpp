@@ -51,6 +51,9 @@ struct LoadContext {
   // Strict loading (shipped assets, the driver): what would be a warning (an unknown field or key, a dead binding)
   // fails the load instead. Lenient loading lists it in `warnings` and goes on.
   bool strict = false;
+  // A trial build (a template checked while the scene naming it loads) cannot see that scene's objects yet: a
+  // reference it cannot resolve is left empty instead of failing.
+  bool trial = false;
 
   [[noreturn]] void fail(const std::string& reason) const { throw LoadError(file, path, reason); }
   void warn(const std::string& w) const {
@@ -216,6 +219,7 @@ struct Codec<Ref<T>> {
     LoadContext copy = c;
     c.later([target, text, copy]() mutable {
       GameObject* o = resolveRefText(copy, text);
+      if (!o && copy.trial) return;
       if (!o) copy.fail("no object \"" + text + "\"");
       auto* comp = const_cast<Component*>(findComponentOfType(*o, typeOf<T>()));
       if (!comp) copy.fail("object \"" + text + "\" has no " + std::string(T::kTypeName));

@@ -106,6 +106,14 @@ class World {
   std::unordered_map<uint64_t, GameObject*> byId_;
   std::vector<Component*> pendingStart_;
   uint64_t nextId_ = 1;
+
+ public:
+  // A trial build (checking a template) hands back the ids it took once everything it built is discarded, so
+  // checking leaves the ids the driver shows as they would have been.
+  uint64_t nextId() const { return nextId_; }
+  void rewindIds(uint64_t to) {
+    if (to < nextId_) nextId_ = to;
+  }
   bool anyDestroyed_ = false;
 };
 

@@ -42,10 +42,15 @@ ke::Sequence lvMaster::printText(int k) {
       size_t(k) < texts.size() ? translated(engine(), texts[size_t(k)].translations, texts[size_t(k)].text) : std::string();
   const std::vector<typing::Step> steps = typing::steps(line);
   ke::Input* in = &engine().input();
+  const ke::Time* clock = &engine().time();
+  // The waits add up on the real clock: a wait shorter than a frame does not cost a frame, so a frame types every
+  // character whose time has come.
+  int64_t due = clock->realNs;
   for (size_t i = 0; i < steps.size(); ++i) {
     delay = typing::nextDelay(delay, int(i), in->touchCount() >= 1);
     ui::appendText(textZone.get(), steps[i].bytes);
-    co_await ke::realSeconds(delay);
+    due += ke::Time::toNs(delay);
+    if (clock->realNs < due) co_await ke::waitUntil([clock, due] { return clock->realNs >= due; });
   }
   ui::stopSound(typing.get());
   continueSpam = true;

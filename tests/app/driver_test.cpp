@@ -170,6 +170,7 @@ TEST_F(DriverTest, BadLinesGetAnErrorAnswerAndChangeNothing) {
       {R"({"cmd":"prefs.set","key":"k","float":-1e39})", "\"float\" does not fit a float"},
       {R"({"cmd":"touch","touches":[{"id":0,"x":1e39,"y":1}]})", "\"x\" does not fit a float"},
       {R"({"cmd":"load","scene":"9"})", "no scene \"9\" (no file "},
+      {R"({"cmd":"call","object":"master","method":"add","args":[{"x":1}]})", "expected an integer"},
   };
   json before = ok(R"({"cmd":"time"})");
   for (const Bad& c : cases) {

@@ -649,20 +649,29 @@ TEST(KvStore, CreatesFoldersAndAVersionedWalFile) {
     sqlite3_close(db);
 }
 
-TEST(KvStore, UnopenableLocationRunsFromMemory) {
+// The data dir is a file: the run goes on from memory, every write says it was not saved (and the log says so for
+// each), and once the folder can be made the values are written.
+TEST(KvStore, UnopenableLocationRunsFromMemoryAndKeepsTrying) {
     TempDir dir;
     writeFile(dir.path / "notADir", "x");
     const fs::path file = dir.path / "notADir" / "prefs.sqlite";
     Logged log;
     auto store = KvStore::open(file, log.sink());
+    store->setRetryInterval(0);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find(file.string()), std::string::npos) << log.lines[0];
     EXPECT_FALSE(store->persistent());
-    store->transaction([&] { store->setInt("money", 3); });
-    store->setFloat("money", 1.5f);
+    EXPECT_FALSE(store->transaction([&] { store->setInt("money", 3); }));
+    EXPECT_FALSE(store->setFloat("money", 1.5f));
     EXPECT_EQ(store->getInt("money"), 3);
     EXPECT_EQ(store->getFloat("money"), 1.5f);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_FALSE(store->takeNotice().empty());
+    fs::remove(dir.path / "notADir");
+    EXPECT_TRUE(store->retryPending());
+    store.reset();
+    auto again = openQuiet(file);
+    EXPECT_EQ(again->getInt("money"), 3);
+    EXPECT_EQ(again->getFloat("money"), 1.5f);
 }
 
 TEST(KvStore, DefaultDataDirFollowsXdgThenHome) {

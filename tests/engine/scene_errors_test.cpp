@@ -92,6 +92,10 @@ const std::vector<BadScene>& badScenes() {
       {"override of a missing child",
        R"({"format":1,"objects":[{"template":"good","overrides":{"Nope":{"active":false}}}]})",
        "/objects/0/overrides/Nope", "no object \"Nope\""},
+      // A template named only by a field (what a craft or a bullet is spawned from) is checked when the scene loads.
+      {"broken template in a field",
+       R"({"format":1,"objects":[{"name":"x","components":[{"type":"Counted","spawn":"bad"}]}]})",
+       "/objects/0/components/0/spawn", "bad.json: /object/components/0/count: expected an integer"},
       {"broken template", R"({"format":1,"objects":[{"name":"fine"},{"template":"bad"}]})", "bad.json",
        "/object/components/0/count"},
   };
@@ -155,6 +159,21 @@ TEST(SceneErrors, OversizedInputIsRefusedBeforeParsing) {
     EXPECT_NE(err.reason().find("too large: 32 MiB (33554433 bytes), the limit is 32 MiB (33554432 bytes)"),
               std::string::npos) << err.reason();
   }
+}
+
+TEST(SceneErrors, CheckingTemplatesNamedByFieldsChangesNothingOfAGoodScene) {
+  ketest::TempAssets assets;
+  // A template that names itself (a bullet that spawns bullets) and one that names it.
+  assets.templ("loop", R"({"object":{"name":"l","components":[{"type":"Counted","spawn":"loop"}]}})");
+  assets.templ("user", R"({"object":{"name":"u","children":[{"name":"k"}],"components":[{"type":"Counted","spawn":"loop"}]}})");
+  assets.scene("S", R"({"format":1,"objects":[{"name":"a","components":[{"type":"Counted","spawn":"user"}]},{"name":"b"}]})");
+  ke::Engine e(assets.config());
+  e.registry().add<Counted>();
+  ASSERT_TRUE(e.loadSceneNow("S")) << e.log().all().back();
+  // The trial builds handed their ids back: the scene's objects are numbered as if nothing had been checked.
+  EXPECT_EQ(e.world().find("a")->id(), 1u);
+  EXPECT_EQ(e.world().find("b")->id(), 2u);
+  EXPECT_EQ(e.world().objects().size(), 2u);
 }
 
 TEST(SceneErrors, ObjectsNestedAsDeepAsTheObjectLimitLoad) {

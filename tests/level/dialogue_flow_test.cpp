@@ -245,3 +245,21 @@ TEST(FillDialogue, FillsOnlyEmptyTalkersOnObjectsThatAskForIt) {
 }
 
 }  // namespace
+
+// At 60 frames a second, 0.002 s per character is many characters a frame: a 51-character line typed with a finger
+// down takes about 6 x 0.028 + 45 x 0.002 s, not one frame per character.
+TEST_F(Dialogue, FastTypingFitsSeveralCharactersIntoAFrame) {
+  startWith({line("Fifty-one characters of dialogue, typed fast here!!")});
+  ASSERT_EQ(std::string("Fifty-one characters of dialogue, typed fast here!!").size(), 51u);
+  g.hold();
+  ASSERT_TRUE(g.framesUntil([&] { return !shown().empty(); }));
+  int frames = 0;
+  while (!m->continueSpam && frames < 200) {
+    g.frames(1);
+    ++frames;
+  }
+  EXPECT_EQ(shown().size(), 51u);
+  const double seconds = 6 * 0.028 + 45 * 0.002;
+  EXPECT_LE(frames, int(seconds * 60) + 3) << "typed in " << frames << " frames";
+  EXPECT_GE(frames, int(seconds * 60) - 3);
+}

@@ -72,3 +72,38 @@ TEST(TitleScreen, LoadsWhenTheInterfaceTypesExist) {
 }
 
 }  // namespace
+
+namespace {
+
+int countNamed(ke::Engine& e, const std::string& name) {
+  int n = 0;
+  for (auto& o : e.world().objects())
+    if (!o->destroyed() && o->name == name) ++n;
+  return n;
+}
+
+}  // namespace
+
+// A load asked for before the first frame (the driver's, right after start) keeps the loader, as the game's own
+// loads do; loading the title again never adds a second loader, however often it happens.
+TEST(TitleScreenLoader, OneLoaderForTheWholeRunWhateverIsLoaded) {
+  kestrel::test::GameFixture g;
+  ke::Engine& e = g.boot();
+  ASSERT_TRUE(g.load("TitleScreen"));
+  ke::GameObject* loader = e.world().find("loader");
+  ASSERT_NE(loader, nullptr);
+  const uint64_t id = loader->id();
+  ASSERT_TRUE(g.load("LevelSelector"));  // frame 0: no frame has run yet
+  ASSERT_NE(e.world().byId(id), nullptr) << "the loader was lost by a load at frame 0";
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(g.load("TitleScreen"));
+    g.frames(3);
+  }
+  EXPECT_EQ(countNamed(e, "loader"), 1);
+  ASSERT_NE(e.world().find("loader"), nullptr);
+  EXPECT_EQ(e.world().find("loader")->id(), id);
+  const size_t objects = e.world().objects().size();
+  ASSERT_TRUE(g.load("TitleScreen"));
+  g.frames(3);
+  EXPECT_EQ(e.world().objects().size(), objects) << "each title load left something behind";
+}
