@@ -668,6 +668,11 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
     if (!run.step(held)) break;
   }
   at.result = run.result();
+  if (std::getenv("PROOFBOT_TRACE"))
+    if (ke::GameObject* craft = run.craft())
+      if (auto* ps = craft->get<PlayerScript>())
+        std::printf("  collisions %d, brake %.2f s, items left %zu\n", int(ps->collisionCount), double(ps->brakeCount),
+                    itemsAhead(e).size());
   return at;
 }
 
