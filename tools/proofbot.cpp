@@ -22,6 +22,7 @@
 #include "app/level_check.hpp"
 #include "core/Deadly.hpp"
 #include "core/level_catalogue.hpp"
+#include "hazards/floating.hpp"
 #include "engine/physics/box_collider2d.hpp"
 #include "engine/physics/circle_collider2d.hpp"
 #include "engine/physics/collider2d.hpp"
@@ -197,6 +198,9 @@ struct Motion {
   std::map<int64_t, std::vector<Shape>> at;  // by physics step since the engine started
   bool moving = false;                       // some kinematic hazard changed place during the recording
   bool shots = false;                        // shots or missiles flew
+  // Drifting blocks wander at random (the shared random source, so another flight sways them otherwise): planned
+  // around as the whole box they have been seen to sway through, keyed by their rest place.
+  std::map<std::pair<int, int>, Shape> envelopes;
 };
 
 bool worldShape(const ke::Collider2D& c, Shape& out) {
@@ -257,7 +261,25 @@ void recordMotion(ke::Engine& e, Motion& m) {
   std::vector<Shape>& v = m.at[step];
   forEachCollider(e, [&](ke::Collider2D& c) {
     Shape s;
-    if (kinematicHazard(c) && worldShape(c, s)) v.push_back(std::move(s));
+    if (kinematicHazard(c) && worldShape(c, s)) {
+      if (const auto* fl = c.gameObject().get<floating>()) {
+        std::pair<int, int> key{int(std::lround(fl->refpos.x * 10)), int(std::lround(fl->refpos.y * 10))};
+        auto [it, fresh] = m.envelopes.try_emplace(key, s);
+        Shape& env = it->second;
+        env.disc = false;
+        env.x0 = std::min(env.x0, s.x0), env.x1 = std::max(env.x1, s.x1);
+        env.y0 = std::min(env.y0, s.y0), env.y1 = std::max(env.y1, s.y1);
+        // Everywhere its drift can take it, not only where this flight saw it: x within half the reach of its rest
+        // place, y from a whole reach below (the first drift goes down) to half a reach above.
+        const float ex = 0.5f * (s.x1 - s.x0), ey = 0.5f * (s.y1 - s.y0), M = fl->Mintensity;
+        env.x0 = std::min(env.x0, fl->refpos.x - 0.5f * M - ex), env.x1 = std::max(env.x1, fl->refpos.x + 0.5f * M + ex);
+        env.y0 = std::min(env.y0, fl->refpos.y - M - ey), env.y1 = std::max(env.y1, fl->refpos.y + 0.5f * M + ey);
+        env.poly = {{env.x0, env.y0}, {env.x1, env.y0}, {env.x1, env.y1}, {env.x0, env.y1}};
+        m.moving = true;
+        return;
+      }
+      v.push_back(std::move(s));
+    }
     if (flyingHazard(c)) m.shots = true;
   });
   if (!m.moving && m.at.size() > 1) {
@@ -322,6 +344,10 @@ std::vector<uint8_t> dynamicBlock(const Grid& g, const Motion& m, const std::vec
         float a, b;
         if (spanAt(sh, cx, mg, a, b)) mark(i, a, b);
       }
+    for (const auto& [key, sh] : m.envelopes) {
+      float a, b;
+      if (spanAt(sh, cx, mg + 0.1f, a, b)) mark(i, a, b);
+    }
     for (const auto& [sh, v] : shots)
       for (int ds = -slack; ds <= slack; ds += 2) {
         float t = tcol + float(ds) * stepDt;
@@ -882,6 +908,11 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
     if (!run.step(held)) break;
   }
   at.result = run.result();
+  if (std::getenv("PROOFBOT_TRACE"))
+    if (ke::GameObject* craft = run.craft())
+      if (auto* ps = craft->get<PlayerScript>())
+        std::printf("  collisions %d, brake %.2f s, items left %zu\n", int(ps->collisionCount), double(ps->brakeCount),
+                    itemsAhead(e).size());
   return at;
 }
 

@@ -76,16 +76,18 @@ def level1():
 # --- level 2: wind and a checkpoint ---------------------------------------------------------------------------------
 
 def level2():
-    c = Course("2", [(-14, 0, 6), (12, 0, 6), (26, 2, 5.5), (36, 2, 5.5), (50, -2, 5.5), (60, -2, 5.5),
+    c = Course("2", [(-14, 0, 6), (12, 0, 6), (26, 1.5, 6), (36, 1.5, 6), (50, -1.5, 6), (60, -1.5, 6),
                      (72, 0, 6), (100, 0, 6.5), (114, 2.5, 6), (128, 2.5, 6), (142, -1.5, 6.5),
                      (158, -1.5, 7.5), (166, 0, 7.5), (174, 2, 6.5), (192, 2, 6), (204, 0, 6), (240, 0, 6)],
                x_end=240, fill=(0.03, 0.04, 0.12, 1), band=(0.08, 0.14, 0.3, 1), light=(0.3, 0.8, 1, 1))
     c.walls()
     c.cap(-14)
-    # Warm-up slalom between spikes.
-    c.spike(31, -1, 2.0)
-    c.spike(42, +1, 2.2)
-    c.spike(55, -1, 1.8)
+    # Warm-up slalom between spikes, a little gentler than level 1's last ones; a checkpoint before the first
+    # hanging spike, so a miss there costs seconds, not the level.
+    c.spike(31, -1, 1.7)
+    c.checkpoint(36)
+    c.spike(43, +1, 1.8)
+    c.spike(55, -1, 1.6)
     c.checkpoint(70)
     c.talk_zone(74, "TalkWind")
     # The wind stream: it carries the craft a third faster for the rest of the life.
@@ -126,15 +128,16 @@ def brake_hint():
 
 
 def level3():
-    c = Course("3", [(-14, 0, 5), (14, 0, 5), (24, 1.5, 4.6), (32, 1.5, 4.6), (40, 0, 4.6), (45, 0, 4.8),
-                     (54, -5, 4.8), (62, -5, 4.6), (68, -5, 4.6), (77, 0, 4.8), (84, 0, 4.4), (96, 0, 4.4),
+    c = Course("3", [(-14, 0, 5), (14, 0, 5), (24, 1.5, 4.6), (32, 1.5, 4.6), (40, 0, 4.6), (44, 0, 5.2),
+                     (56, -5, 5.2), (62, -5, 4.6), (68, -5, 4.6), (77, 0, 4.8), (84, 0, 4.4), (96, 0, 4.4),
                      (104, 3.5, 4.2), (112, 3.5, 4.4), (148, 3.5, 4.4)],
                x_end=148, fill=(0.1, 0.03, 0.05, 1), band=(0.28, 0.09, 0.06, 1), light=(1, 0.6, 0.2, 1))
     c.walls()
     c.cap(-14)
     c.spike(20, -1, 1.6)
     c.spike(38, +1, 1.6)
-    c.talk_zone(40, "TalkBrake")
+    c.talk_zone(30, "TalkBrake")  # early, so the line has gone by the drop
+    c.zoom_zone(36, 6.3)  # the drop: show the floor it leads to, on a 4:3 screen too
     c.saw_wall(64, +1, 0.7, spin=100)
     c.spike(88, -1, 1.6)
     c.spike(92, +1, 1.6)
