@@ -4,10 +4,12 @@
 //   kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...           make and record proofs
 //   kestrel_proofbot --shots DIR [--every FRAMES] LEVEL...            pictures along the recorded proofs
 //   kestrel_proofbot --human LATE_FRAMES MAX_DRAG_PX LEVEL...         fairness probe: a slowed pilot, records nothing
+//   kestrel_proofbot --frame-times LEVEL...   drawn frame times (1280x720) and headless speed of the recorded proofs
 //   kestrel_proofbot --dynamic LEVEL...   plans again as it flies, around moving hazards, mines and blobs, through items
 // Environment: PROOFBOT_TRACE=1 prints the flight (positions, deaths, settings), PROOFBOT_MAP=1 the planning grid.
 #include "build_paths.hpp"
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -956,6 +958,43 @@ int shoot(const std::filesystem::path& assets, const std::string& level, const s
   return run.finished() ? 0 : 1;
 }
 
+// Replays a level's proof drawing every frame (the software renderer at the headless screen's 1280x720) and prints
+// the frame times' percentiles, and the speed of the same replay without drawing against real time.
+int frameTimes(const std::filesystem::path& assets, const std::string& level) {
+  Proof p;
+  try {
+    p = loadProof(proofPath(assets, level));
+  } catch (const ke::LoadError& e) {
+    std::printf("level %s: %s\n", level.c_str(), e.what());
+    return 1;
+  }
+  using clock = std::chrono::steady_clock;
+  auto flight = [&](bool render, std::vector<double>* times) {
+    LevelRun run(assets, p.level, p.seed, p.fps, p.prefs, render);
+    std::vector<ke::Finger> held;
+    size_t next = 0;
+    auto t0 = clock::now();
+    for (int64_t f = 0; f < p.frames && run.ok(); ++f) {
+      while (next < p.touches.size() && p.touches[next].frame <= f) held = p.touches[next++].fingers;
+      auto a = clock::now();
+      if (!run.step(held)) break;
+      if (times) times->push_back(std::chrono::duration<double, std::milli>(clock::now() - a).count());
+    }
+    return std::chrono::duration<double>(clock::now() - t0).count();
+  };
+  std::vector<double> times;
+  flight(true, &times);
+  double headless = flight(false, nullptr);
+  if (times.empty()) return 1;
+  std::vector<double> sorted = times;
+  std::sort(sorted.begin(), sorted.end());
+  auto pct = [&](double q) { return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))]; };
+  std::printf("level %s: %zu frames drawn at %dx%d: p50 %.2f ms, p99 %.2f ms, max %.2f ms; headless %.0fx real time\n",
+              level.c_str(), sorted.size(), 1280, 720, pct(0.5), pct(0.99), sorted.back(),
+              double(p.frames) / double(p.fps) / std::max(headless, 1e-6));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -967,6 +1006,7 @@ int main(int argc, char** argv) {
   float maxDrag = 60;
   int every = 300;
   int replan = 0;  // --dynamic: plan again every this many frames
+  bool timing = false;  // --frame-times: measure the drawn frames of the recorded proofs
   std::vector<std::string> levels;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -975,6 +1015,7 @@ int main(int argc, char** argv) {
     else if (a == "--shots" && i + 1 < argc) shotsDir = argv[++i];
     else if (a == "--every" && i + 1 < argc) every = std::max(1, std::atoi(argv[++i]));
     else if (a == "--dynamic") replan = 6;
+    else if (a == "--frame-times") timing = true;
     else if (a == "--human" && i + 2 < argc) {
       human = true;
       lateFrames = std::max(0, std::atoi(argv[++i]));
@@ -991,6 +1032,11 @@ int main(int argc, char** argv) {
   if (levels.empty()) {
     std::fputs("kestrel_proofbot: name at least one level\n", stderr);
     return 2;
+  }
+  if (timing) {
+    int bad = 0;
+    for (const std::string& level : levels) bad += frameTimes(assets, level);
+    return bad ? 1 : 0;
   }
   if (!shotsDir.empty()) {
     int bad = 0;

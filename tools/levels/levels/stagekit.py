@@ -26,7 +26,7 @@ def laser(course, name, x, side, reach, back=True, speed=None):
                            "rotation": 90 if back else -90, "overrides": {"laser": over}})
 
 
-def carriage(course, name, x, side, length=10, lead=6.0, shot_cooldown=None):
+def carriage(course, name, x, side, length=10, lead=6.0, shot_cooldown=None, shot_speed=None):
     """A turret on a rail along the floor (side -1) or ceiling (+1): when the craft crosses the gate `lead` units
     before it, the carriage runs along beside the craft at its speed for `length` units, firing back at it."""
     y = course.top(x) - 0.95 if side > 0 else course.bottom(x) + 0.95
@@ -35,8 +35,13 @@ def carriage(course, name, x, side, length=10, lead=6.0, shot_cooldown=None):
             # The rail's look is scaled 31.2 times along x in the template: its size is set to match the run.
             "Rail": {"position": [length / 2, -0.62],
                      "SpriteRenderer": {"size": [round((length + 1.5) / 31.20687, 4), 0.16]}}}
+    gun = {}
     if shot_cooldown:
-        over["Carriage/turret"] = {"tourelleScript": {"shootCooldown": shot_cooldown}}
+        gun["shootCooldown"] = shot_cooldown
+    if shot_speed:
+        gun["speed"] = shot_speed
+    if gun:
+        over["Carriage/turret"] = {"tourelleScript": gun}
     o = {"template": "movingTurret", "name": name, "position": [round(x, 3), round(y, 3)], "overrides": over}
     if side > 0:
         # Hanging from the ceiling: the sled above the turret. Mirrored in y only, so it still runs to the right.
