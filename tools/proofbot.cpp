@@ -20,6 +20,8 @@
 #include "core/Deadly.hpp"
 #include "core/level_catalogue.hpp"
 #include "engine/physics/collider2d.hpp"
+#include "engine/render/camera.hpp"
+#include "hazards/BossScript.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "player/PlayerScript.hpp"
@@ -154,6 +156,33 @@ std::vector<float> planRoute(const Grid& g, float sx, float sy, float endX, floa
   return s;
 }
 
+// --- a boss fight ----------------------------------------------------------------------------------------------------
+
+// The active boss of the scene, if any.
+ke::GameObject* findBoss(ke::Engine& e) {
+  for (auto& o : e.world().objects())
+    if (o->activeInHierarchy() && !o->pendingDestroy() && o->get<BossScript>()) return o.get();
+  return nullptr;
+}
+
+// The height of the gap of the attack under way: each boss attack marks it with its child "Gap", active only while
+// the attack runs. None while the boss is between attacks.
+// `t` and `length`: seconds into the attack and its clip's length.
+bool attackGap(const ke::GameObject& boss, float& y, float& t, float& length) {
+  const ke::GameObject* attacks = boss.findChild("Attacks");
+  if (!attacks) return false;
+  for (const ke::GameObject* a : attacks->children())
+    if (const ke::GameObject* g = a->findChild("Gap"); g && g->activeInHierarchy()) {
+      y = g->position().y;
+      const auto* an = a->get<ke::Animator>();
+      t = an ? an->stateTime() : 0;
+      const float n = an ? an->normalizedTime() : 0;
+      length = n > 0 ? t / n : 0;
+      return true;
+    }
+  return false;
+}
+
 // --- the steering controller -----------------------------------------------------------------------------------------
 
 float dragCurve(float x) { return kestrel::craft::func(x); }
@@ -220,6 +249,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   std::vector<std::pair<ke::Vec3, ke::Vec2>> seen;  // what the controller has observed, oldest first
   bool wasAlive = false;
   ke::Vec3 lastPos;
+  ke::ObjRef boss;
   for (int64_t f = 0; f < maxFrames; ++f) {
     ke::GameObject* craft = run.craft();
     auto* ps = craft ? craft->get<PlayerScript>() : nullptr;
@@ -260,6 +290,22 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
       }
     }
     held.clear();
+    if (playing && (f % 15 == 0 || (boss.get() && !boss->activeInHierarchy()))) boss = findBoss(e);
+    ke::GameObject* fight = boss.get();
+    if (fight && fight->pendingDestroy()) fight = nullptr;
+    float gapY = 0, attackT = 0, attackL = 0;
+    const bool dodging = fight && attackGap(*fight, gapY, attackT, attackL);
+    // In a fight the route is the attack's gap; between attacks, the route as planned.
+    auto routeY = [&](float x) { return dodging ? gapY : routeAt(route, grid, x); };
+    if (trace && fight && f % 10 == 0) {
+      const auto* bs = fight->get<BossScript>();
+      std::string att;
+      if (const ke::GameObject* at = fight->findChild("Attacks"))
+        for (const ke::GameObject* a : at->children())
+          if (const auto* an = a->get<ke::Animator>(); an && an->isInState("run")) att += a->name + " ";
+      std::printf("  frame %lld boss health %d %s gap %s %.2f\n", static_cast<long long>(f), bs ? bs->health : -1,
+                  att.c_str(), dodging ? "at" : "none", gapY);
+    }
     if (playing) {
       tapPhase = 0;
       if (!touching) {
@@ -271,9 +317,11 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         ke::Vec3 p = seen[seen.size() - 1 - back].first;
         ke::Vec2 v = seen[seen.size() - 1 - back].second;
         float ahead = std::max(v.x, 0.0f) * s.lead;
-        float slope = routeAt(route, grid, p.x + ahead + 0.4f) - routeAt(route, grid, p.x + ahead - 0.4f);
-        float vyWant = (routeAt(route, grid, p.x + ahead) - p.y) / s.correct + slope / 0.8f * std::max(v.x, 0.0f);
-        float gain = ps->yDispSpeed * std::max(ps->moveVect.length(), 1e-3f);
+        float slope = routeY(p.x + ahead + 0.4f) - routeY(p.x + ahead - 0.4f);
+        float vyWant = (routeY(p.x + ahead) - p.y) / s.correct + slope / 0.8f * std::max(v.x, 0.0f);
+        // Held still (a zone of no direction) the craft steers at its full gain.
+        const bool still = ps->moveVect.x == 0 && ps->moveVect.y == 0;
+        float gain = still ? ps->yDispSpeed : ps->yDispSpeed * std::max(ps->moveVect.length(), 1e-3f);
         float want = (vyWant - v.y) / (s.tau * std::max(gain, 0.1f));
         want = std::clamp(want, -4.0f, 4.0f);
         float dy = std::fabs(want) < 0.09f ? 0.0f : std::clamp(dragFor(want), -s.maxDrag, s.maxDrag);
@@ -285,6 +333,19 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         }
       }
       if (touching) held.push_back({0, finger});
+      // A boss on screen: a second finger held on it fires at it (the steering finger stays in the left third). Not
+      // while its rings turn: the health it has when the cycle draws the next attack must not hang on a shot landing
+      // a frame earlier or later, or a replay with the physics step's phase shifted would meet another attack.
+      // So it fires by taps at a fixed beat within each attack, well clear of its ends: the same number of shots
+      // land whatever the phase.
+      const int beat = int(std::lround((attackT - 0.3f) * 60.0f));
+      const bool tap = dodging && attackT >= 0.3f && attackT <= attackL - 0.8f && beat % 30 < 3;
+      if (touching && tap && ps->shoot)
+        if (ke::Camera* cam = ke::Camera::main(e)) {
+          ke::Vec3 px = cam->worldToScreenPoint(fight->position());
+          if (px.x > ps->shootZone.x * W + 8 && px.x < W - 8 && px.y > ps->shootZone.y * H + 8 && px.y < H - 8)
+            held.push_back({2, {std::round(px.x), std::round(px.y)}});
+        }
       // The brake corner (from level 3 on): a second finger held while the route ahead turns more steeply than the
       // craft can follow at its speed.
       if (s.vyLimit > 0 && ps->lvnum >= 3) {
@@ -310,6 +371,35 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   }
   at.result = run.result();
   return at;
+}
+
+// A recorded flight replayed with the level started `shift` frames late, printing where the craft dies and what the
+// boss was doing then.
+void traceReplay(const std::filesystem::path& assets, const Proof& p, int shift) {
+  LevelRun run(assets, p.level, p.seed, p.fps, p.prefs, false, shift);
+  if (!run.ok()) return;
+  std::vector<ke::Finger> held;
+  size_t next = 0;
+  bool was = false;
+  ke::Vec3 last;
+  std::string doing;
+  for (int64_t f = 0; f < p.frames; ++f) {
+    while (next < p.touches.size() && p.touches[next].frame <= f) held = p.touches[next++].fingers;
+    if (!run.step(held)) break;
+    ke::GameObject* c = run.craft();
+    bool alive = c && c->activeInHierarchy();
+    if (alive) last = c->position();
+    if (ke::GameObject* b = findBoss(run.engine())) {
+      doing = "health " + std::to_string(b->get<BossScript>()->health);
+      if (const ke::GameObject* at = b->findChild("Attacks"))
+        for (const ke::GameObject* a : at->children())
+          if (const auto* an = a->get<ke::Animator>(); an && an->isInState("run")) doing += " " + a->name;
+    }
+    if (was && !alive)
+      std::printf("  shifted %d: died at frame %lld near (%.2f, %.2f), boss %s\n", shift, static_cast<long long>(f),
+                  last.x, last.y, doing.c_str());
+    was = alive;
+  }
 }
 
 // Replays a level's recorded proof with drawing on and writes a picture every `every` frames, then a few of the end
@@ -436,10 +526,12 @@ int main(int argc, char** argv) {
       // must replay to the same end (determinism).
       bool robust = true;
       for (int shift : kProofShifts) {
+        if (std::getenv("PROOFBOT_TRACE") && shift) traceReplay(assets, candidate, shift);
         RunResult r = replayProof(assets, candidate, false, {}, shift);
         if (!r.allMet() || r.deaths != 0) {
-          std::printf("level %s attempt %d: rejected, the replay started %d frame(s) later %s\n", level.c_str(), k + 1,
-                      shift, r.finished ? "misses an objective or dies" : "does not finish");
+          std::printf("level %s attempt %d: rejected, the replay started %d frame(s) later %s (%d deaths)\n",
+                      level.c_str(), k + 1, shift, r.finished ? "misses an objective or dies" : "does not finish",
+                      r.deaths);
           robust = false;
           break;
         }

@@ -16,13 +16,17 @@ bool bossGallery::play(int i) {
   if (!b || i < 0 || i >= int(b->attacks.size())) return false;
   ke::Animator* a = b->attacks[size_t(i)].get();
   if (!a) return false;
+  b->gameObject().setActive(true);  // to watch an attack before the craft has come near
   b->attack = b->attacks[size_t(i)];
   a->setTrigger("attack");
   return true;
 }
 
 void bossGallery::cycle() {
-  if (BossScript* b = boss.get()) b->recycle();
+  if (BossScript* b = boss.get()) {
+    b->gameObject().setActive(true);
+    b->recycle();
+  }
 }
 
 }  // namespace kestrel

@@ -1,6 +1,9 @@
 #pragma once
 // A boss gun for its aimed salvos: `fire` sends `count` bullets from here toward where the craft is at that moment,
-// fanned `spread` degrees apart. Attack clips call it by name; with no craft it holds fire.
+// fanned `spread` degrees apart. Attack clips call it by name; with no craft it holds fire. Its shots still in flight
+// go with it, so a boss that bursts leaves no salvo behind to catch the craft on its way out.
+#include <vector>
+
 #include "engine/schema.hpp"
 
 namespace kestrel {
@@ -17,6 +20,10 @@ class bossVolley : public ke::Component {
   std::string validate() const override;
 
   void fire();
+  void onDestroy() override;
+
+ private:
+  std::vector<ke::ObjRef> shots_;
 };
 
 }  // namespace kestrel

@@ -259,3 +259,32 @@ TEST(FireWall, WithNoCraftItStaysPut) {
   s.seconds(1.0f);
   EXPECT_NEAR(s.obj("Fire")->position().x, x, 1e-4);
 }
+
+TEST(Boss, EveryAttackEndsByStartingTheNextCycle) {
+  HazardScene s("boss");
+  s.seconds(0.5f);  // before the template's intro starts the first cycle
+  BossScript& b = bossOf(s);
+  for (size_t i = 0; i < b.attacks.size(); ++i) {
+    ke::Animator& a = *b.attacks[i];
+    SCOPED_TRACE(a.gameObject().name);
+    s.e->destroy(s.obj("Boss/Intro"));
+    s.frames(1);
+    ASSERT_FALSE(b.sequenceRunning("cycleRoutine"));
+    a.setTrigger("attack");
+    s.frames(2);
+    EXPECT_TRUE(a.isInState("run"));
+    ke::GameObject* gap = a.gameObject().findChild("Gap");
+    ASSERT_NE(gap, nullptr);
+    EXPECT_TRUE(gap->activeInHierarchy());  // the gap marker shows while the attack runs
+    int f = 0;
+    while (a.isInState("run") && f < 600) s.frames(1), ++f;
+    EXPECT_LT(f, 600);
+    EXPECT_FALSE(gap->activeInHierarchy());
+    EXPECT_TRUE(b.sequenceRunning("cycleRoutine"));
+    // Let that cycle end in its own attack, then stop everything before the next case.
+    for (int k = 0; k < 400 && b.sequenceRunning("cycleRoutine"); ++k) s.frames(1);
+    for (auto& other : b.attacks) other->play("idle");
+    b.stopSequence("cycleRoutine");
+    s.frames(2);
+  }
+}

@@ -10,10 +10,10 @@ runs, marks where that gap is at the craft's column (the proof bot flies there; 
 
 Attacks, by the health band that unlocks them (above 75 %: 0-2; above 50 %: 0-4; above 30 %: 2-5; above 15 %: 0-5;
 below: all):
-  0 Sweep    a toothed blade sweeps down from the ceiling to the middle and back: stay low
+  0 Sweep    a toothed blade sweeps down from the ceiling to just above the middle and back: stay low
   1 Rings    two rings of saws burst outward, each with a hole toward the craft
-  2 Walls    ceiling and floor close in to a 4-unit corridor around the middle, then part
-  3 Fan      four laser beams fan out from the boss and swing 20 degrees up and down: ride the middle gap
+  2 Walls    ceiling and floor close in to a corridor around the middle, then part
+  3 Fan      four laser beams fan out from the boss and swing 14 degrees up and down: ride the middle gap
   4 Salvo    three aimed salvos at the craft while a marker sweeps across: keep moving
   5 Spiral   two curved arms of saws spin one and a half turns; a ring-shaped hole at the craft's distance
   6 Zigzag   a corridor between two long blades weaves up and down: follow it
@@ -90,9 +90,9 @@ def beam(name, angle, length=17.0):
     """A laser beam from the boss's centre along `angle`: faint while it warms up, deadly once its Kill child is on."""
     return {"name": name, "rotation": angle, "active": False, "children": [
         {"name": "Glow", "position": [length / 2, 0], "components": [
-            spr("square", (length, 0.32), [1, 0.25, 0.4, 0.35], None, 0, 2.0, 10)]},
+            spr("square", (length, 0.32), [1, 0.25, 0.4, 0.35], None, 0, 0, 10)]},
         {"name": "Kill", "tag": "Death", "active": False, "position": [length / 2, 0], "components": [
-            spr("square", (length, 0.16), [1, 0.85, 0.9, 1], [1, 0.3, 0.45, 1], 0.05, 2.2, 11),
+            spr("square", (length, 0.16), [1, 0.85, 0.9, 1], [1, 0.3, 0.45, 1], 0.05, 0.5, 11),
             {"type": "BoxCollider2D", "size": [length, 0.2], "isTrigger": True}]}]}
 
 
@@ -115,7 +115,8 @@ def shown(path, t0, t1):
 def attack(name, pieces, curves, length, events=()):
     """An attack: an animator that waits in "idle" and plays "run" on the trigger "attack"; the clip shows its pieces,
     moves them, and at its end calls recycle on the boss so the next cycle starts."""
-    ev = list(events) + [{"time": length, "method": "recycle", "target": "."}]
+    # The call sits a frame before the clip's last instant: an event on the very end can be lost to rounding.
+    ev = list(events) + [{"time": r3(length - 0.03), "method": "recycle", "target": "."}]
     clip = {"name": "run", "length": length, "curves": curves + [shown("Gap", 0, length)], "events": ev}
     return {"name": name, "components": [
         {"type": "Animator", "defaultState": "idle", "clips": [clip],
@@ -130,7 +131,7 @@ def a_sweep():
     L = 3.2
     pieces = [blade("Blade", -8, LANE + 1, 17, 0.55)]
     curves = [shown("Blade", 0, L),
-              curve("Blade", "position.y", [(0, LANE + 1), (0.5, LANE - 0.3), (1.5, 0.6), (2.1, 0.6), (L, LANE + 1)]),
+              curve("Blade", "position.y", [(0, LANE + 1), (0.5, LANE - 0.3), (1.5, 1.3), (2.1, 1.3), (L, LANE + 1)]),
               curve("Gap", "position.y", [(0, -3), (L, -3)])]
     return attack("Sweep", pieces, curves, L)
 
@@ -150,21 +151,20 @@ def a_rings():
     # Two rings of ten saws burst outward; each has a hole toward the craft (the second's a little higher).
     L = 4.0
     pieces, curves = [], []
+    reach = 17.0
     for ring, (hole, t0) in enumerate(((180.0, 0.2), (162.0, 1.8))):
         parent = f"Ring{ring}"
         kids = []
         for name, a in ring_pieces("S", 10, hole, hole):
-            kids.append(saw(name, math.cos(math.radians(a)), math.sin(math.radians(a)), 0.42))
+            cx, cy = math.cos(math.radians(a)), math.sin(math.radians(a))
+            kids.append(saw(name, cx, cy, 0.42))
             kids[-1]["active"] = True
+            curves.append(curve(f"{parent}/{name}", "position.x", [(t0, cx), (t0 + 2.0, cx * reach)]))
+            curves.append(curve(f"{parent}/{name}", "position.y", [(t0, cy), (t0 + 2.0, cy * reach)]))
         pieces.append({"name": parent, "active": False, "children": kids})
         curves.append(shown(parent, t0, t0 + 2.0))
-        curves.append(curve(parent, "scale", [(t0, 1), (t0 + 2.0, 17)]))
-    # Saws are children of a scaled ring: undo the scale on each so they keep their size.
-    for ring, (hole, t0) in enumerate(((180.0, 0.2), (162.0, 1.8))):
-        for name, a in ring_pieces("S", 10, hole, hole):
-            curves.append(curve(f"Ring{ring}/{name}", "scale", [(t0, 1), (t0 + 2.0, 1 / 17)]))
-    gy = COLUMN * math.tan(math.radians(162 - 180))
-    curves.append(curve("Gap", "position.y", [(0, 0), (1.9, 0), (2.6, r3(-gy if gy < 0 else gy)), (L, r3(abs(gy)))]))
+    # The first hole spans the lane at the craft's column; the second leaves the lane clear above its lower saw.
+    curves.append(curve("Gap", "position.y", [(0, 0), (1.9, 0), (2.6, 1.2), (L, 1.2)]))
     return attack("Rings", pieces, curves, L)
 
 
@@ -181,18 +181,18 @@ def a_walls():
 
 
 def a_fan():
-    # Four beams fan out (150, 170, 190, 210 degrees), warm up for 0.7 s, then swing 20 degrees up and down together.
-    L = 4.6
-    fan = {"name": "Fan", "active": False, "children": [beam(f"B{k}", a) for k, a in enumerate((150, 170, 190, 210))]}
+    # Four beams fan out (148, 167, 193, 212 degrees), warm up for 0.7 s, then swing 14 degrees up and down together.
+    L = 5.6
+    fan = {"name": "Fan", "active": False, "children": [beam(f"B{k}", a) for k, a in enumerate((148, 167, 193, 212))]}
     curves = [shown("Fan", 0, L)]
     for k in range(4):
         curves.append(shown(f"Fan/B{k}", 0, L))
         curves.append(shown(f"Fan/B{k}/Kill", 0.7, L - 0.3))
-    swing = [(0, 0), (0.9, 0), (2.0, 20), (3.3, -20), (4.3, 0), (L, 0)]
+    swing = [(0, 0), (0.9, 0), (2.3, 14), (3.9, -14), (5.1, 0), (L, 0)]
     curves.append(curve("Fan", "rotation", swing))
     # The middle gap's height at the craft's column follows the swing (more keys where tan bends).
     gap = []
-    for t, a in [(0, 0), (0.9, 0), (1.45, 10), (2.0, 20), (2.65, 0), (3.3, -20), (3.8, -10), (4.3, 0), (L, 0)]:
+    for t, a in [(0, 0), (0.9, 0), (1.6, 7), (2.3, 14), (3.1, 0), (3.9, -14), (4.5, -7), (5.1, 0), (L, 0)]:
         gap.append((t, COLUMN * math.tan(math.radians(180 + a))))
     curves.append(curve("Gap", "position.y", gap))
     return attack("Fan", [fan], curves, L)
@@ -201,11 +201,12 @@ def a_fan():
 def a_salvo():
     # Three aimed salvos of three shots at the craft; the marker sweeps so a craft following it is never where a
     # salvo was aimed.
-    L = 4.2
+    L = 5.0
     gun = {"name": "Gun", "position": [-1.6, 0], "components": [
-        {"type": "bossVolley", "bullet": "bossShot", "speed": 26, "count": 3, "spread": 9}]}
-    events = [{"time": t, "method": "fire", "target": "Attacks/Salvo/Gun"} for t in (0.6, 1.7, 2.8)]
-    curves = [curve("Gap", "position.y", [(0, 3), (1.1, -3), (2.2, 3), (3.3, -3), (L, 0)])]
+        {"type": "bossVolley", "bullet": "bossShot", "speed": 26, "count": 3, "spread": 5}]}
+    # Each salvo leaves as the marker turns and takes about as long to arrive as the marker to cross the lane.
+    events = [{"time": t, "method": "fire", "target": "Attacks/Salvo/Gun"} for t in (0.3, 1.8, 3.3)]
+    curves = [curve("Gap", "position.y", [(0, 2), (0.3, 2), (1.8, -2), (3.3, 2), (4.8, -2), (L, -2)])]
     attack_obj = attack("Salvo", [gun], curves, L, events)
     return attack_obj
 
@@ -228,12 +229,12 @@ def a_spiral():
 
 
 def a_zigzag():
-    # A corridor 3.6 units tall between two long blades weaves up and down; follow its middle.
-    L = 4.8
+    # A corridor 4 units tall between two long blades weaves up and down; follow its middle.
+    L = 5.4
     top = blade("Top", -8, LANE + 1.5, 17, 0.6)
     bottom = blade("Bottom", -8, -LANE - 1.5, 17, 0.6)
-    path = [(0, 0), (1.0, 0), (2.0, 2.6), (3.0, -2.6), (3.8, 0), (L, 0)]
-    half = 1.8 + 0.3
+    path = [(0, 0), (1.0, 0), (2.2, 2.2), (3.8, -2.2), (5.0, 0), (L, 0)]
+    half = 2.0 + 0.3
     curves = [shown("Top", 0, L), shown("Bottom", 0, L),
               curve("Top", "position.y", [(0, LANE + 1.5)] + [(t, y + half) for t, y in path[1:-1]] + [(L, LANE + 1.5)]),
               curve("Bottom", "position.y", [(0, -LANE - 1.5)] + [(t, y - half) for t, y in path[1:-1]] +
@@ -243,16 +244,17 @@ def a_zigzag():
 
 
 def a_barrage():
-    # Three columns of saws rush left from the boss, each with a gap 2.6 units tall at another height.
-    L = 4.6
+    # Three columns of saws rush left from the boss, each with a gap 3.2 units between saw centres at another height.
+    L = 5.6
     pieces, curves = [], []
-    gaps = (2.5, -2.0, 1.0)
-    for w, (gy, t0) in enumerate(zip(gaps, (0.3, 1.5, 2.7))):
+    gaps = (1.8, -1.0, 1.2)
+    starts = (0.3, 1.9, 3.5)
+    for w, (gy, t0) in enumerate(zip(gaps, starts)):
         kids = []
         y = -LANE
         k = 0
         while y <= LANE + 0.01:
-            if abs(y - gy) > 1.3:
+            if abs(y - gy) > 1.6:
                 s = saw(f"S{k}", 0, y, 0.4)
                 s["active"] = True
                 kids.append(s)
@@ -264,9 +266,8 @@ def a_barrage():
         curves.append(curve(name, "position.x", [(t0, -1), (t0 + 1.7, -17)]))
     # The craft's column is met 0.85 s into each wave's run: be at its gap by then.
     gk = [(0, gaps[0])]
-    for w, gy in enumerate(gaps):
-        t0 = 0.3 + 1.2 * w
-        gk += [(t0 + 0.7, gy), (t0 + 1.05, gy)]
+    for gy, t0 in zip(gaps, starts):
+        gk += [(t0 + 0.6, gy), (t0 + 1.1, gy)]
     gk.append((L, gaps[-1]))
     curves.append(curve("Gap", "position.y", gk))
     return attack("Barrage", pieces, curves, L)
