@@ -1,6 +1,6 @@
 // The boss, its health bar, the bubble and the fire wall, in tests/hazards/fixtures/boss.json: the craft at the
 // origin, the boss template at (60, 0) with 100 health (its death removes "Gate" and shows "WayOn"), its bar, a
-// bubble at (0, -20) and a fire wall starting at (-30, 40).
+// bubble at (0, -20), the gallery's remote for that boss and a fire wall starting at (-30, 40).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -287,4 +287,45 @@ TEST(Boss, EveryAttackEndsByStartingTheNextCycle) {
     b.stopSequence("cycleRoutine");
     s.frames(2);
   }
+}
+
+TEST(BossGallery, AKeyOrACallStartsThatAttack) {
+  HazardScene s("boss");
+  s.frames(2);
+  BossScript& b = bossOf(s);
+  s.cmd(R"({"cmd":"key","key":"4"})");
+  s.frames(2);
+  EXPECT_TRUE(b.attacks[3]->isInState("run")) << "key 4: the fourth attack";
+  EXPECT_EQ(s.call("Remote", "bossGallery", "play", {6}), true);
+  s.frames(2);
+  EXPECT_TRUE(b.attacks[6]->isInState("run"));
+  EXPECT_EQ(s.call("Remote", "bossGallery", "play", {8}), false);  // there are eight
+  EXPECT_EQ(s.call("Remote", "bossGallery", "play", {-1}), false);
+  nlohmann::json bad = nlohmann::json::parse(s.d->handle(R"({"cmd":"key","key":"x"})"));
+  EXPECT_FALSE(bad.value("ok", true));
+}
+
+TEST(Boss, ItsSalvoShotsGoWithIt) {
+  HazardScene s("boss");
+  s.frames(2);
+  s.placeCraft({48, 0, 0});
+  BossScript& b = bossOf(s);
+  b.attacks[4]->setTrigger("attack");  // the aimed salvos
+  s.seconds(0.5f);
+  ASSERT_GT(s.count("bulletEnemyBoss"), 0);
+  s.pilot().cantbedead = true;
+  b.health = 0;
+  s.frames(2);
+  EXPECT_EQ(s.count("bulletEnemyBoss"), 0);
+}
+
+TEST(Bubble, AnEnemyShotPopsItToo) {
+  HazardScene s("boss");
+  s.frames(2);
+  auto* bs = s.obj("Bubble")->get<kestrel::BubbleScript>();
+  const ke::Vec3 p = s.obj("Bubble")->position();
+  s.spawn("bulletEnemy", {p.x - 3, p.y, 0}, {40, 0});
+  s.seconds(1.0f);
+  EXPECT_FALSE(bs->gr->activeSelf());
+  EXPECT_EQ(s.count("bulletEnemy"), 0);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/audio/sound_channel.hpp"
 #include "engine/audio/sound_bank.hpp"
 #include "engine/log.hpp"
@@ -192,7 +194,8 @@ float peakThroughDisk(const std::string& file, float sfxDb) {
 }
 
 TEST_F(AudioDeviceTest, MixReachesTheOutputAttenuatedByTheGroupVolume) {
-  const std::string file = ::testing::TempDir() + "kestrel-audio-mix.raw";
+  // One file per process: test runs of other worktrees on the same machine must not write into ours.
+  const std::string file = ::testing::TempDir() + "kestrel-audio-mix-" + std::to_string(::getpid()) + ".raw";
   float full = peakThroughDisk(file, 0);
   if (full < 0) GTEST_SKIP() << "no disk audio driver";
   float quiet = peakThroughDisk(file, -20);
