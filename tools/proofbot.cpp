@@ -1,10 +1,12 @@
 // Makes a proof replay for a level: plans a route through the level's free space (from its "Death" colliders), flies
 // it with a steering controller over the headless game, searches controller settings until a run finishes with every
-// objective met and no death, and records that run's touches.
+// objective met and no death, and records that run's touches. In a boss fight it flies to the gap each attack marks
+// (the attack's child "Gap") and fires at the boss by taps with a second finger.
 //   kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...           make and record proofs
 //   kestrel_proofbot --shots DIR [--every FRAMES] LEVEL...            pictures along the recorded proofs
 //   kestrel_proofbot --human LATE_FRAMES MAX_DRAG_PX LEVEL...         fairness probe: a slowed pilot, records nothing
-// Environment: PROOFBOT_TRACE=1 prints the flight (positions, deaths, settings), PROOFBOT_MAP=1 the planning grid.
+// Environment: PROOFBOT_TRACE=1 prints the flight (positions, deaths, settings), PROOFBOT_MAP=1 the planning grid,
+// PROOFBOT_FROM=N starts the search at attempt N.
 #include "build_paths.hpp"
 #include <algorithm>
 #include <cmath>
@@ -395,6 +397,9 @@ void traceReplay(const std::filesystem::path& assets, const Proof& p, int shift)
         for (const ke::GameObject* a : at->children())
           if (const auto* an = a->get<ke::Animator>(); an && an->isInState("run")) doing += " " + a->name;
     }
+    if (alive && f % 60 == 0 && std::getenv("PROOFBOT_TRACE")[0] == '2')
+      std::printf("  shifted %d: frame %lld y %.3f touch %.1f %s\n", shift, static_cast<long long>(f), last.y,
+                  held.empty() ? -1.0f : held[0].position.y, doing.c_str());
     if (was && !alive)
       std::printf("  shifted %d: died at frame %lld near (%.2f, %.2f), boss %s\n", shift, static_cast<long long>(f),
                   last.x, last.y, doing.c_str());
@@ -500,6 +505,8 @@ int main(int argc, char** argv) {
         s.vyLimit = rng.range(0.0f, 1.0f) < 0.5f ? 0.0f : rng.range(3.0f, 9.0f);
         s.brakeLook = rng.range(0.2f, 1.0f);
       }
+      // PROOFBOT_FROM=N goes on with the search at attempt N (the settings before it are drawn all the same).
+      if (const char* from = std::getenv("PROOFBOT_FROM"); from && k + 1 < std::atoi(from)) continue;
       Attempt a = fly(assets, level, s, maxFrames, nullptr, nullptr);
       std::printf("level %s attempt %d: %s, %d deaths, %.2f s, objectives %d/%d%s%s\n", level.c_str(), k + 1,
                   a.result.finished ? "finished" : "not finished", a.result.deaths, double(a.result.time),
@@ -526,7 +533,7 @@ int main(int argc, char** argv) {
       // must replay to the same end (determinism).
       bool robust = true;
       for (int shift : kProofShifts) {
-        if (std::getenv("PROOFBOT_TRACE") && shift) traceReplay(assets, candidate, shift);
+        if (std::getenv("PROOFBOT_TRACE")) traceReplay(assets, candidate, shift);
         RunResult r = replayProof(assets, candidate, false, {}, shift);
         if (!r.allMet() || r.deaths != 0) {
           std::printf("level %s attempt %d: rejected, the replay started %d frame(s) later %s (%d deaths)\n",

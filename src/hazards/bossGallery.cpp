@@ -4,7 +4,39 @@
 
 namespace kestrel {
 
+void bossGallery::start() {
+  if (tour) startSequence(tourRoutine(), "tour");
+}
+
+ke::Sequence bossGallery::tourRoutine() {
+  co_await ke::waitUntil([this] {
+    const BossScript* b = boss.get();
+    return !b || b->gameObject().activeInHierarchy();
+  });
+  touring = true;
+  for (size_t i = 0;; ++i) {
+    BossScript* b = boss.get();
+    if (!b || i >= b->attacks.size()) break;
+    co_await ke::seconds(pause);
+    if (!play(int(i))) continue;
+    co_await ke::waitUntil([this, i] {
+      const BossScript* bs = boss.get();
+      const ke::Animator* a = bs && i < bs->attacks.size() ? bs->attacks[i].get() : nullptr;
+      return !a || !a->isInState("run");
+    });
+  }
+  touring = false;
+  if (BossScript* b = boss.get()) b->recycle();  // from here on it fights as in a level
+}
+
 void bossGallery::update() {
+  if (touring)
+    if (BossScript* b = boss.get(); b && b->sequenceRunning("cycleRoutine")) {
+      // The tour picks the attacks: a cycle an attack's end (or the intro) started is called off, rings back at rest.
+      b->stopSequence("cycleRoutine");
+      for (ke::GameObject* ring : {b->internCircle.get(), b->externCircle.get()})
+        if (ring) ring->setRotation(ke::Quat::fromZ(90));
+    }
   const ke::Input& in = engine().input();
   if (in.digitPressed(0)) cycle();
   for (int d = 1; d <= 9; ++d)

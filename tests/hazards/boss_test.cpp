@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "engine/anim/animator.hpp"
 #include "engine/anim/clip_player.hpp"
@@ -328,4 +329,26 @@ TEST(Bubble, AnEnemyShotPopsItToo) {
   s.seconds(1.0f);
   EXPECT_FALSE(bs->gr->activeSelf());
   EXPECT_EQ(s.count("bulletEnemy"), 0);
+}
+
+TEST(BossGallery, ATourPlaysEveryAttackInOrderThenTheBossFightsOnItsOwn) {
+  HazardScene s("boss");
+  s.frames(2);
+  BossScript& b = bossOf(s);
+  s.obj("Tour")->setActive(true);
+  auto* tour = s.obj("Tour")->get<kestrel::bossGallery>();
+  std::vector<int> order;
+  int last = -1;
+  for (int f = 0; f < 6000 && (tour->touring || order.empty()); ++f) {
+    s.frames(1);
+    for (size_t i = 0; i < b.attacks.size(); ++i)
+      if (b.attacks[i]->isInState("run") && int(i) != last) {
+        order.push_back(int(i));
+        last = int(i);
+        EXPECT_FALSE(b.sequenceRunning("cycleRoutine")) << "the tour holds back the boss's own cycles";
+      }
+  }
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_FALSE(tour->touring);
+  EXPECT_TRUE(b.sequenceRunning("cycleRoutine"));  // from here on it draws its own attacks
 }

@@ -3,7 +3,8 @@
 beaten. Not in the build list; open it with `kestrel --scene BossGallery`.
 
 The craft passes two bubbles (shoot them) ahead of a fire wall, is armed by the shoot gate, and is held by a still
-zone 9 units left of the boss, which shows itself as the craft comes near and starts attacking 1.5 s later. Keys 1 to 8
+zone 9 units left of the boss, which shows itself as the craft comes near and fights as in a level, its attacks
+drawn by its health (set the remote's "tour" to see all eight in order first). Keys 1 to 8
 (or the driver: {"cmd":"key","key":"3"}, or {"cmd":"call","object":"Remote","method":"play","args":[2]}) start that
 attack at once; key 0 runs one whole cycle. When the boss bursts the craft runs on to the end gate.
 After changing it, make its proof again: ./build/kestrel_proofbot BossGallery"""
@@ -55,6 +56,7 @@ def main():
     o.append({"template": "boss", "name": "Boss", "position": [BOSS_X, 0], "active": False,
               "overrides": {".": {"BossScript": {"health": 60, "destrondeath": "Seal", "actondeath": "EndZone"}}}})
     o.append({"template": "bossBar", "name": "BossBar", "overrides": {".": {"LifeBqrScript": {"boss": "Boss"}}}})
+    # The remote (set its "tour" to see every attack in order before the fight; the proof flies the plain fight).
     o.append({"name": "Remote", "components": [{"type": "bossGallery", "boss": "Boss"}]})
     c.end_gate(BOSS_X + 30)
     o[-1]["active"] = False

@@ -13,7 +13,7 @@ below: all):
   0 Sweep    a toothed blade sweeps down from the ceiling to just above the middle and back: stay low
   1 Rings    two rings of saws burst outward, each with a hole toward the craft
   2 Walls    ceiling and floor close in to a corridor around the middle, then part
-  3 Fan      four laser beams fan out from the boss and swing 14 degrees up and down: ride the middle gap
+  3 Fan      four laser beams fan out from the boss and swing 10 degrees up and down: ride the middle gap
   4 Salvo    three aimed salvos at the craft while a marker sweeps across: keep moving
   5 Spiral   two curved arms of saws spin one and a half turns; a ring-shaped hole at the craft's distance
   6 Zigzag   a corridor between two long blades weaves up and down: follow it
@@ -181,18 +181,18 @@ def a_walls():
 
 
 def a_fan():
-    # Four beams fan out (148, 167, 193, 212 degrees), warm up for 0.7 s, then swing 14 degrees up and down together.
-    L = 5.6
-    fan = {"name": "Fan", "active": False, "children": [beam(f"B{k}", a) for k, a in enumerate((148, 167, 193, 212))]}
+    # Four beams fan out (145, 166, 194, 215 degrees), warm up for 0.7 s, then swing 10 degrees up and down together.
+    L = 6.0
+    fan = {"name": "Fan", "active": False, "children": [beam(f"B{k}", a) for k, a in enumerate((145, 166, 194, 215))]}
     curves = [shown("Fan", 0, L)]
     for k in range(4):
         curves.append(shown(f"Fan/B{k}", 0, L))
         curves.append(shown(f"Fan/B{k}/Kill", 0.7, L - 0.3))
-    swing = [(0, 0), (0.9, 0), (2.3, 14), (3.9, -14), (5.1, 0), (L, 0)]
+    swing = [(0, 0), (0.9, 0), (2.5, 10), (4.3, -10), (5.7, 0), (L, 0)]
     curves.append(curve("Fan", "rotation", swing))
     # The middle gap's height at the craft's column follows the swing (more keys where tan bends).
     gap = []
-    for t, a in [(0, 0), (0.9, 0), (1.6, 7), (2.3, 14), (3.1, 0), (3.9, -14), (4.5, -7), (5.1, 0), (L, 0)]:
+    for t, a in [(0, 0), (0.9, 0), (1.7, 5), (2.5, 10), (3.4, 0), (4.3, -10), (5.0, -5), (5.7, 0), (L, 0)]:
         gap.append((t, COLUMN * math.tan(math.radians(180 + a))))
     curves.append(curve("Gap", "position.y", gap))
     return attack("Fan", [fan], curves, L)
@@ -203,7 +203,7 @@ def a_salvo():
     # salvo was aimed.
     L = 5.0
     gun = {"name": "Gun", "position": [-1.6, 0], "components": [
-        {"type": "bossVolley", "bullet": "bossShot", "speed": 26, "count": 3, "spread": 5}]}
+        {"type": "bossVolley", "bullet": "bossShot", "speed": 26, "count": 3, "spread": 3}]}
     # Each salvo leaves as the marker turns and takes about as long to arrive as the marker to cross the lane.
     events = [{"time": t, "method": "fire", "target": "Attacks/Salvo/Gun"} for t in (0.3, 1.8, 3.3)]
     curves = [curve("Gap", "position.y", [(0, 2), (0.3, 2), (1.8, -2), (3.3, 2), (4.8, -2), (L, -2)])]
@@ -229,12 +229,12 @@ def a_spiral():
 
 
 def a_zigzag():
-    # A corridor 4 units tall between two long blades weaves up and down; follow its middle.
+    # A corridor 4.8 units tall between two long blades weaves up and down; follow its middle.
     L = 5.4
     top = blade("Top", -8, LANE + 1.5, 17, 0.6)
     bottom = blade("Bottom", -8, -LANE - 1.5, 17, 0.6)
-    path = [(0, 0), (1.0, 0), (2.2, 2.2), (3.8, -2.2), (5.0, 0), (L, 0)]
-    half = 2.0 + 0.3
+    path = [(0, 0), (1.0, 0), (2.2, 1.8), (3.8, -1.8), (5.0, 0), (L, 0)]
+    half = 2.4 + 0.3
     curves = [shown("Top", 0, L), shown("Bottom", 0, L),
               curve("Top", "position.y", [(0, LANE + 1.5)] + [(t, y + half) for t, y in path[1:-1]] + [(L, LANE + 1.5)]),
               curve("Bottom", "position.y", [(0, -LANE - 1.5)] + [(t, y - half) for t, y in path[1:-1]] +
@@ -244,7 +244,7 @@ def a_zigzag():
 
 
 def a_barrage():
-    # Three columns of saws rush left from the boss, each with a gap 3.2 units between saw centres at another height.
+    # Three columns of saws rush left from the boss, each with a gap 3.8 units between saw centres at another height.
     L = 5.6
     pieces, curves = [], []
     gaps = (1.8, -1.0, 1.2)
@@ -254,7 +254,7 @@ def a_barrage():
         y = -LANE
         k = 0
         while y <= LANE + 0.01:
-            if abs(y - gy) > 1.6:
+            if abs(y - gy) > 1.9:
                 s = saw(f"S{k}", 0, y, 0.4)
                 s["active"] = True
                 kids.append(s)
