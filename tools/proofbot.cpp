@@ -1,12 +1,14 @@
 // Makes a proof replay for a level: plans a route through the level's free space (from its "Death" colliders), flies
 // it with a steering controller over the headless game, searches controller settings until a run finishes with every
-// objective met and no death, and records that run's touches.
+// objective met and no death, and records that run's touches. In a boss fight it flies to the gap each attack marks
+// (the attack's child "Gap") and fires at the boss by taps with a second finger.
 //   kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...           make and record proofs
 //   kestrel_proofbot --shots DIR [--every FRAMES] LEVEL...            pictures along the recorded proofs
 //   kestrel_proofbot --human LATE_FRAMES MAX_DRAG_PX LEVEL...         fairness probe: a slowed pilot, records nothing
 //   kestrel_proofbot --frame-times LEVEL...   drawn frame times (1280x720) and headless speed of the recorded proofs
 //   kestrel_proofbot --dynamic LEVEL...   plans again as it flies, around moving hazards, mines and blobs, through items
-// Environment: PROOFBOT_TRACE=1 prints the flight (positions, deaths, settings), PROOFBOT_MAP=1 the planning grid.
+// Environment: PROOFBOT_TRACE=1 prints the flight (positions, deaths, settings), PROOFBOT_MAP=1 the planning grid,
+// PROOFBOT_FROM=N starts the search at attempt N.
 #include "build_paths.hpp"
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.hpp"
+#include "hazards/BossScript.hpp"
 #include "app/game_setup.hpp"
 #include "app/level_check.hpp"
 #include "core/Deadly.hpp"
@@ -482,6 +486,33 @@ std::vector<ke::Vec2> itemsAhead(ke::Engine& e) {
   return out;
 }
 
+// --- a boss fight ----------------------------------------------------------------------------------------------------
+
+// The active boss of the scene, if any.
+ke::GameObject* findBoss(ke::Engine& e) {
+  for (auto& o : e.world().objects())
+    if (o->activeInHierarchy() && !o->pendingDestroy() && o->get<BossScript>()) return o.get();
+  return nullptr;
+}
+
+// The height of the gap of the attack under way: each boss attack marks it with its child "Gap", active only while
+// the attack runs. None while the boss is between attacks.
+// `t` and `length`: seconds into the attack and its clip's length.
+bool attackGap(const ke::GameObject& boss, float& y, float& t, float& length) {
+  const ke::GameObject* attacks = boss.findChild("Attacks");
+  if (!attacks) return false;
+  for (const ke::GameObject* a : attacks->children())
+    if (const ke::GameObject* g = a->findChild("Gap"); g && g->activeInHierarchy()) {
+      y = g->position().y;
+      const auto* an = a->get<ke::Animator>();
+      t = an ? an->stateTime() : 0;
+      const float n = an ? an->normalizedTime() : 0;
+      length = n > 0 ? t / n : 0;
+      return true;
+    }
+  return false;
+}
+
 // --- the steering controller -----------------------------------------------------------------------------------------
 
 float dragCurve(float x) { return kestrel::craft::func(x); }
@@ -548,6 +579,7 @@ void blockRoomyHazards(ke::Engine& e, Grid& g, float margin) {
     if (auto* cc = o.get<ke::CircleCollider2D>()) r = cc->radius;
     float scale = std::fabs(o.lossyScale().x) / std::max(std::fabs(o.localScale().x), 1e-3f);
     mark(o.position(), r * scale * std::max(b->max, std::fabs(o.localScale().x)) + margin);
+  ke::ObjRef boss;
   }
 }
 
@@ -857,6 +889,22 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
     if (playing && planned && s.replan > 0 && f % s.replan == 0)
       replanAhead(e, grid, route, tracker, f, grid.toFrame(craft->position()), grid.toFrame(body->velocity()).x, s);
     held.clear();
+    if (playing && (f % 15 == 0 || (boss.get() && !boss->activeInHierarchy()))) boss = findBoss(e);
+    ke::GameObject* fight = boss.get();
+    if (fight && fight->pendingDestroy()) fight = nullptr;
+    float gapY = 0, attackT = 0, attackL = 0;
+    const bool dodging = fight && attackGap(*fight, gapY, attackT, attackL);
+    // In a fight the route is the attack's gap; between attacks, the route as planned.
+    auto routeY = [&](float x) { return dodging ? gapY : routeAt(route, grid, x); };
+    if (trace && fight && f % 10 == 0) {
+      const auto* bs = fight->get<BossScript>();
+      std::string att;
+      if (const ke::GameObject* at = fight->findChild("Attacks"))
+        for (const ke::GameObject* a : at->children())
+          if (const auto* an = a->get<ke::Animator>(); an && an->isInState("run")) att += a->name + " ";
+      std::printf("  frame %lld boss health %d %s gap %s %.2f\n", static_cast<long long>(f), bs ? bs->health : -1,
+                  att.c_str(), dodging ? "at" : "none", gapY);
+    }
     if (playing) {
       tapPhase = 0;
       if (!touching) {
@@ -869,9 +917,11 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         ke::Vec3 p = seen[seen.size() - 1 - back].first;
         ke::Vec2 v = seen[seen.size() - 1 - back].second;
         float ahead = std::max(v.x, 0.0f) * s.lead;
-        float slope = routeAt(route, grid, p.x + ahead + 0.4f) - routeAt(route, grid, p.x + ahead - 0.4f);
-        float vyWant = (routeAt(route, grid, p.x + ahead) - p.y) / s.correct + slope / 0.8f * std::max(v.x, 0.0f);
-        float gain = ps->yDispSpeed * std::max(ps->moveVect.length(), 1e-3f);
+        float slope = routeY(p.x + ahead + 0.4f) - routeY(p.x + ahead - 0.4f);
+        float vyWant = (routeY(p.x + ahead) - p.y) / s.correct + slope / 0.8f * std::max(v.x, 0.0f);
+        // Held still (a zone of no direction) the craft steers at its full gain.
+        const bool still = ps->moveVect.x == 0 && ps->moveVect.y == 0;
+        float gain = still ? ps->yDispSpeed : ps->yDispSpeed * std::max(ps->moveVect.length(), 1e-3f);
         float want = (vyWant - v.y) / (s.tau * std::max(gain, 0.1f));
         want = std::clamp(want, -4.0f, 4.0f);
         // The finger's drag up steers along the world's y while the run is along x, along its x otherwise.
@@ -886,6 +936,19 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         }
       }
       if (touching) held.push_back({0, finger});
+      // A boss on screen: a second finger held on it fires at it (the steering finger stays in the left third). Not
+      // while its rings turn: the health it has when the cycle draws the next attack must not hang on a shot landing
+      // a frame earlier or later, or a replay with the physics step's phase shifted would meet another attack.
+      // So it fires by taps at a fixed beat within each attack, well clear of its ends: the same number of shots
+      // land whatever the phase.
+      const int beat = int(std::lround((attackT - 0.3f) * 60.0f));
+      const bool tap = dodging && attackT >= 0.3f && attackT <= attackL - 0.8f && beat % 30 < 3;
+      if (touching && tap && ps->shoot)
+        if (ke::Camera* cam = ke::Camera::main(e)) {
+          ke::Vec3 px = cam->worldToScreenPoint(fight->position());
+          if (px.x > ps->shootZone.x * W + 8 && px.x < W - 8 && px.y > ps->shootZone.y * H + 8 && px.y < H - 8)
+            held.push_back({2, {std::round(px.x), std::round(px.y)}});
+        }
       // The brake corner (from level 3 on): a second finger held while the route ahead turns more steeply than the
       // craft can follow at its speed.
       if (s.vyLimit > 0 && ps->lvnum >= 3) {
@@ -916,6 +979,38 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         std::printf("  collisions %d, brake %.2f s, items left %zu\n", int(ps->collisionCount), double(ps->brakeCount),
                     itemsAhead(e).size());
   return at;
+}
+
+// A recorded flight replayed with the level started `shift` frames late, printing where the craft dies and what the
+// boss was doing then.
+void traceReplay(const std::filesystem::path& assets, const Proof& p, int shift) {
+  LevelRun run(assets, p.level, p.seed, p.fps, p.prefs, false, shift);
+  if (!run.ok()) return;
+  std::vector<ke::Finger> held;
+  size_t next = 0;
+  bool was = false;
+  ke::Vec3 last;
+  std::string doing;
+  for (int64_t f = 0; f < p.frames; ++f) {
+    while (next < p.touches.size() && p.touches[next].frame <= f) held = p.touches[next++].fingers;
+    if (!run.step(held)) break;
+    ke::GameObject* c = run.craft();
+    bool alive = c && c->activeInHierarchy();
+    if (alive) last = c->position();
+    if (ke::GameObject* b = findBoss(run.engine())) {
+      doing = "health " + std::to_string(b->get<BossScript>()->health);
+      if (const ke::GameObject* at = b->findChild("Attacks"))
+        for (const ke::GameObject* a : at->children())
+          if (const auto* an = a->get<ke::Animator>(); an && an->isInState("run")) doing += " " + a->name;
+    }
+    if (alive && f % 60 == 0 && std::getenv("PROOFBOT_TRACE")[0] == '2')
+      std::printf("  shifted %d: frame %lld y %.3f touch %.1f %s\n", shift, static_cast<long long>(f), last.y,
+                  held.empty() ? -1.0f : held[0].position.y, doing.c_str());
+    if (was && !alive)
+      std::printf("  shifted %d: died at frame %lld near (%.2f, %.2f), boss %s\n", shift, static_cast<long long>(f),
+                  last.x, last.y, doing.c_str());
+    was = alive;
+  }
 }
 
 // Replays a level's recorded proof with drawing on and writes a picture every `every` frames, then a few of the end
@@ -1016,6 +1111,8 @@ int main(int argc, char** argv) {
     else if (a == "--every" && i + 1 < argc) every = std::max(1, std::atoi(argv[++i]));
     else if (a == "--dynamic") replan = 6;
     else if (a == "--frame-times") timing = true;
+      // PROOFBOT_FROM=N goes on with the search at attempt N (the settings before it are drawn all the same).
+      if (const char* from = std::getenv("PROOFBOT_FROM"); from && k + 1 < std::atoi(from)) continue;
     else if (a == "--human" && i + 2 < argc) {
       human = true;
       lateFrames = std::max(0, std::atoi(argv[++i]));
@@ -1121,10 +1218,12 @@ int main(int argc, char** argv) {
       // must replay to the same end (determinism).
       bool robust = true;
       for (int shift : kProofShifts) {
+        if (std::getenv("PROOFBOT_TRACE")) traceReplay(assets, candidate, shift);
         RunResult r = replayProof(assets, candidate, false, {}, shift);
         if (!r.allMet() || r.deaths != 0) {
-          std::printf("level %s attempt %d: rejected, the replay started %d frame(s) later %s\n", level.c_str(), k + 1,
-                      shift, r.finished ? "misses an objective or dies" : "does not finish");
+          std::printf("level %s attempt %d: rejected, the replay started %d frame(s) later %s (%d deaths)\n",
+                      level.c_str(), k + 1, shift, r.finished ? "misses an objective or dies" : "does not finish",
+                      r.deaths);
           robust = false;
           break;
         }

@@ -311,7 +311,11 @@ Driver::Answer Driver::cmdTouch(const Json& c) {
 
 Driver::Answer Driver::cmdKey(const Json& c) {
   std::string key = needText(c, "key");
-  if (key != "back") fail("unknown key \"" + key + "\" (keys: back)");
+  if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+    engine_.input().pressDigit(key[0]);
+    return okAnswer();
+  }
+  if (key != "back") fail("unknown key \"" + key + "\" (keys: back, 0 to 9)");
   engine_.input().pressBack();
   return okAnswer();
 }

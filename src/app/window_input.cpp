@@ -43,6 +43,8 @@ bool WindowInput::handle(const SDL_Event& ev, ke::Input& in) {
     case SDL_QUIT: return false;
     case SDL_KEYDOWN:
       if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)) in.pressBack();
+      if (!ev.key.repeat && ev.key.keysym.sym >= SDLK_0 && ev.key.keysym.sym <= SDLK_9)
+        in.pressDigit(char('0' + (ev.key.keysym.sym - SDLK_0)));
       break;
     case SDL_FINGERDOWN: down(ev.tfinger.fingerId, fromFraction(ev.tfinger.x, ev.tfinger.y)); break;
     case SDL_FINGERMOTION: move(ev.tfinger.fingerId, fromFraction(ev.tfinger.x, ev.tfinger.y)); break;

@@ -29,6 +29,8 @@ void Input::beginFrame() {
   previous_ = held_;
   back_ = backQueued_;
   backQueued_ = false;
+  digits_ = digitsQueued_;
+  digitsQueued_ = 0;
 }
 
 }  // namespace ke

@@ -27,6 +27,10 @@ class Input {
   void setFingers(std::vector<Finger> fingers) { held_ = std::move(fingers); }
   const std::vector<Finger>& heldFingers() const { return held_; }
   void pressBack() { backQueued_ = true; }
+  // A digit key 0-9 pressed for one frame (a keyboard, or the driver); other characters are ignored.
+  void pressDigit(char c) {
+    if (c >= '0' && c <= '9') digitsQueued_ |= uint16_t(1u << (c - '0'));
+  }
   void setPointer(Vec2 p, bool down) { pointer_ = p; pointerDown_ = down; }
 
   // Called once per frame by the engine: derives phases from the change since the last frame.
@@ -36,6 +40,7 @@ class Input {
   const Touch& touch(int i) const { return touches_[size_t(i)]; }
   const std::vector<Touch>& touches() const { return touches_; }
   bool backPressed() const { return back_; }
+  bool digitPressed(int d) const { return d >= 0 && d <= 9 && (digits_ >> d) & 1u; }
   Vec2 pointer() const { return pointer_; }
   bool pointerDown() const { return pointerDown_; }
 
@@ -44,6 +49,7 @@ class Input {
   std::vector<Finger> previous_;
   std::vector<Touch> touches_;
   bool backQueued_ = false, back_ = false;
+  uint16_t digitsQueued_ = 0, digits_ = 0;
   Vec2 pointer_;
   bool pointerDown_ = false;
 };

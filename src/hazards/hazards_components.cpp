@@ -2,15 +2,21 @@
 
 #include "hazards/asteroidField.hpp"
 #include "hazards/blobScript.hpp"
+#include "hazards/BossScript.hpp"
+#include "hazards/bossGallery.hpp"
+#include "hazards/bossVolley.hpp"
 #include "hazards/breakingWall.hpp"
+#include "hazards/BubbleScript.hpp"
 #include "hazards/BulletScript.hpp"
 #include "hazards/cubeDisplace.hpp"
 #include "hazards/destroyAfterTime.hpp"
+#include "hazards/FireScript.hpp"
 #include "hazards/floating.hpp"
 #include "hazards/followLine.hpp"
 #include "hazards/interrupteur.hpp"
 #include "hazards/laserBeam.hpp"
 #include "hazards/laserScript.hpp"
+#include "hazards/LifeBqrScript.hpp"
 #include "hazards/lineeditor.hpp"
 #include "hazards/mineScript.hpp"
 #include "hazards/missileScript.hpp"
@@ -67,6 +73,13 @@ void registerHazardComponents(ke::ComponentRegistry& r) {
   r.add<asteroidField>();
   r.add<movingField>();
   r.add<Rectangles>();
+  // The boss and its companions.
+  r.add<BossScript>();
+  r.add<LifeBqrScript>();
+  r.add<BubbleScript>();
+  r.add<FireScript>();
+  r.add<bossVolley>();
+  r.add<bossGallery>();
 }
 
 }  // namespace kestrel
