@@ -579,7 +579,6 @@ void blockRoomyHazards(ke::Engine& e, Grid& g, float margin) {
     if (auto* cc = o.get<ke::CircleCollider2D>()) r = cc->radius;
     float scale = std::fabs(o.lossyScale().x) / std::max(std::fabs(o.localScale().x), 1e-3f);
     mark(o.position(), r * scale * std::max(b->max, std::fabs(o.localScale().x)) + margin);
-  ke::ObjRef boss;
   }
 }
 
@@ -804,6 +803,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   std::vector<float> globalRoute;
   int endCol = 0;
   Tracker tracker;
+  ke::ObjRef boss;
   ke::Vec2 frameAx{1, 0};  // the run direction the plan is made for
   for (int64_t f = 0; f < maxFrames; ++f) {
     if (aids.record) recordMotion(e, *aids.record);
@@ -1111,8 +1111,6 @@ int main(int argc, char** argv) {
     else if (a == "--every" && i + 1 < argc) every = std::max(1, std::atoi(argv[++i]));
     else if (a == "--dynamic") replan = 6;
     else if (a == "--frame-times") timing = true;
-      // PROOFBOT_FROM=N goes on with the search at attempt N (the settings before it are drawn all the same).
-      if (const char* from = std::getenv("PROOFBOT_FROM"); from && k + 1 < std::atoi(from)) continue;
     else if (a == "--human" && i + 2 < argc) {
       human = true;
       lateFrames = std::max(0, std::atoi(argv[++i]));
@@ -1184,6 +1182,8 @@ int main(int argc, char** argv) {
         s.brakeLook = rng.range(0.2f, 1.0f);
         if (replan > 0) s.predictSlack = rng.range(0.1f, 0.45f);
       }
+      // PROOFBOT_FROM=N goes on with the search at attempt N (the settings before it are drawn all the same).
+      if (const char* from = std::getenv("PROOFBOT_FROM"); from && k + 1 < std::atoi(from)) continue;
       Attempt a = fly(assets, level, s, maxFrames, nullptr, nullptr, aids);
       std::printf("level %s attempt %d: %s, %d deaths, %.2f s, objectives %d/%d%s%s\n", level.c_str(), k + 1,
                   a.result.finished ? "finished" : "not finished", a.result.deaths, double(a.result.time),
