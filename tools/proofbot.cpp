@@ -4,9 +4,11 @@
 //   kestrel_proofbot [--assets DIR] [--attempts N] LEVEL...           make and record proofs
 //   kestrel_proofbot --shots DIR [--every FRAMES] LEVEL...            pictures along the recorded proofs
 //   kestrel_proofbot --human LATE_FRAMES MAX_DRAG_PX LEVEL...         fairness probe: a slowed pilot, records nothing
+//   kestrel_proofbot --frame-times LEVEL...                           drawn replay: 99th percentile and heaviest frame
 // Environment: PROOFBOT_TRACE=1 prints the flight (positions, deaths, settings), PROOFBOT_MAP=1 the planning grid.
 #include "build_paths.hpp"
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -508,9 +510,8 @@ struct Attempt {
 
 // Plans the stretch ahead of the craft again around the moving hazards and the shots in flight, and writes it into
 // `route`; keeps the old route where no way is found.
-void replanAhead(ke::Engine& e, const Grid& g, const Motion& m, const SpaceTimeOpts& o, const Settings& s,
-                 const std::vector<float>& globalRoute, int endCol, std::vector<float>& route) {
-  ke::GameObject* craft = e.world().findWithTag("Player");
+void replanAhead(ke::Engine& e, ke::GameObject* craft, const Grid& g, const Motion& m, const SpaceTimeOpts& o,
+                 const Settings& s, const std::vector<float>& globalRoute, int endCol, std::vector<float>& route) {
   auto* body = craft ? craft->get<ke::Rigidbody2D>() : nullptr;
   if (!body) return;
   const ke::Vec3 p = craft->position();
@@ -650,7 +651,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         finger = {W * 0.3f, H * 0.5f};  // a new touch: this frame only sets the reference
         touching = true;
       } else {
-        if (spaceTime && f % aids.st.replanEvery == 0) replanAhead(e, grid, *aids.motion, aids.st, s, globalRoute, endCol, route);
+        if (spaceTime && f % aids.st.replanEvery == 0) replanAhead(e, craft, grid, *aids.motion, aids.st, s, globalRoute, endCol, route);
         seen.push_back({craft->position(), body->velocity()});
         size_t back = std::min(seen.size() - 1, size_t(s.lateFrames));
         ke::Vec3 p = seen[seen.size() - 1 - back].first;
@@ -742,6 +743,37 @@ int shoot(const std::filesystem::path& assets, const std::string& level, const s
   return run.finished() ? 0 : 1;
 }
 
+// Replays a level's proof with drawing on (the software renderer at the engine's screen size) and prints the frame
+// times: the 99th percentile and the heaviest frame, simulation included.
+int frameTimes(const std::filesystem::path& assets, const std::string& level) {
+  Proof p;
+  try {
+    p = loadProof(proofPath(assets, level));
+  } catch (const ke::LoadError& e) {
+    std::printf("level %s: %s\n", level.c_str(), e.what());
+    return 1;
+  }
+  LevelRun run(assets, p.level, p.seed, p.fps, p.prefs, true);
+  if (!run.ok()) return 1;
+  std::vector<double> ms;
+  std::vector<ke::Finger> held;
+  size_t next = 0;
+  for (int64_t f = 0; f < p.frames; ++f) {
+    while (next < p.touches.size() && p.touches[next].frame <= f) held = p.touches[next++].fingers;
+    auto t0 = std::chrono::steady_clock::now();
+    bool more = run.step(held);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (!more) break;
+  }
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.99))];
+  std::printf("level %s: %zu frames drawn at %dx%d, 99th percentile %.2f ms, heaviest %.2f ms\n", level.c_str(),
+              ms.size(), run.engine().screen().width, run.engine().screen().height, p99,
+              sorted.empty() ? 0.0 : sorted.back());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -752,6 +784,7 @@ int main(int argc, char** argv) {
   int lateFrames = 0;
   float maxDrag = 60;
   int every = 300;
+  bool frameTimesOnly = false;  // --frame-times: the proof replayed with drawing on, its frame times printed
   std::vector<std::string> levels;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -759,6 +792,7 @@ int main(int argc, char** argv) {
     else if (a == "--attempts" && i + 1 < argc) attempts = std::max(1, std::atoi(argv[++i]));
     else if (a == "--shots" && i + 1 < argc) shotsDir = argv[++i];
     else if (a == "--every" && i + 1 < argc) every = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--frame-times") frameTimesOnly = true;
     else if (a == "--human" && i + 2 < argc) {
       human = true;
       lateFrames = std::max(0, std::atoi(argv[++i]));
@@ -775,6 +809,11 @@ int main(int argc, char** argv) {
   if (levels.empty()) {
     std::fputs("kestrel_proofbot: name at least one level\n", stderr);
     return 2;
+  }
+  if (frameTimesOnly) {
+    int bad = 0;
+    for (const std::string& level : levels) bad += frameTimes(assets, level);
+    return bad ? 1 : 0;
   }
   if (!shotsDir.empty()) {
     int bad = 0;
