@@ -696,9 +696,8 @@ struct Attempt {
 
 // Plans the stretch ahead of the craft again around the moving hazards and the shots in flight, and writes it into
 // `route`; keeps the old route where no way is found.
-void replanAhead(ke::Engine& e, const Grid& g, const Motion& m, const SpaceTimeOpts& o, const Settings& s,
-                 const std::vector<float>& globalRoute, int endCol, std::vector<float>& route) {
-  ke::GameObject* craft = e.world().findWithTag("Player");
+void replanAhead(ke::Engine& e, ke::GameObject* craft, const Grid& g, const Motion& m, const SpaceTimeOpts& o,
+                 const Settings& s, const std::vector<float>& globalRoute, int endCol, std::vector<float>& route) {
   auto* body = craft ? craft->get<ke::Rigidbody2D>() : nullptr;
   if (!body) return;
   const ke::Vec3 p = craft->position();
@@ -911,7 +910,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
         finger = {W * 0.3f, H * 0.5f};  // a new touch: this frame only sets the reference
         touching = true;
       } else {
-        if (spaceTime && f % aids.st.replanEvery == 0) replanAhead(e, grid, *aids.motion, aids.st, s, globalRoute, endCol, route);
+        if (spaceTime && f % aids.st.replanEvery == 0) replanAhead(e, craft, grid, *aids.motion, aids.st, s, globalRoute, endCol, route);
         seen.push_back({grid.toFrame(craft->position()), grid.toFrame(body->velocity())});
         size_t back = std::min(seen.size() - 1, size_t(s.lateFrames));
         ke::Vec3 p = seen[seen.size() - 1 - back].first;
