@@ -613,6 +613,7 @@ int main(int argc, char** argv) {
     else if (a == "--shots" && i + 1 < argc) shotsDir = argv[++i];
     else if (a == "--every" && i + 1 < argc) every = std::max(1, std::atoi(argv[++i]));
     else if (a == "--dynamic") replan = 6;
+    else if (a == "--replan" && i + 1 < argc) replan = std::max(1, std::atoi(argv[++i]));  // --dynamic, planning every N frames
     else if (a == "--frame-times") timing = true;
     else if (a == "--search-seed" && i + 1 < argc) searchSeed = uint64_t(std::atoll(argv[++i]));
     else if (a == "--human" && i + 2 < argc) {
