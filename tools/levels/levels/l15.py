@@ -2,7 +2,7 @@
 craft flies right, a wind at the corner turns it up a shaft (steering then slides it left and right), and a second
 wind at the top turns it right again. Each stretch is a course of its own, turned into place. Checkpoints sit on the
 stretches flown to the right, where a respawned craft starts its run.
-Proof: ./build/kestrel_proofbot --replan 30 --search-seed 6 15 (no moving hazards here: planning again every 30 frames
+Proof: ./build/kestrel_proofbot --replan 30 --search-seed 9 15 (no moving hazards here: planning again every 30 frames
 is enough, and several searches can run side by side with different --search-seed values)"""
 import math
 
@@ -32,6 +32,14 @@ def turned(objects, origin, deg):
     return objects
 
 
+def arrow(xy):
+    """A chevron pointing along the wind, its points turned here (the outline keeps its winding)."""
+    a = math.atan2(xy[1], xy[0])
+    ca, sa = math.cos(a), math.sin(a)
+    return [[round(x * ca - y * sa, 3), round(x * sa + y * ca, 3)]
+            for x, y in [[-0.5, 0.7], [0.3, 0], [-0.5, -0.7], [-0.1, 0]]]
+
+
 def wind_box(name, centre, size, xy):
     return {"name": name, "tag": "Wind", "position": [round(centre[0], 3), round(centre[1], 3)],
             "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": list(size)},
@@ -40,8 +48,8 @@ def wind_box(name, centre, size, xy):
                 {"type": "TiledSprite", "texture": "stripes", "size": list(size), "tile": [3, 3], "seed": 4,
                  "color": [0.3, 0.7, 1, 0.22], "sortingOrder": 0, "rotation": 0},
                 {"type": "translateTexture", "scrollSpeed": -0.6}]},
-                {"name": "Arrow", "rotation": round(math.degrees(math.atan2(xy[1], xy[0])), 3), "components": [
-                    {"type": "SpriteRenderer", "points": [[-0.5, 0.7], [0.3, 0], [-0.5, -0.7], [-0.1, 0]],
+                {"name": "Arrow", "components": [
+                    {"type": "SpriteRenderer", "points": arrow(xy),
                      "color": [0.45, 0.85, 1, 0.7], "sortingOrder": 1}]}]}
 
 
