@@ -760,7 +760,8 @@ bool goalAhead(ke::Engine& e, const Grid& frame, ke::Vec3 craftFrame, ke::Vec3& 
   bool found = false;
   auto consider = [&](ke::Vec3 world) {
     ke::Vec3 q = frame.toFrame(world);
-    if (q.x < craftFrame.x + 1.0f || (found && q.x >= goal.x)) return;
+    // Ahead, and on this stretch: a zone far to the side belongs to another one.
+    if (q.x < craftFrame.x + 1.0f || std::fabs(q.y - craftFrame.y) > 12.0f || (found && q.x >= goal.x)) return;
     goal = q;
     found = true;
   };
@@ -1101,6 +1102,7 @@ int main(int argc, char** argv) {
   int every = 300;
   int replan = 0;  // --dynamic: plan again every this many frames
   bool timing = false;  // --frame-times: measure the drawn frames of the recorded proofs
+  uint64_t searchSeed = 0;  // --search-seed: another sequence of controller settings (searches run side by side)
   std::vector<std::string> levels;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -1109,7 +1111,9 @@ int main(int argc, char** argv) {
     else if (a == "--shots" && i + 1 < argc) shotsDir = argv[++i];
     else if (a == "--every" && i + 1 < argc) every = std::max(1, std::atoi(argv[++i]));
     else if (a == "--dynamic") replan = 6;
+    else if (a == "--replan" && i + 1 < argc) replan = std::max(1, std::atoi(argv[++i]));  // --dynamic, planning every N frames
     else if (a == "--frame-times") timing = true;
+    else if (a == "--search-seed" && i + 1 < argc) searchSeed = uint64_t(std::atoll(argv[++i]));
     else if (a == "--human" && i + 2 < argc) {
       human = true;
       lateFrames = std::max(0, std::atoi(argv[++i]));
@@ -1139,7 +1143,7 @@ int main(int argc, char** argv) {
   }
   int failed = 0;
   for (const std::string& level : levels) {
-    ke::Random rng(0x5eed + uint64_t(levelNumberOf(level)));
+    ke::Random rng(0x5eed + uint64_t(levelNumberOf(level)) + searchSeed * 7919);
     Settings s;
     s.lateFrames = lateFrames;
     s.maxDrag = maxDrag;
