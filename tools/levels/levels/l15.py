@@ -46,7 +46,7 @@ def wind_box(name, centre, size, xy):
                            {"type": "windChangingdir", "xygrave": list(xy)}],
             "children": [{"name": "Stream", "components": [
                 {"type": "TiledSprite", "texture": "stripes", "size": list(size), "tile": [3, 3], "seed": 4,
-                 "color": [0.3, 0.7, 1, 0.22], "sortingOrder": 0, "rotation": 0},
+                 "color": [0.3, 0.7, 1, 0.22], "sortingOrder": 0},
                 {"type": "translateTexture", "scrollSpeed": -0.6}]},
                 {"name": "Arrow", "components": [
                     {"type": "SpriteRenderer", "points": arrow(xy),
