@@ -35,7 +35,11 @@
 #include "engine/physics/polygon_collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "engine/render/camera.hpp"
 #include "hazards/blobScript.hpp"
+#include "hazards/breakingWall.hpp"
+#include "hazards/interrupteur.hpp"
+#include "hazards/triggerActivateShoot.hpp"
 #include "hazards/laserScript.hpp"
 #include "hazards/mineScript.hpp"
 #include "player/windChangingdir.hpp"
@@ -75,6 +79,63 @@ bool blocking(const ke::Collider2D& c) {
 bool kinematicHazard(const ke::Collider2D& c);
 bool flyingHazard(const ke::Collider2D& c);
 
+// --- the gun: what the craft's own shots clear ------------------------------------------------------------------------
+
+// On a level with the gun on (the level's own value or a shoot-enabling gate), the lasers a live switch turns off and
+// the whole breakable walls are planned as gone: the flight shoots each of them once it is in reach (shotTarget).
+bool gunLevel(ke::Engine& e) {
+  if (!e.world().findComponents<triggerActivateShoot>().empty()) return true;
+  for (PlayerScript* p : e.world().findComponents<PlayerScript>())
+    if (p->shoot) return true;
+  return false;
+}
+
+std::vector<const ke::GameObject*> shotAway(ke::Engine& e) {
+  std::vector<const ke::GameObject*> v;
+  if (!gunLevel(e)) return v;
+  for (interrupteur* s : e.world().findComponents<interrupteur>())
+    if (ke::GameObject* l = s->laser.get(); l && l->activeInHierarchy()) v.push_back(l);
+  for (breakingWall* w : e.world().findComponents<breakingWall>()) v.push_back(&w->gameObject());
+  return v;
+}
+
+bool under(const ke::GameObject* o, const std::vector<const ke::GameObject*>& roots) {
+  for (; o; o = o->parent())
+    if (std::find(roots.begin(), roots.end(), o) != roots.end()) return true;
+  return false;
+}
+
+// A screen point to tap for a shot at the nearest target ahead of the craft within [near, far] units: a live switch
+// whose laser still stands, or a whole breakable wall. The tap lies on the ray from the craft through the target, as far
+// out as the screen and the shoot zone allow (a far tap pushes the shot harder). False when nothing is in reach.
+bool shotTarget(ke::Engine& e, const PlayerScript& ps, ke::Vec3 craft, float nearX, float farX, ke::Vec2& tap) {
+  ke::Camera* cam = ke::Camera::main(e);
+  if (!cam) return false;
+  const float W = float(e.screen().width), H = float(e.screen().height);
+  std::vector<ke::Vec3> aims;
+  for (interrupteur* s : e.world().findComponents<interrupteur>())
+    if (ke::GameObject* l = s->laser.get(); l && l->activeInHierarchy()) aims.push_back(s->gameObject().position());
+  for (breakingWall* w : e.world().findComponents<breakingWall>())
+    if (!w->has) aims.push_back({w->gameObject().position().x, craft.y, 0});
+  const float zx = ps.shootZone.x * W + 8, zy = ps.shootZone.y * H + 8;
+  float best = 1e9f;
+  for (ke::Vec3 a : aims) {
+    const float dx = a.x - craft.x;
+    if (dx < nearX || dx > farX || dx >= best) continue;
+    const ke::Vec3 c = cam->worldToScreenPoint(craft), t = cam->worldToScreenPoint(a);
+    if (t.x <= zx || t.y <= zy || t.x >= W - 8 || t.y >= H - 8) continue;
+    float k = 1;
+    for (float step = 1; step <= 8; step += 0.25f) {
+      const float x = c.x + (t.x - c.x) * step, y = c.y + (t.y - c.y) * step;
+      if (x <= zx || y <= zy || x >= W - 8 || y >= H - 8) break;
+      k = step;
+    }
+    tap = {c.x + (t.x - c.x) * k, c.y + (t.y - c.y) * k};
+    best = dx;
+  }
+  return best < 1e9f;
+}
+
 // skipMoving: leave out hazards that move (planned around in space and time instead). `ax`: the run direction the
 // grid's x axis follows (a wind zone can turn the run).
 Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, float margin, bool skipMoving = false,
@@ -87,11 +148,13 @@ Grid buildGrid(ke::Engine& e, float xStart, float xEnd, float yMin, float yMax, 
   g.h = int(std::ceil((yMax - yMin) / g.cell));
   g.blocked.assign(size_t(g.w) * g.h, 0);
   auto* phys = e.module<ke::Physics2D>();
+  const std::vector<const ke::GameObject*> gone = shotAway(e);
   for (int j = 0; j < g.h; ++j)
     for (int i = 0; i < g.w; ++i) {
       auto hits = phys->overlapBox(g.toWorld(g.cx(i), g.cy(j)), {g.cell + 2 * margin, g.cell + 2 * margin}, 0);
       for (ke::Collider2D* c : hits)
-        if (blocking(*c) && !(skipMoving && (kinematicHazard(*c) || flyingHazard(*c)))) {
+        if (blocking(*c) && !(skipMoving && (kinematicHazard(*c) || flyingHazard(*c))) &&
+            !(!gone.empty() && under(&c->gameObject(), gone))) {
           g.blocked[size_t(j) * g.w + i] = 1;
           break;
         }
@@ -793,6 +856,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   bool touching = false;
   ke::Vec2 finger{W * 0.3f, H * 0.5f};
   int tapPhase = 0;
+  int64_t nextShot = 0;
   // Deep in the bottom-right corner, inside the brake zone whatever its exact size in the craft template.
   const ke::Vec2 brakeSpot{W * 0.96f, H * 0.06f};
   const bool trace = std::getenv("PROOFBOT_TRACE") != nullptr;
@@ -949,6 +1013,13 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
           if (px.x > ps->shootZone.x * W + 8 && px.x < W - 8 && px.y > ps->shootZone.y * H + 8 && px.y < H - 8)
             held.push_back({2, {std::round(px.x), std::round(px.y)}});
         }
+      // Outside a boss fight, the gun: a one-frame tap of a second finger at a target in reach (the steering finger stays in the left third,
+      // where it alone steers).
+      ke::Vec2 aim;
+      if (!fight && ps->shoot && ps->canshoot && f >= nextShot && shotTarget(e, *ps, craft->position(), 5.0f, 11.0f, aim)) {
+        held.push_back({2, aim});
+        nextShot = f + 45;  // one shot per target: the next frames see it hit
+      }
       // The brake corner (from level 3 on): a second finger held while the route ahead turns more steeply than the
       // craft can follow at its speed.
       if (s.vyLimit > 0 && ps->lvnum >= 3) {

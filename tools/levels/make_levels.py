@@ -13,11 +13,12 @@ from levelkit import Course
 SPAWN = (0.0, 0.0)
 
 
-def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0, ui_overrides=None, camera_components=()):
+def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0, ui_overrides=None, camera_components=(),
+             shoot=False):
     """look: keyword arguments of furniture.camera (background, tint, nebula). ui_overrides: extra overrides of the
     level UI template (paths below master). camera_components: more components on the main camera (screen effects)."""
     fields = {"playermaxspeed": speeds[0], "playeracceleration": speeds[1], "playermaxdispspeed": speeds[2],
-              "shoot": False, "deathTriggersText": death_triggers, "spawnPos": "SpawnPoint", "texts": lines,
+              "shoot": shoot, "deathTriggersText": death_triggers, "spawnPos": "SpawnPoint", "texts": lines,
               "typing": "master/typing"}
     typing = {"name": "typing", "components": [
         {"type": "AudioSource", "clip": "typing", "volume": 0.5, "loop": True, "playOnAwake": False}]}
