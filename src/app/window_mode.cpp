@@ -12,6 +12,8 @@
 #include "app/game_setup.hpp"
 #include "app/no_display_run.hpp"
 #include "app/window_input.hpp"
+#include "engine/audio/audio_device.hpp"
+#include "engine/audio/audio_module.hpp"
 
 namespace kestrel {
 
@@ -84,6 +86,8 @@ int runWindow(const AppOptions& o) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return runWithoutDisplay(o, why);
   }
+  // Gamepads are welcome but not needed: without the subsystem the game plays by touch, mouse and keys.
+  const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
   {
     auto engine = makeEngine(configFor(o, false));
@@ -108,7 +112,7 @@ int runWindow(const AppOptions& o) {
 
     WindowInput input;
     input.setSize(w, h);
-    bool running = true;
+    bool running = true, soundHeld = false;
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t last = SDL_GetPerformanceCounter();
     while (running) {
@@ -119,13 +123,15 @@ int runWindow(const AppOptions& o) {
           e.screen().width = w;
           e.screen().height = h;
           input.setSize(w, h);
-        } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          input.releaseAll();
         } else if (!input.handle(ev, e.input())) {
           running = false;
         }
       }
       if (!running) break;
+      if (input.away() != soundHeld) {
+        soundHeld = input.away();
+        if (auto* audio = e.module<ke::AudioModule>(); audio && audio->device()) audio->device()->suspend(soundHeld);
+      }
       input.beginFrame(e.input());
 
       uint64_t now = SDL_GetPerformanceCounter();
@@ -146,6 +152,7 @@ int runWindow(const AppOptions& o) {
     if (plain) SDL_DestroyRenderer(plain);
   }
   SDL_DestroyWindow(window);
+  if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   return 0;
 }

@@ -29,6 +29,8 @@ void Input::beginFrame() {
   previous_ = held_;
   back_ = backQueued_;
   backQueued_ = false;
+  pause_ = pauseQueued_;
+  pauseQueued_ = false;
 }
 
 }  // namespace ke

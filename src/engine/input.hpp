@@ -27,6 +27,8 @@ class Input {
   void setFingers(std::vector<Finger> fingers) { held_ = std::move(fingers); }
   const std::vector<Finger>& heldFingers() const { return held_; }
   void pressBack() { backQueued_ = true; }
+  // The window lost focus or went to the background (or P): a level opens its pause screen.
+  void pressPause() { pauseQueued_ = true; }
   void setPointer(Vec2 p, bool down) { pointer_ = p; pointerDown_ = down; }
 
   // Called once per frame by the engine: derives phases from the change since the last frame.
@@ -36,6 +38,7 @@ class Input {
   const Touch& touch(int i) const { return touches_[size_t(i)]; }
   const std::vector<Touch>& touches() const { return touches_; }
   bool backPressed() const { return back_; }
+  bool pausePressed() const { return pause_; }
   Vec2 pointer() const { return pointer_; }
   bool pointerDown() const { return pointerDown_; }
 
@@ -44,6 +47,7 @@ class Input {
   std::vector<Finger> previous_;
   std::vector<Touch> touches_;
   bool backQueued_ = false, back_ = false;
+  bool pauseQueued_ = false, pause_ = false;
   Vec2 pointer_;
   bool pointerDown_ = false;
 };

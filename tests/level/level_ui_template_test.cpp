@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/window_input.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_rect.hpp"
@@ -153,6 +154,62 @@ TEST_F(LevelTemplate, DialogueLineIsTypedIntoThePanel) {
   EXPECT_EQ(textAt("master/UI/Dialogue/Line"), s.text);
   EXPECT_EQ(textAt("master/UI/Dialogue/Talker"), "TOWER");
   shot("dialogue");
+}
+
+}  // namespace
+
+namespace {
+
+SDL_Event windowEvent(Uint8 what) {
+  SDL_Event ev{};
+  ev.type = SDL_WINDOWEVENT;
+  ev.window.event = what;
+  return ev;
+}
+
+// The window losing focus (or P) pauses a level as its pause button does; away, nothing more is asked; asked while
+// the pause screen is up, no pause is left waiting to come back after the countdown.
+TEST_F(LevelTemplate, LeavingTheWindowOpensThePauseScreenOnceAndLeavesNothingWaiting) {
+  loadTemplated("12");
+  WindowInput w;
+  openLevel();
+  ASSERT_EQ(e().time().timeScale, 1.0f);
+  ASSERT_FALSE(path("master/UI/pauseMenu")->activeInHierarchy());
+  SDL_Event p{};
+  p.type = SDL_KEYDOWN;
+  p.key.keysym.sym = SDLK_p;
+
+  const Uint8 ways[] = {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED};
+  for (Uint8 way : ways) {
+    w.handle(windowEvent(way), e().input());
+    w.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), e().input());  // still away: asks nothing more
+    EXPECT_TRUE(w.away());
+    g.frames(2);
+    EXPECT_EQ(e().time().timeScale, 0.0f) << int(way);
+    EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy()) << int(way);
+    EXPECT_EQ(loaderObj->get<pubmanager>()->k, 0) << "the banner, as the pause button shows it";
+    w.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), e().input());
+    EXPECT_FALSE(w.away());
+    g.frames(5);
+    EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy()) << "coming back leaves the pause screen up";
+    w.handle(p, e().input());  // P while paused: nothing
+    g.frames(2);
+    press("master/UI/pauseMenu/Resume");
+    g.frames(125);
+    EXPECT_EQ(e().time().timeScale, 1.0f) << "the countdown resumes and nothing pauses again";
+    EXPECT_FALSE(path("master/UI/pauseMenu")->activeInHierarchy());
+  }
+
+  w.handle(p, e().input());
+  g.frames(2);
+  EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy()) << "P";
+  press("master/UI/pauseMenu/Resume");
+  g.frames(125);
+  SDL_Event background{};
+  background.type = SDL_APP_WILLENTERBACKGROUND;
+  w.handle(background, e().input());
+  g.frames(2);
+  EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy()) << "the phone's background event";
 }
 
 }  // namespace

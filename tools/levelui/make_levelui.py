@@ -122,7 +122,7 @@ pauser={"type":"Animator","defaultState":"running","updateMode":"unscaled","writ
 root={"name":"master","components":[master, animator],
       "children":[obj("UI",[{"type":"UICanvas","referenceResolution":[1280,720],"matchWidthOrHeight":0.5,"sortingOrder":10},
                             {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask"},
-                            pauser, {"type":"backKey","a":"UI","t":["back"]}],
+                            pauser, {"type":"backKey","a":"UI","t":["back"]}, {"type":"pauseKey","a":"UI"}],
                       ui_children)]}
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "levels"))
 import schema_check  # noqa: E402
