@@ -144,6 +144,7 @@ class lvMaster : public LevelController {
   ke::Sequence ending();                   // lvMaster_ending.cpp
   ke::Sequence LastEnding();               // lvMaster_ending.cpp
   ke::Sequence unpausenum();               // lvMaster_pause.cpp
+  bool aButtonIsHeld() const;
 
  private:
   void writeCraftFields(ke::GameObject& craft);

@@ -213,3 +213,34 @@ TEST_F(LevelTemplate, LeavingTheWindowOpensThePauseScreenOnceAndLeavesNothingWai
 }
 
 }  // namespace
+
+namespace {
+
+// On the death panel a tap on the pause button only pauses: the panel waits for a tap of its own after the resume.
+TEST_F(LevelTemplate, ATapOnThePauseButtonOverTheDeathPanelOnlyPauses) {
+  loadTemplated("12");
+  openLevel();
+  die();
+  g.seconds(1.7f);
+  ASSERT_TRUE(path("master/UI/Death")->activeInHierarchy());
+  ke::GameObject* before = m->currentplayer.get();
+  g.tap({1200, 650});  // the pause button, top right
+  g.frames(2);
+  EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy());
+  g.seconds(1.5f);
+  g.tap({640, 300});  // the pause screen's shade, not a button
+  g.seconds(0.5f);
+  press("master/UI/pauseMenu/Resume");
+  g.frames(130);
+  ASSERT_EQ(e().time().timeScale, 1.0f);
+  g.seconds(1.5f);
+  EXPECT_TRUE(path("master/UI/Death")->activeInHierarchy()) << "no respawn behind the pause";
+  EXPECT_EQ(m->currentplayer.get(), before);
+  g.tap();
+  g.seconds(1.5f);
+  EXPECT_FALSE(path("master/UI/Death")->activeInHierarchy());
+  EXPECT_NE(m->currentplayer.get(), nullptr);
+  EXPECT_NE(m->currentplayer.get(), before) << "the panel's own tap respawns";
+}
+
+}  // namespace
