@@ -244,3 +244,31 @@ TEST_F(LevelTemplate, ATapOnThePauseButtonOverTheDeathPanelOnlyPauses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end screen shows the run's time beside the best one, or marks a new best.
+struct EndTimes : LevelTemplate {
+  std::string finish(float stored, float run) {
+    loadTemplated("17");
+    if (stored > 0) prefs().setFloat("scorelv17", stored);
+    openLevel();
+    m->timeCount = run;
+    m->end();
+    g.seconds(1.8f);
+    EXPECT_TRUE(path("master/UI/End")->activeInHierarchy());
+    return textAt("master/UI/End/Panel/Times");
+  }
+};
+TEST_F(EndTimes, AFirstFinishIsANewBest) { EXPECT_EQ(finish(0, 20.5f), "New best time! 20.5s"); }
+TEST_F(EndTimes, AQuickerRunIsANewBest) {
+  EXPECT_EQ(finish(30, 12.34f), "New best time! 12.34s");
+  EXPECT_FLOAT_EQ(prefs().getFloat("scorelv17"), 12.34f);
+  shot("end_times");
+}
+TEST_F(EndTimes, ASlowerRunShowsBoth) {
+  EXPECT_EQ(finish(18, 20), "Time 20s   Best 18s");
+  EXPECT_FLOAT_EQ(prefs().getFloat("scorelv17"), 18);
+}
+
+}  // namespace

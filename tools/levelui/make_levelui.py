@@ -65,6 +65,7 @@ ui_children=[
   obj("End",[full(), image(DIM)],[
      obj("Panel",[rect((0.5,0.5),(0.5,0.5),(0,40),(980,600)), image(PANEL,32,GOLD)],[
         obj("Title",[rect((0.5,1),(0.5,1),(0,-64),(940,96)), text("",60,GOLD,bold=True), {"type":"endText"}]),
+        obj("Times",[rect((0.5,0),(0.5,0),(0,178),(900,48)), text("",38,GOLD), {"type":"endTimes"}]),
         obj("Objectives",[rect((0.5,0.5),(0.5,0.5),(0,10),(860,340)),
             {"type":"endanimobjectives","fonds":["UI/End/Panel/Objectives/Back"],
              "fondsize":[[1,1,1],[1,0.72,1],[1,0.44,1]],"fondpos":[[0,0,0],[0,48,0],[0,96,0]],
