@@ -12,6 +12,7 @@
 #include "app/game_setup.hpp"
 #include "app/no_display_run.hpp"
 #include "app/window_input.hpp"
+#include "engine/kv_store.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_module.hpp"
 
@@ -21,6 +22,10 @@ namespace {
 
 constexpr int64_t kMaxFrameNs = 100'000'000;  // after a stall (a dragged window), step at most 0.1 s
 constexpr int64_t kFrameBudgetNs = 16'666'667;
+// Store keys of the window's own (the game's saved progress never uses these names).
+constexpr const char* kWindowWidth = "windowWidth";
+constexpr const char* kWindowHeight = "windowHeight";
+constexpr const char* kWindowFullscreen = "windowFullscreen";
 
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
@@ -107,6 +112,15 @@ int runWindow(const AppOptions& o) {
       plain = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
 
+    // The window as the player left it last time: its size and whether it filled the screen.
+    ke::KvStore& store = e.store();
+    if (store.getInt(kWindowWidth) >= 320 && store.getInt(kWindowHeight) >= 180)
+      SDL_SetWindowSize(window, store.getInt(kWindowWidth), store.getInt(kWindowHeight));
+    if (store.getInt(kWindowFullscreen) == 1) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_GetWindowSize(window, &w, &h);
+    e.screen().width = w;
+    e.screen().height = h;
+
     std::string scene = startSceneOf(o, e);
     if (!e.loadSceneNow(scene)) std::fprintf(stderr, "kestrel: scene \"%s\" not loaded\n", scene.c_str());
 
@@ -123,6 +137,11 @@ int runWindow(const AppOptions& o) {
           e.screen().width = w;
           e.screen().height = h;
           input.setSize(w, h);
+        } else if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
+                   (ev.key.keysym.sym == SDLK_F11 ||
+                    (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))) {
+          const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else if (!input.handle(ev, e.input())) {
           running = false;
         }
@@ -148,6 +167,14 @@ int runWindow(const AppOptions& o) {
       int64_t spent = int64_t(double(SDL_GetPerformanceCounter() - now) * 1e9 / double(freq));
       if (spent < kFrameBudgetNs) SDL_Delay(Uint32((kFrameBudgetNs - spent) / 1'000'000));
     }
+    // Kept for the next start: the windowed size (not the screen's while it fills it) and the fullscreen choice.
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {
+      SDL_GetWindowSize(window, &w, &h);
+      store.setInt(kWindowWidth, w);
+      store.setInt(kWindowHeight, h);
+    }
+    store.setInt(kWindowFullscreen, full ? 1 : 0);
     engine.reset();
     if (plain) SDL_DestroyRenderer(plain);
   }

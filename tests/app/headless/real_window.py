@@ -5,6 +5,7 @@ SIGINT would not do: a shell's background job ignores it). Skipped (77) without 
 
     real_window.py KESTREL DATA_DIR
 """
+import json
 import os
 import shutil
 import subprocess
@@ -27,4 +28,11 @@ bad = [w for w in ("running headless", "cannot draw into the window", "not loade
 if r.returncode != 0 or bad:
     print(f"exit {r.returncode}; found {bad}\n{out}")
     sys.exit(1)
-print("window opened, drew and closed cleanly")
+# The window's size and fullscreen choice are kept for the next start.
+got = subprocess.run([exe, "--headless", "--quiet", "--data-dir", data, "--script", "-"], input='{"cmd":"prefs"}\n',
+                     capture_output=True, text=True, timeout=60, env=dict(os.environ, SDL_VIDEODRIVER="dummy"))
+ints = json.loads(got.stdout.splitlines()[0]).get("int", {})
+if ints.get("windowWidth") != 1280 or ints.get("windowHeight") != 720 or ints.get("windowFullscreen") != 0:
+    print(f"window not kept: {ints}")
+    sys.exit(1)
+print("window opened, drew, closed cleanly and was kept for the next start")
