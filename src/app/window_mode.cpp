@@ -12,6 +12,9 @@
 #include "app/game_setup.hpp"
 #include "app/no_display_run.hpp"
 #include "app/window_input.hpp"
+#include "engine/kv_store.hpp"
+#include "engine/audio/audio_device.hpp"
+#include "engine/audio/audio_module.hpp"
 
 namespace kestrel {
 
@@ -19,6 +22,10 @@ namespace {
 
 constexpr int64_t kMaxFrameNs = 100'000'000;  // after a stall (a dragged window), step at most 0.1 s
 constexpr int64_t kFrameBudgetNs = 16'666'667;
+// Store keys of the window's own (the game's saved progress never uses these names).
+constexpr const char* kWindowWidth = "windowWidth";
+constexpr const char* kWindowHeight = "windowHeight";
+constexpr const char* kWindowFullscreen = "windowFullscreen";
 
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
@@ -84,6 +91,8 @@ int runWindow(const AppOptions& o) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return runWithoutDisplay(o, why);
   }
+  // Gamepads are welcome but not needed: without the subsystem the game plays by touch, mouse and keys.
+  const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
   {
     auto engine = makeEngine(configFor(o, false));
@@ -103,12 +112,21 @@ int runWindow(const AppOptions& o) {
       plain = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
 
+    // The window as the player left it last time: its size and whether it filled the screen.
+    ke::KvStore& store = e.store();
+    if (store.getInt(kWindowWidth) >= 320 && store.getInt(kWindowHeight) >= 180)
+      SDL_SetWindowSize(window, store.getInt(kWindowWidth), store.getInt(kWindowHeight));
+    if (store.getInt(kWindowFullscreen) == 1) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_GetWindowSize(window, &w, &h);
+    e.screen().width = w;
+    e.screen().height = h;
+
     std::string scene = startSceneOf(o, e);
     if (!e.loadSceneNow(scene)) std::fprintf(stderr, "kestrel: scene \"%s\" not loaded\n", scene.c_str());
 
     WindowInput input;
     input.setSize(w, h);
-    bool running = true;
+    bool running = true, soundHeld = false;
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t last = SDL_GetPerformanceCounter();
     while (running) {
@@ -119,13 +137,20 @@ int runWindow(const AppOptions& o) {
           e.screen().width = w;
           e.screen().height = h;
           input.setSize(w, h);
-        } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          input.releaseAll();
+        } else if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
+                   (ev.key.keysym.sym == SDLK_F11 ||
+                    (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)))) {
+          const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else if (!input.handle(ev, e.input())) {
           running = false;
         }
       }
       if (!running) break;
+      if (input.away() != soundHeld) {
+        soundHeld = input.away();
+        if (auto* audio = e.module<ke::AudioModule>(); audio && audio->device()) audio->device()->suspend(soundHeld);
+      }
       input.beginFrame(e.input());
 
       uint64_t now = SDL_GetPerformanceCounter();
@@ -142,10 +167,19 @@ int runWindow(const AppOptions& o) {
       int64_t spent = int64_t(double(SDL_GetPerformanceCounter() - now) * 1e9 / double(freq));
       if (spent < kFrameBudgetNs) SDL_Delay(Uint32((kFrameBudgetNs - spent) / 1'000'000));
     }
+    // Kept for the next start: the windowed size (not the screen's while it fills it) and the fullscreen choice.
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {
+      SDL_GetWindowSize(window, &w, &h);
+      store.setInt(kWindowWidth, w);
+      store.setInt(kWindowHeight, h);
+    }
+    store.setInt(kWindowFullscreen, full ? 1 : 0);
     engine.reset();
     if (plain) SDL_DestroyRenderer(plain);
   }
   SDL_DestroyWindow(window);
+  if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   return 0;
 }

@@ -31,6 +31,8 @@ void Input::beginFrame() {
   backQueued_ = false;
   digits_ = digitsQueued_;
   digitsQueued_ = 0;
+  pause_ = pauseQueued_;
+  pauseQueued_ = false;
 }
 
 }  // namespace ke

@@ -31,6 +31,8 @@ class Input {
   void pressDigit(char c) {
     if (c >= '0' && c <= '9') digitsQueued_ |= uint16_t(1u << (c - '0'));
   }
+  // The window lost focus or went to the background (or P): a level opens its pause screen.
+  void pressPause() { pauseQueued_ = true; }
   void setPointer(Vec2 p, bool down) { pointer_ = p; pointerDown_ = down; }
 
   // Called once per frame by the engine: derives phases from the change since the last frame.
@@ -41,6 +43,7 @@ class Input {
   const std::vector<Touch>& touches() const { return touches_; }
   bool backPressed() const { return back_; }
   bool digitPressed(int d) const { return d >= 0 && d <= 9 && (digits_ >> d) & 1u; }
+  bool pausePressed() const { return pause_; }
   Vec2 pointer() const { return pointer_; }
   bool pointerDown() const { return pointerDown_; }
 
@@ -50,6 +53,7 @@ class Input {
   std::vector<Touch> touches_;
   bool backQueued_ = false, back_ = false;
   uint16_t digitsQueued_ = 0, digits_ = 0;
+  bool pauseQueued_ = false, pause_ = false;
   Vec2 pointer_;
   bool pointerDown_ = false;
 };

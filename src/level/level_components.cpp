@@ -3,6 +3,7 @@
 #include "level/dialogueLvSelector.hpp"
 #include "level/endanimobjectives.hpp"
 #include "level/endText.hpp"
+#include "level/endTimes.hpp"
 #include "level/filldialogue.hpp"
 #include "level/fondobjsize.hpp"
 #include "level/loadlevel.hpp"
@@ -16,6 +17,7 @@ namespace kestrel {
 void registerLevelComponents(ke::ComponentRegistry& r) {
   r.add<dialogueLvSelector>();
   r.add<endText>();
+  r.add<endTimes>();
   r.add<endanimobjectives>();
   r.add<filldialogue>();
   r.add<fondobjsize>();

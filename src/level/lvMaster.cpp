@@ -6,6 +6,7 @@
 #include "core/wait_for_tap.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "level/level_links.hpp"
 #include "level/level_ui.hpp"
@@ -39,6 +40,13 @@ void lvMaster::start() {
 }
 
 void lvMaster::update() { timerStep(); }
+
+// Buttons take a finger in their update, before the end of the frame where taps are looked for.
+bool lvMaster::aButtonIsHeld() const {
+  for (const auto& o : engine().world().objects())
+    if (auto* b = o->get<ke::UIButton>(); b && b->held() && o->activeInHierarchy()) return true;
+  return false;
+}
 
 ke::Sequence lvMaster::Begin() {
   startSequence(spawnPlayer(), "spawnPlayer");
@@ -92,7 +100,9 @@ ke::Sequence lvMaster::Irespawn() {
   resetAnimTrigger("default");
   setAnimTrigger("death");
   co_await ke::seconds(0.1f);
-  co_await waitForTap(engine());
+  // One tap does one thing: a tap on a button (the pause button) or on the pause screen is not the panel's.
+  do co_await waitForTap(engine());
+  while (engine().time().timeScale == 0 || aButtonIsHeld());
   if (CameraScript* rig = cameraRig(cam.get())) startSequence(rig->resetPos(), "resetPos");
   setAnimTrigger("default");
   resetTimer();

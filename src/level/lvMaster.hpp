@@ -144,6 +144,12 @@ class lvMaster : public LevelController {
   ke::Sequence ending();                   // lvMaster_ending.cpp
   ke::Sequence LastEnding();               // lvMaster_ending.cpp
   ke::Sequence unpausenum();               // lvMaster_pause.cpp
+  bool aButtonIsHeld() const;
+
+ public:
+  // The last finished run, for the end screen: its time, the best time after it, and whether it set that best.
+  float runTime = 0, bestRunTime = 0;
+  bool newBest = false;
 
  private:
   void writeCraftFields(ke::GameObject& craft);

@@ -32,7 +32,10 @@ void lvMaster::judgeAndRecord(bool bestTime) {
   if (bestTime) {
     const std::string key = keys::scorelv(levelNumber());
     const float best = prefs.getFloat(key);
-    if (objective::isNewBest(best, timeCount)) prefs.setFloat(key, timeCount);
+    runTime = timeCount;
+    newBest = objective::isNewBest(best, timeCount);
+    if (newBest) prefs.setFloat(key, timeCount);
+    bestRunTime = newBest ? timeCount : best;
   }
   prefs.setInt(keys::level(scene), 1);
 }

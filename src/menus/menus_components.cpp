@@ -6,6 +6,7 @@
 #include "menus/SetOptions.hpp"
 #include "menus/activateOnPrefs.hpp"
 #include "menus/backKey.hpp"
+#include "menus/pauseKey.hpp"
 #include "menus/besttime.hpp"
 #include "menus/cloudSaveManager.hpp"
 #include "menus/destroyOnPrefs.hpp"
@@ -35,6 +36,7 @@ void registerMenuComponents(ke::ComponentRegistry& r) {
   r.add<playsounds>();
   r.add<languageTxt>();
   r.add<backKey>();
+  r.add<pauseKey>();
   r.add<resetPref>();
   r.add<destroyOnPrefs>();
   r.add<activateOnPrefs>();

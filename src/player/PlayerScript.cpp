@@ -47,10 +47,7 @@ void PlayerScript::revert() {
 
 float PlayerScript::touchposDifference(float sp) { return (currentTouchPos - currentPos) * sp; }
 
-float PlayerScript::func(float x) {
-  engine().log().info(std::to_string(x));
-  return craft::func(x);
-}
+float PlayerScript::func(float x) { return craft::func(x); }
 
 void PlayerScript::printskin() {
   ke::GameObject* skins = gameObject().child(0);

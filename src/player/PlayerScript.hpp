@@ -75,7 +75,7 @@ class PlayerScript : public ke::Component {
   void stopPlayer();
   void revert();
   float touchposDifference(float sp);
-  float func(float x);  // the drag curve; the raw argument goes to the debug log
+  float func(float x);  // the drag curve
   void printskin();
 
   // --- contacts (PlayerScript_contacts.cpp) ---------------------------------------------------------------------

@@ -152,3 +152,177 @@ TEST(WindowInput, LosingFocusLiftsEveryFinger) {
   EXPECT_EQ(t[1].phase, ke::TouchPhase::Ended);
   EXPECT_TRUE(frame().empty());
 }
+
+namespace {
+SDL_Event keyUp(SDL_Keycode k) {
+  SDL_Event e = key(k);
+  e.type = SDL_KEYUP;
+  return e;
+}
+SDL_Event pad(Uint32 type, Uint8 what, Sint16 value = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_CONTROLLERAXISMOTION) {
+    e.caxis.axis = what;
+    e.caxis.value = value;
+  } else {
+    e.cbutton.button = what;
+  }
+  return e;
+}
+}  // namespace
+
+// A held steering key (or the stick, or the d-pad) is a finger put down in the left third and dragged at a steady
+// rate, so the craft's target follows the drag curve; letting go lifts it.
+TEST(WindowInput, SteeringKeysAndTheStickDragAFingerAtASteadyRate) {
+  const float step = 720 * kestrel::WindowInput::kSteerPerFrame;
+  const struct {
+    const char* name;
+    SDL_Event press, release;
+    float dir;
+  } cases[] = {
+      {"up", key(SDLK_UP), keyUp(SDLK_UP), 1},
+      {"W", key(SDLK_w), keyUp(SDLK_w), 1},
+      {"down", key(SDLK_DOWN), keyUp(SDLK_DOWN), -1},
+      {"S", key(SDLK_s), keyUp(SDLK_s), -1},
+      {"d-pad up", pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP),
+       pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_UP), 1},
+      {"stick down", pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTY, 32767),
+       pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTY, 3000), -1},  // inside the dead zone: let go
+  };
+  for (const auto& c : cases) {
+    kestrel::WindowInput w;
+    ke::Input in;
+    Frame frame{w, in};
+    w.setSize(1280, 720);
+    w.handle(c.press, in);
+    auto t = frame();
+    ASSERT_EQ(t.size(), 1u) << c.name;
+    EXPECT_EQ(t[0].phase, ke::TouchPhase::Began) << c.name;
+    EXPECT_LT(t[0].position.x, 1280 / 3) << c.name << ": the third that steers on firing levels too";
+    for (int f = 0; f < 5; ++f) {
+      t = frame();
+      ASSERT_EQ(t.size(), 1u) << c.name;
+      EXPECT_EQ(t[0].phase, ke::TouchPhase::Moved) << c.name;
+      EXPECT_FLOAT_EQ(t[0].deltaPosition.y, c.dir * step) << c.name;
+      EXPECT_EQ(t[0].deltaPosition.x, 0) << c.name;
+    }
+    w.handle(c.release, in);
+    t = frame();
+    ASSERT_EQ(t.size(), 1u) << c.name;
+    EXPECT_EQ(t[0].phase, ke::TouchPhase::Ended) << c.name;
+    EXPECT_TRUE(frame().empty()) << c.name;
+  }
+}
+
+// Space, either Shift, a shoulder or a trigger hold a finger in the brake corner (bottom right) while steering goes on.
+TEST(WindowInput, BrakeInputsHoldAFingerInTheBrakeCorner) {
+  const struct {
+    const char* name;
+    SDL_Event press, release;
+  } cases[] = {
+      {"space", key(SDLK_SPACE), keyUp(SDLK_SPACE)},
+      {"left shift", key(SDLK_LSHIFT), keyUp(SDLK_LSHIFT)},
+      {"right shift", key(SDLK_RSHIFT), keyUp(SDLK_RSHIFT)},
+      {"shoulder", pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER),
+       pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)},
+      {"trigger", pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000),
+       pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0)},
+  };
+  for (const auto& c : cases) {
+    kestrel::WindowInput w;
+    ke::Input in;
+    Frame frame{w, in};
+    w.setSize(1280, 720);
+    w.handle(c.press, in);
+    w.handle(key(SDLK_UP), in);
+    auto t = frame();
+    ASSERT_EQ(t.size(), 2u) << c.name;
+    bool corner = false;
+    for (const ke::Touch& x : t) corner = corner || (x.position.x > 1280 * 0.9f && x.position.y < 720 * 0.1f);
+    EXPECT_TRUE(corner) << c.name;
+    frame();
+    w.handle(c.release, in);
+    t = frame();
+    int ended = 0;
+    for (const ke::Touch& x : t) ended += x.phase == ke::TouchPhase::Ended;
+    EXPECT_EQ(ended, 1) << c.name << ": only the brake lifts";
+  }
+}
+
+// Enter and A tap (but Alt+Enter is the window's); B is back; Start and P pause; a pad pulled out lets go.
+TEST(WindowInput, TapBackAndPauseFromKeysAndAPad) {
+  kestrel::WindowInput w;
+  ke::Input in;
+  Frame frame{w, in};
+  w.setSize(1280, 720);
+  const SDL_Event taps[] = {key(SDLK_RETURN), key(SDLK_KP_ENTER), pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)};
+  for (const SDL_Event& ev : taps) {
+    w.handle(ev, in);
+    auto t = frame();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, ke::TouchPhase::Began);
+    t = frame();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, ke::TouchPhase::Ended);
+    EXPECT_TRUE(frame().empty());
+  }
+  SDL_Event altEnter = key(SDLK_RETURN);
+  altEnter.key.keysym.mod = KMOD_LALT;
+  w.handle(altEnter, in);
+  EXPECT_TRUE(frame().empty());
+
+  w.handle(pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), in);
+  frame();
+  EXPECT_TRUE(in.backPressed());
+  EXPECT_FALSE(in.pausePressed());
+  for (const SDL_Event& ev : {pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START), key(SDLK_p)}) {
+    w.handle(ev, in);
+    frame();
+    EXPECT_TRUE(in.pausePressed());
+    EXPECT_FALSE(in.backPressed());
+    frame();
+    EXPECT_FALSE(in.pausePressed()) << "once";
+  }
+
+  w.handle(pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN), in);
+  EXPECT_EQ(frame().size(), 1u);
+  SDL_Event gone{};
+  gone.type = SDL_CONTROLLERDEVICEREMOVED;
+  gone.cdevice.which = 12345;  // never opened: nothing to close, but whatever it held lets go
+  w.handle(gone, in);
+  auto t = frame();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, ke::TouchPhase::Ended);
+}
+
+// Focus lost, minimised or sent to the background: every finger lifts and pause is pressed once until it is back.
+TEST(WindowInput, LeavingTheWindowPressesPauseOnce) {
+  kestrel::WindowInput w;
+  ke::Input in;
+  Frame frame{w, in};
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_Event back = lost;
+  back.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_Event bg{};
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  w.handle(key(SDLK_UP), in);
+  frame();
+  w.handle(lost, in);
+  w.handle(bg, in);
+  EXPECT_TRUE(w.away());
+  auto t = frame();
+  EXPECT_TRUE(in.pausePressed());
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, ke::TouchPhase::Ended) << "the held key no longer steers";
+  w.handle(lost, in);
+  frame();
+  EXPECT_FALSE(in.pausePressed()) << "still away";
+  w.handle(back, in);
+  EXPECT_FALSE(w.away());
+  w.handle(bg, in);
+  frame();
+  EXPECT_TRUE(in.pausePressed());
+}

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/window_input.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_rect.hpp"
@@ -153,6 +154,121 @@ TEST_F(LevelTemplate, DialogueLineIsTypedIntoThePanel) {
   EXPECT_EQ(textAt("master/UI/Dialogue/Line"), s.text);
   EXPECT_EQ(textAt("master/UI/Dialogue/Talker"), "TOWER");
   shot("dialogue");
+}
+
+}  // namespace
+
+namespace {
+
+SDL_Event windowEvent(Uint8 what) {
+  SDL_Event ev{};
+  ev.type = SDL_WINDOWEVENT;
+  ev.window.event = what;
+  return ev;
+}
+
+// The window losing focus (or P) pauses a level as its pause button does; away, nothing more is asked; asked while
+// the pause screen is up, no pause is left waiting to come back after the countdown.
+TEST_F(LevelTemplate, LeavingTheWindowOpensThePauseScreenOnceAndLeavesNothingWaiting) {
+  loadTemplated("12");
+  WindowInput w;
+  openLevel();
+  ASSERT_EQ(e().time().timeScale, 1.0f);
+  ASSERT_FALSE(path("master/UI/pauseMenu")->activeInHierarchy());
+  SDL_Event p{};
+  p.type = SDL_KEYDOWN;
+  p.key.keysym.sym = SDLK_p;
+
+  const Uint8 ways[] = {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED};
+  for (Uint8 way : ways) {
+    w.handle(windowEvent(way), e().input());
+    w.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), e().input());  // still away: asks nothing more
+    EXPECT_TRUE(w.away());
+    g.frames(2);
+    EXPECT_EQ(e().time().timeScale, 0.0f) << int(way);
+    EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy()) << int(way);
+    EXPECT_EQ(loaderObj->get<pubmanager>()->k, 0) << "the banner, as the pause button shows it";
+    w.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), e().input());
+    EXPECT_FALSE(w.away());
+    g.frames(5);
+    EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy()) << "coming back leaves the pause screen up";
+    w.handle(p, e().input());  // P while paused: nothing
+    g.frames(2);
+    press("master/UI/pauseMenu/Resume");
+    g.frames(125);
+    EXPECT_EQ(e().time().timeScale, 1.0f) << "the countdown resumes and nothing pauses again";
+    EXPECT_FALSE(path("master/UI/pauseMenu")->activeInHierarchy());
+  }
+
+  w.handle(p, e().input());
+  g.frames(2);
+  EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy()) << "P";
+  press("master/UI/pauseMenu/Resume");
+  g.frames(125);
+  SDL_Event background{};
+  background.type = SDL_APP_WILLENTERBACKGROUND;
+  w.handle(background, e().input());
+  g.frames(2);
+  EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy()) << "the phone's background event";
+}
+
+}  // namespace
+
+namespace {
+
+// On the death panel a tap on the pause button only pauses: the panel waits for a tap of its own after the resume.
+TEST_F(LevelTemplate, ATapOnThePauseButtonOverTheDeathPanelOnlyPauses) {
+  loadTemplated("12");
+  openLevel();
+  die();
+  g.seconds(1.7f);
+  ASSERT_TRUE(path("master/UI/Death")->activeInHierarchy());
+  ke::GameObject* before = m->currentplayer.get();
+  g.tap({1200, 650});  // the pause button, top right
+  g.frames(2);
+  EXPECT_TRUE(path("master/UI/pauseMenu")->activeInHierarchy());
+  g.seconds(1.5f);
+  g.tap({640, 300});  // the pause screen's shade, not a button
+  g.seconds(0.5f);
+  press("master/UI/pauseMenu/Resume");
+  g.frames(130);
+  ASSERT_EQ(e().time().timeScale, 1.0f);
+  g.seconds(1.5f);
+  EXPECT_TRUE(path("master/UI/Death")->activeInHierarchy()) << "no respawn behind the pause";
+  EXPECT_EQ(m->currentplayer.get(), before);
+  g.tap();
+  g.seconds(1.5f);
+  EXPECT_FALSE(path("master/UI/Death")->activeInHierarchy());
+  EXPECT_NE(m->currentplayer.get(), nullptr);
+  EXPECT_NE(m->currentplayer.get(), before) << "the panel's own tap respawns";
+}
+
+}  // namespace
+
+namespace {
+
+// The end screen shows the run's time beside the best one, or marks a new best.
+struct EndTimes : LevelTemplate {
+  std::string finish(float stored, float run) {
+    loadTemplated("17");
+    if (stored > 0) prefs().setFloat("scorelv17", stored);
+    openLevel();
+    m->timeCount = run;
+    m->end();
+    g.seconds(1.8f);
+    EXPECT_TRUE(path("master/UI/End")->activeInHierarchy());
+    return textAt("master/UI/End/Panel/Times");
+  }
+};
+TEST_F(EndTimes, AFirstFinishIsANewBest) { EXPECT_EQ(finish(0, 20.5f), "New best time! 20.5s"); }
+TEST_F(EndTimes, AQuickerRunIsANewBest) {
+  EXPECT_EQ(finish(30, 12.34f), "New best time! 12.34s");
+  EXPECT_FLOAT_EQ(prefs().getFloat("scorelv17"), 12.34f);
+  shot("end_times");
+}
+TEST_F(EndTimes, ASlowerRunShowsBoth) {
+  EXPECT_EQ(finish(18, 20), "Time 20s   Best 18s");
+  EXPECT_FLOAT_EQ(prefs().getFloat("scorelv17"), 18);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/window_input.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/physics/circle_collider2d.hpp"
 #include "engine/physics/collider2d.hpp"
@@ -405,4 +406,32 @@ TEST(PlayerZones, LaterCheckpointWins) {
   cp("cp1")->onTriggerEnter(L.collider("craft"));
   cp("cp2")->onTriggerEnter(L.collider("craft"));
   EXPECT_EQ(master->spawnPos.get(), L.e->world().find("cp2"));
+}
+
+// Held up/down keys steer as the same drag would: the craft's target follows the drag curve frame by frame, and no
+// line goes to the log on any finger movement.
+TEST(PlayerSteering, KeysMoveTheTargetAsTheSameDragWould) {
+  Level keys("3"), drag("3");
+  keys.go();
+  drag.go();
+  kestrel::WindowInput w;
+  w.setSize(keys.e->screen().width, keys.e->screen().height);
+  const int logBefore = int(keys.g.logText().size());
+  SDL_Event up{};
+  up.type = SDL_KEYDOWN;
+  up.key.keysym.sym = SDLK_UP;
+  w.handle(up, keys.e->input());
+  float moved = 0;
+  for (int f = 0; f < 30; ++f) {
+    w.beginFrame(keys.e->input());
+    keys.g.frames(1);
+    const std::vector<ke::Finger> fingers = keys.e->input().heldFingers();
+    ASSERT_EQ(fingers.size(), 1u);
+    drag.g.hold(fingers[0].position);
+    drag.g.frames(1);
+    EXPECT_EQ(keys.ps->currentTouchPos, drag.ps->currentTouchPos) << "frame " << f;
+    if (f == 29) moved = keys.ps->currentTouchPos - keys.ps->currentPos;
+  }
+  EXPECT_GT(moved, 1.0f) << "the target went up, ahead of the craft";
+  EXPECT_EQ(int(keys.g.logText().size()), logBefore) << keys.g.logText();
 }

@@ -65,6 +65,7 @@ ui_children=[
   obj("End",[full(), image(DIM)],[
      obj("Panel",[rect((0.5,0.5),(0.5,0.5),(0,40),(980,600)), image(PANEL,32,GOLD)],[
         obj("Title",[rect((0.5,1),(0.5,1),(0,-64),(940,96)), text("",60,GOLD,bold=True), {"type":"endText"}]),
+        obj("Times",[rect((0.5,0),(0.5,0),(0,178),(900,48)), text("",38,GOLD), {"type":"endTimes"}]),
         obj("Objectives",[rect((0.5,0.5),(0.5,0.5),(0,10),(860,340)),
             {"type":"endanimobjectives","fonds":["UI/End/Panel/Objectives/Back"],
              "fondsize":[[1,1,1],[1,0.72,1],[1,0.44,1]],"fondpos":[[0,0,0],[0,48,0],[0,96,0]],
@@ -122,7 +123,7 @@ pauser={"type":"Animator","defaultState":"running","updateMode":"unscaled","writ
 root={"name":"master","components":[master, animator],
       "children":[obj("UI",[{"type":"UICanvas","referenceResolution":[1280,720],"matchWidthOrHeight":0.5,"sortingOrder":10},
                             {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask"},
-                            pauser, {"type":"backKey","a":"UI","t":["back"]}],
+                            pauser, {"type":"backKey","a":"UI","t":["back"]}, {"type":"pauseKey","a":"UI"}],
                       ui_children)]}
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "levels"))
 import schema_check  # noqa: E402

@@ -126,6 +126,11 @@ void AudioDevice::resumeGroup(MixGroup g) {
     if (voices_[size_t(v)].group == g) resume(v);
 }
 
+void AudioDevice::suspend(bool held) {
+  // The master volume, not pausing voices: the game's own pauses of single voices must stay as they are.
+  if (open_) Mix_MasterVolume(held ? 0 : MIX_MAX_VOLUME);
+}
+
 void AudioDevice::stopAll() {
   if (open_) Mix_HaltChannel(-1);
 }

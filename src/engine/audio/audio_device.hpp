@@ -51,6 +51,8 @@ class AudioDevice {
   void pauseGroup(MixGroup g);
   void resumeGroup(MixGroup g);
   void stopAll();
+  // The whole output silenced (the window in the background); voices keep their own paused or playing state.
+  void suspend(bool held);
 
  private:
   struct Voice {
