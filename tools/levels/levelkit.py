@@ -403,3 +403,16 @@ def check_fairness(course, min_gap=2.5, x0=None, x1=None, step=0.1):
             print(f"  level {course.name}: at x={x:.1f} a side opening of {widths[1]:.2f} tempts but is too narrow")
         x += step
     return worst
+
+
+def place(course, template, name, x, y, rotation=0, overrides=None, scale=None):
+    """A template instance on the course (a hazard, an item), with optional rotation, scale and overrides."""
+    o = {"template": template, "name": name, "position": [round(x, 3), round(y, 3)]}
+    if rotation:
+        o["rotation"] = rotation
+    if scale is not None:
+        o["scale"] = scale
+    if overrides:
+        o["overrides"] = overrides
+    course.objects.append(o)
+    return o

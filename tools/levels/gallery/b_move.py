@@ -1,21 +1,10 @@
 """Hazards that move: saws on a straight track and on a circle, rotating bars (stepping, continuous, sliding), a
 shuttle block, a floating block, loose rocks and a breakable wall to shoot, and a deadly baked line."""
 from levelkit import HAZARD
+from levelkit import place as _place
 import lineeditor
 
 LENGTH = 130.0
-
-
-def _place(course, template, name, x, y, rotation=0, overrides=None, scale=None):
-    o = {"template": template, "name": name, "position": [round(x, 3), round(y, 3)]}
-    if rotation:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = scale
-    if overrides:
-        o["overrides"] = overrides
-    course.objects.append(o)
-    return o
 
 
 def _zone(course, x, tag, name, w=1.0):

@@ -1,18 +1,6 @@
 """Pieces shared by levels 4 to 10: template hazards placed on a course, items, and the red wall plates hazards sit
 on. (Not a level: level files are the l<N>.py beside it.)"""
-from levelkit import HAZARD_EDGE
-
-
-def place(course, template, name, x, y, rotation=0, overrides=None, scale=None):
-    o = {"template": template, "name": name, "position": [round(x, 3), round(y, 3)]}
-    if rotation:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = scale
-    if overrides:
-        o["overrides"] = overrides
-    course.objects.append(o)
-    return o
+from levelkit import HAZARD_EDGE, place  # noqa: F401 (place is used by the levels through this module)
 
 
 def item(course, x, y, name="item"):
