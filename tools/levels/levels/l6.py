@@ -27,19 +27,19 @@ def build():
     c.cap(-14)
     c.talk_zone(12, "TalkBars")
     # First meeting: a short stepping bar near the ceiling; the lower half stays open.
-    stepping(c, "BarHigh", 26, 2.3, scale=0.5)
+    stepping(c, "BarHigh", 26, 3.0, scale=0.4)
     # A longer bar higher in the lane: below it the way narrows while it stands upright.
-    stepping(c, "BarMid", 40, 1.3, scale=0.6, wait=0.9)
+    stepping(c, "BarMid", 40, 2.1, scale=0.5, wait=0.9)
     item(c, 50, 2.4, name="item1")
     c.talk_zone(54, "TalkSlide")
-    # Sliding bars: one, then two out of step.
-    sliding(c, "Slide1", 62, 0, 2.4, wait=0.5)
-    sliding(c, "Slide2", 74, -0.5, 2.2, speed=0.08, wait=0.4)
-    sliding(c, "Slide3", 84, -0.5, -2.2, speed=0.08, wait=0.4)
+    # Sliding bars: one that keeps to the lower half first, then two, high and low, to weave between.
+    sliding(c, "Slide1", 62, -2.6, 1.6, wait=0.6)
+    sliding(c, "Slide2", 74, 1.0, 2.0, speed=0.07, wait=0.5)
+    sliding(c, "Slide3", 84, -1.0, -2.0, speed=0.07, wait=0.5)
     item(c, 92, -2.3, name="item2")
     # Harder: a bar low in the lane stepping an eighth of a turn at a time.
-    stepping(c, "BarLast", 100, -1.1, scale=0.62, angle=45, wait=0.5, speed=0.15)
-    c.end_gate(114)
+    stepping(c, "BarLast", 100, -1.4, scale=0.55, angle=45, wait=0.6, speed=0.15)
+    c.end_gate(117)
     lines = [
         fu.line("Sector 6. The bars here move, and there are two items."),
         fu.line("A stepping bar waits between turns: read where it leaves room.", t=True),
