@@ -124,6 +124,7 @@ std::string syntheticScene(int n) {
 template <class Sim>
 void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   auto* phys = e.module<ke::Physics2D>();
+  phys->setStepTiming(true);
   auto* render = e.module<ke::RenderModule>();
   ke::Canvas& canvas = render->canvas();
   std::vector<ke::Canvas::Submit> subs;

@@ -165,7 +165,8 @@ void Physics2D::applyEffectors() {
 // overlap pass looks at the same poses, and the reports of both go out once the step is done.
 void Physics2D::fixedStep() {
   using Clock = std::chrono::steady_clock;
-  const auto t0 = Clock::now();
+  const auto now = [this] { return timeSteps_ ? Clock::now() : Clock::time_point{}; };
+  const auto t0 = now();
   sync();
   applyEffectors();
   for (Rigidbody2D* rb : bodies_) {
@@ -177,9 +178,9 @@ void Physics2D::fixedStep() {
   overlapPass();
   const float dt = engine_.time().fixedDeltaTime();
   beginMoves(dt);
-  const auto s0 = Clock::now();
+  const auto s0 = now();
   world_->Step(dt, kVelocityIterations, kPositionIterations);
-  const auto s1 = Clock::now();
+  const auto s1 = now();
   endMoves();
   writeBack();
   gatherTouches();
@@ -187,7 +188,7 @@ void Physics2D::fixedStep() {
   dispatchEvents();
   stepStats_.steps++;
   stepStats_.box2dNs += std::chrono::duration_cast<std::chrono::nanoseconds>(s1 - s0).count();
-  stepStats_.stepNs += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+  stepStats_.stepNs += std::chrono::duration_cast<std::chrono::nanoseconds>(now() - t0).count();
 }
 
 // Kinematic move-to: the velocity that covers the distance in this step, then the exact target and the body's own

@@ -89,6 +89,8 @@ class Physics2D : public Module {
   };
   const StepStats& stepStats() const { return stepStats_; }
   void resetStepStats() { stepStats_ = {}; }
+  // Clock reads cost a few per cent of a step: only the benchmark turns them on.
+  void setStepTiming(bool on) { timeSteps_ = on; }
   // The Box2D world, read-only: the benchmark copies it into a world of its own.
   const b2World& box2d() const { return *world_; }
 
@@ -175,6 +177,7 @@ class Physics2D : public Module {
   uint64_t dispatchEpoch_ = 0;  // epoch when the current reports were prepared
   int depth_ = 0;               // inside a report
   StepStats stepStats_;
+  bool timeSteps_ = false;
 };
 
 }  // namespace ke
