@@ -47,6 +47,17 @@ struct Frame {
   }
 };
 
+// A tap seen whole: one finger begins, ends the next frame, and is gone the frame after.
+void expectOneTap(Frame& frame) {
+  auto t = frame();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, ke::TouchPhase::Began);
+  t = frame();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, ke::TouchPhase::Ended);
+  EXPECT_TRUE(frame().empty());
+}
+
 }  // namespace
 
 TEST(WindowInput, TouchesBecomeFingersWithTheOriginBottomLeft) {
@@ -88,13 +99,7 @@ TEST(WindowInput, ATapQuickerThanAFrameIsSeenOnce) {
   Frame frame{w, in};
   w.handle(finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f), in);
   w.handle(finger(SDL_FINGERUP, 5, 0.5f, 0.5f), in);
-  auto t = frame();
-  ASSERT_EQ(t.size(), 1u);
-  EXPECT_EQ(t[0].phase, ke::TouchPhase::Began);
-  t = frame();
-  ASSERT_EQ(t.size(), 1u);
-  EXPECT_EQ(t[0].phase, ke::TouchPhase::Ended);
-  EXPECT_TRUE(frame().empty());
+  expectOneTap(frame);
 }
 
 TEST(WindowInput, TheMouseIsOneFingerAndTheBackKeysPressBack) {
@@ -259,13 +264,7 @@ TEST(WindowInput, TapBackAndPauseFromKeysAndAPad) {
   const SDL_Event taps[] = {key(SDLK_RETURN), key(SDLK_KP_ENTER), pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)};
   for (const SDL_Event& ev : taps) {
     w.handle(ev, in);
-    auto t = frame();
-    ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].phase, ke::TouchPhase::Began);
-    t = frame();
-    ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].phase, ke::TouchPhase::Ended);
-    EXPECT_TRUE(frame().empty());
+    expectOneTap(frame);
   }
   SDL_Event altEnter = key(SDLK_RETURN);
   altEnter.key.keysym.mod = KMOD_LALT;
