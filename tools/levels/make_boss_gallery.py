@@ -15,7 +15,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import furniture as fu  # noqa: E402
 from levelkit import Course, GREEN  # noqa: E402
 
-BOSS_X = 37.0
+BOSS_X = 52.0
 X_END = 96.0
 
 
@@ -25,9 +25,9 @@ def main():
     c.walls()
     c.cap(-14)
     o = c.objects
-    # The fire wall behind the spawn: it creeps after the craft once it has passed x = 5, never past x = 20.
+    # The fire wall behind the spawn: it creeps after the craft once it has passed x = 5, never past x = 16.
     o.append({"template": "fireWall", "name": "fireWall", "position": [-11, 0],
-              "overrides": {".": {"FireScript": {"speed": 3, "limit": 20}}}})
+              "overrides": {".": {"FireScript": {"speed": 3, "limit": 16}}}})
     # The gate that arms the craft, as tall as the lane.
     o.append({"template": "shootEnabler", "name": "shootGate", "position": [6, 0],
               "overrides": {".": {"BoxCollider2D": {"size": [1, 13]}},
@@ -36,11 +36,10 @@ def main():
     o.append({"template": "bubble", "name": "bubble1", "position": [10, 3.6]})
     o.append({"template": "bubble", "name": "bubble2", "position": [12, -3.6]})
     c.zoom_zone(18, 7.4)
-    # Blue rails line the craft up at the arena's mouth, whatever height it came in at.
     from levels import kit_boss
-    kit_boss.funnel(c, 14, 25, 6.3, 0.75)
-    # Coming near shows the boss; a still zone holds the craft in its column, 9 units left of it.
-    kit_boss.arena(c, BOSS_X, 20, 22)
+    # Blue rails line the craft up, their end shows the boss; a still zone holds the craft in its column, 9 units left
+    # of it.
+    kit_boss.arena(c, BOSS_X, 20)
     # The remote plays every attack in order before the fight, so the proof meets each of them.
     o.append({"name": "Remote", "components": [{"type": "bossGallery", "boss": "Boss", "tour": True}]})
     c.end_gate(BOSS_X + 30)

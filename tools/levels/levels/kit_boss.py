@@ -7,6 +7,8 @@ import math
 from levelkit import place
 
 HOLD = 9.0  # the craft's column, left of the boss (the attacks are laid out for it)
+REACH = 18.5  # how far left of the boss its attacks reach, and a little more: the rails end before that
+RAILS = 12.0  # the rails' closing length
 
 
 def funnel(c, x0, x1, open_half, neck_half, y=0.0, name="Funnel", length=2.0):
@@ -39,9 +41,19 @@ def shoot_gate(c, x, y=0.0, height=13.0, name="shootGate"):
                                                      "Line": {"LineRenderer": {"positions": [[0, -h, 0], [0, h, 0]]}}})
 
 
-def arena(c, boss_x, health, gate_x, last=False, actondeath="EndZone", half=6.5, y=0.0, seal_colour=(1, 0.3, 0.45)):
-    """The fight: crossing gate_x shows the boss (its first cycle starts 1.5 s later; a last boss attacks at once), a
-    still zone holds the craft in its column, the seal behind the boss goes with it and `actondeath` shows up."""
+def arena_start(boss_x):
+    """Where the rails of a fight begin: a checkpoint goes before this."""
+    return boss_x - REACH - 2.0 - RAILS
+
+
+def arena(c, boss_x, health, last=False, actondeath="EndZone", half=6.5, y=0.0, seal_colour=(1, 0.3, 0.45)):
+    """The fight: rails line the craft up, ending beyond the reach of the boss's attacks (a craft coming back after a
+    death is never caught between them); crossing their end shows the boss (its first cycle starts 1.5 s later; a
+    last boss attacks at once); a still zone holds the craft in its column, the seal behind the boss goes with it and
+    `actondeath` shows up."""
+    neck_end = boss_x - REACH
+    funnel(c, neck_end - 2.0 - RAILS, neck_end - 2.0, half - 0.2, 0.75, y=y)
+    gate_x = neck_end
     o = c.objects
     o.append({"name": "ArenaGate", "position": [gate_x, y], "components": [
         {"type": "BoxCollider2D", "isTrigger": True, "size": [0.6, 2 * half]},

@@ -9,7 +9,7 @@ from levelkit import Course
 from levels import kit_boss as kb
 from levels import stagekit as sk
 
-BOSS_X = 84.0
+BOSS_X = 92.0
 X_END = 130.0
 
 
@@ -21,7 +21,7 @@ def build():
     c.walls()
     c.cap(-14)
     # The fire wall waits behind the spawn, then chases; it never gets past the checkpoint.
-    kb.fire_wall(c, -11, 3.2, 50)
+    kb.fire_wall(c, -11, 3.2, 48)
     kb.shoot_gate(c, 5, height=8)
     c.talk_zone(9, "TalkBubbles")
     # Bubbles: first one alone in the middle, then pairs leaving a lane to thread, then a column with one way by.
@@ -32,11 +32,10 @@ def build():
     kb.bubble(c, "bubble4", 38, 2.2)
     kb.bubble(c, "bubble5", 40, -1.6)
     c.spike(46, +1, 1.6)
-    c.checkpoint(55)
-    c.zoom_zone(57, 7.4)
-    kb.funnel(c, 60, 72, 6.3, 0.75)
-    c.talk_zone(62, "TalkBoss")
-    kb.arena(c, BOSS_X, 30, 66, seal_colour=(0.4, 1, 0.8))
+    c.checkpoint(54)
+    c.zoom_zone(56, 7.4)
+    c.talk_zone(kb.arena_start(BOSS_X) + 2, "TalkBoss")
+    kb.arena(c, BOSS_X, 30, seal_colour=(0.4, 1, 0.8))
     c.end_gate(BOSS_X + 24)
     c.objects[-1]["active"] = False
     lines = [

@@ -10,7 +10,7 @@ from levelkit import Course
 from levels import kit_boss as kb
 from levels import stagekit as sk
 
-BOSS_X = 104.0
+BOSS_X = 110.0
 X_END = 150.0
 
 
@@ -21,7 +21,7 @@ def build():
                x_end=X_END, fill=(0.06, 0.02, 0.1, 1), band=(0.22, 0.07, 0.3, 1), light=(1, 0.8, 0.35, 1))
     c.walls()
     c.cap(-14)
-    kb.fire_wall(c, -11, 3.6, 68)
+    kb.fire_wall(c, -11, 3.6, 66)
     kb.shoot_gate(c, 5, height=8)
     c.talk_zone(8, "TalkLast")
     # The old dangers once more, fire behind: spikes, saws, bubbles.
@@ -36,9 +36,8 @@ def build():
     kb.bubble(c, "bubble4", 64, 3.0)
     c.checkpoint(72)
     c.zoom_zone(74, 7.4)
-    kb.funnel(c, 78, 90, 6.3, 0.75)
-    c.talk_zone(80, "TalkCore")
-    kb.arena(c, BOSS_X, 36, 84, last=True, actondeath="LastEnd", seal_colour=(1, 0.8, 0.35))
+    c.talk_zone(kb.arena_start(BOSS_X) + 2, "TalkCore")
+    kb.arena(c, BOSS_X, 36, last=True, actondeath="LastEnd", seal_colour=(1, 0.8, 0.35))
     # The last ending, shown by the boss's burst.
     c.objects.append({"name": "LastEnd", "active": False, "components": [{"type": "lastEnding"}]})
     lines = [
