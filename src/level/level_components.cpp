@@ -6,6 +6,7 @@
 #include "level/endTimes.hpp"
 #include "level/filldialogue.hpp"
 #include "level/fondobjsize.hpp"
+#include "level/lastEnding.hpp"
 #include "level/loadlevel.hpp"
 #include "level/lvMaster.hpp"
 #include "level/objectiveSync.hpp"
@@ -21,6 +22,7 @@ void registerLevelComponents(ke::ComponentRegistry& r) {
   r.add<endanimobjectives>();
   r.add<filldialogue>();
   r.add<fondobjsize>();
+  r.add<lastEnding>();
   r.add<objectiveSync>();
   r.add<pauseGame>();
   r.add<triggertext>();
