@@ -13,6 +13,7 @@ PANEL=[0.04,0.06,0.14,0.92]; DIM=[0,0,0,0.6]; SLOT=[0.1,0.14,0.26,1]
 
 # The level interface's look: shadowed ink texts, outlines three wide.
 def text(t, size, color=INK, align="middle center", bold=False): return ui.text(t, size, color, align, bold, shadow=2)
+def fit_text(t, size, color=INK, align="middle center", bold=False): return ui.text(t, size, color, align, bold, shadow=2, fit=True)
 # French texts of the level interface, by English text: each text that has one gets a languageTxt beside it.
 FRENCH={"OBJECTIVES":"OBJECTIFS","Tap to start":"Touchez pour commencer","CRASHED":"\u00c9CRAS\u00c9",
         "Tap to try again":"Touchez pour r\u00e9essayer","RETRY":"REJOUER","LEVELS":"NIVEAUX","NEXT":"SUIVANT",
@@ -57,9 +58,11 @@ def slotpaths(base): return [base+"/Slot0", base+"/Slot1", base+"/Slot2"]
 
 ui_children=[
   # Timer: child 1 carries the time text.
-  obj("Timer",[rect((0.5,1),(0.5,1),(0,-56),(300,88)), image(PANEL,22,CYAN)],[
-     obj("Icon",[rect((0,0.5),(0,0.5),(48,0),(48,48)), image(CYAN,0,sprite="ring",raycast=False)]),
-     obj("Time",[rect((0,0),(1,1),(30,0),(-70,0)), text("",56,INK,bold=True)])], active=False),
+  # The digits start at a fixed place right of the icon and keep their places as they change (the font's digits
+  # share one width); a very long time shrinks rather than leaving the box.
+  obj("Timer",[rect((0.5,1),(0.5,1),(0,-56),(320,88)), image(PANEL,22,CYAN)],[
+     obj("Icon",[rect((0,0.5),(0,0.5),(44,0),(44,44)), image(CYAN,0,sprite="ring",raycast=False)]),
+     obj("Time",[rect((0,0),(1,1),(31,0),(-98,0)), fit_text("",50,INK,"middle left",True)])], active=False),
   # Pause button, top right (the top banner sits top left while paused; the brake corner is bottom right).
   button("PauseButton","II",[("UI","setTrigger","pause")],(-80,-70),(110,110),CYAN,(1,1)),
   # The opening objectives panel: shown by the "obj" trigger until a tap.
@@ -92,7 +95,7 @@ ui_children=[
                   tap_sign("UI/Dialogue/Tap", ".", "tap to continue", GOLD)],[
      obj("Talker",[rect((0,1),(0,1),(24,-34),(500,56),(0,0.5)), text("",40,CYAN,"middle left",True)]),
      obj("Line",[rect((0,0),(1,1),(0,-28),(-48,-80)), text("",38,INK,"top left")]),
-     obj("Tap",[rect((1,1),(1,1),(-24,-34),(400,44),(1,0.5)), text("",26,GOLD,"middle right",True)],
+     obj("Tap",[rect((1,1),(1,1),(-24,-34),(420,44),(1,0.5)), fit_text("",24,GOLD,"middle right",True)],
          active=False)], active=False),
   # The pause menu: its objective panel only shows (its parent's name holds "pause").
   obj("pauseMenu",[full(), image(DIM)],[
