@@ -11,6 +11,7 @@
 #include "level/lvMaster.hpp"
 #include "level/objectiveSync.hpp"
 #include "level/pauseGame.hpp"
+#include "level/tapSign.hpp"
 #include "level/triggertext.hpp"
 
 namespace kestrel {
@@ -25,6 +26,7 @@ void registerLevelComponents(ke::ComponentRegistry& r) {
   r.add<lastEnding>();
   r.add<objectiveSync>();
   r.add<pauseGame>();
+  r.add<tapSign>();
   r.add<triggertext>();
   r.add<loadlevel>();
   r.add<lvMaster>();
