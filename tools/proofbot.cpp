@@ -1237,6 +1237,19 @@ int makeRespawns(const std::filesystem::path& assets, const std::string& level, 
       ++failed;
       continue;
     }
+    // A flight the proof already holds for this checkpoint is kept while it still holds at every shift.
+    if (auto had = std::find_if(p.respawns.begin(), p.respawns.end(), [&](const RespawnSegment& r) { return r.checkpoint == k; });
+        had != p.respawns.end()) {
+      bool holds = true;
+      for (int shift : kProofShifts) {
+        RunResult r = replayRespawn(assets, p, *had, shift);
+        holds = holds && r.finished && r.deaths == 1;
+      }
+      if (holds) {
+        std::printf("level %s checkpoint %d: its flight from the respawn still holds\n", level.c_str(), k + 1);
+        continue;
+      }
+    }
     // Just after the pass, where a death sends the craft back to it.
     const int64_t killAt = passed[k] + 10;
     ke::Random rng(0x7e5 + uint64_t(levelNumberOf(level)) * 31 + uint64_t(k) + searchSeed * 7919);
