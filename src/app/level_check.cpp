@@ -11,6 +11,8 @@
 #include "core/level_catalogue.hpp"
 #include "engine/scene_builder.hpp"
 #include "level/lvMaster.hpp"
+#include "hazards/BossScript.hpp"
+#include "hazards/triggerActivateShoot.hpp"
 #include "player/changeSpawnpoint.hpp"
 
 namespace kestrel {
@@ -266,9 +268,11 @@ RunResult LevelRun::result() const {
 }
 
 RunResult replayProof(const std::filesystem::path& assets, const Proof& proof, bool render,
-                      const std::function<void(LevelRun&)>& atEnd, int lateFrames) {
+                      const std::function<void(LevelRun&)>& atEnd, int lateFrames,
+                      const std::function<void(LevelRun&)>& atStart) {
   LevelRun run(assets, proof.level, proof.seed, proof.fps, proof.prefs, render, lateFrames);
   if (!run.ok()) return run.result();
+  if (atStart) atStart(run);
   std::vector<ke::Finger> held;
   size_t next = 0;
   for (int64_t f = 0; f < proof.frames; ++f) {
@@ -303,9 +307,20 @@ RunResult replayRespawn(const std::filesystem::path& assets, const Proof& proof,
   return run.result();
 }
 
+namespace {
+// Every component of a type in scene order, inactive objects included (a boss waits hidden until the craft comes).
+template <class T> std::vector<T*> allOf(ke::Engine& e) {
+  std::vector<T*> out;
+  for (const auto& o : e.world().objects())
+    if (!o->destroyed())
+      if (T* c = o->get<T>()) out.push_back(c);
+  return out;
+}
+}  // namespace
+
 std::vector<ke::Vec3> checkpointsOf(ke::Engine& e) {
   std::vector<ke::Vec3> out;
-  for (changeSpawnpoint* c : e.world().findComponents<changeSpawnpoint>()) out.push_back(c->gameObject().position());
+  for (changeSpawnpoint* c : allOf<changeSpawnpoint>(e)) out.push_back(c->gameObject().position());
   return out;
 }
 
@@ -314,13 +329,35 @@ int currentCheckpoint(ke::Engine& e) {
   auto* lv = m ? m->get<lvMaster>() : nullptr;
   ke::GameObject* at = lv ? lv->spawnPos.get() : nullptr;
   if (!at || !at->get<changeSpawnpoint>()) return -1;
-  std::vector<changeSpawnpoint*> all = e.world().findComponents<changeSpawnpoint>();
+  std::vector<changeSpawnpoint*> all = allOf<changeSpawnpoint>(e);
   for (size_t i = 0; i < all.size(); ++i)
     if (&all[i]->gameObject() == at) return int(i);
   return -1;
 }
 
 namespace {
+
+// A boss is fought with the gun: a craft respawned at a checkpoint past every shoot-enabling gate (on a level whose
+// own value leaves the gun off) comes back without it and cannot win. The checkpoints where that happens.
+std::vector<int> gunlessRespawns(ke::Engine& e) {
+  std::vector<int> out;
+  const auto bosses = allOf<BossScript>(e);
+  ke::GameObject* m = e.world().find("master");
+  const auto* lv = m ? m->get<lvMaster>() : nullptr;
+  if (bosses.empty() || !lv || lv->shoot) return out;
+  float bossX = -1e9f;
+  for (BossScript* b : bosses) bossX = std::max(bossX, b->gameObject().position().x);
+  const std::vector<ke::Vec3> cps = checkpointsOf(e);
+  for (int k = 0; k < int(cps.size()); ++k) {
+    bool gun = false;
+    for (triggerActivateShoot* g : allOf<triggerActivateShoot>(e)) {
+      const float x = g->gameObject().position().x;
+      gun = gun || (x > cps[size_t(k)].x && x < bossX);
+    }
+    if (!gun && cps[size_t(k)].x < bossX) out.push_back(k);
+  }
+  return out;
+}
 
 // Every checkpoint flown from its respawn, at every shift: false when one fails. Checkpoints without a flight yet
 // are listed, not failed (the proof bot's --respawns adds them to a proof).
@@ -405,10 +442,13 @@ int checkLevels(const std::filesystem::path& assets, const std::vector<std::stri
     }
     bool levelOk = true;
     std::vector<ke::Vec3> checkpoints;
+    std::vector<int> gunless;
     for (int shift : kProofShifts) {
-      RunResult r = replayProof(assets, p, false, [&](LevelRun& run) {
-        if (shift == 0) checkpoints = checkpointsOf(run.engine());
-      }, shift);
+      RunResult r = replayProof(assets, p, false, {}, shift, [&](LevelRun& run) {
+        if (shift != 0) return;
+        checkpoints = checkpointsOf(run.engine());
+        gunless = gunlessRespawns(run.engine());
+      });
       std::string late = shift ? " (started " + std::to_string(shift) + " frame" + (shift > 1 ? "s" : "") + " later)" : "";
       if (!r.error.empty()) {
         std::printf("level %s%s: FAILED: %s\n", lv.c_str(), late.c_str(), r.error.c_str());
@@ -424,6 +464,9 @@ int checkLevels(const std::filesystem::path& assets, const std::vector<std::stri
         levelOk = levelOk && ok;
       }
     }
+    for (int k : gunless)
+      std::printf("level %s: WARNING: a craft respawned at checkpoint %d has no gun for the boss: no shoot-enabling "
+                  "gate lies between it and the boss\n", lv.c_str(), k + 1);
     if (levelOk && !checkRespawns(assets, lv, p, checkpoints)) levelOk = false;
     if (!levelOk) ++failures;
     std::fflush(stdout);

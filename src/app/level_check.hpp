@@ -95,15 +95,18 @@ class LevelRun {
   RunResult result_;
 };
 
+// `atStart` sees the level loaded, before its first frame; `atEnd` the run after its last.
 RunResult replayProof(const std::filesystem::path& assets, const Proof& proof, bool render = false,
-                      const std::function<void(LevelRun&)>& atEnd = {}, int lateFrames = 0);
+                      const std::function<void(LevelRun&)>& atEnd = {}, int lateFrames = 0,
+                      const std::function<void(LevelRun&)>& atStart = {});
 
 // The proof's touches to `segment.at`, the craft killed, then the segment's touches: the level finished from the
 // checkpoint's respawn, with the forced death its only one, or not.
 RunResult replayRespawn(const std::filesystem::path& assets, const Proof& proof, const RespawnSegment& segment,
                         int lateFrames = 0);
-// The checkpoints of the level loaded in `e` (their objects' places), in scene order: a segment's `checkpoint` is
-// an index into this list, which stands as long as the level file does (its hash is in the proof).
+// The checkpoints of the level loaded in `e` (their objects' places), in scene order, inactive ones included: a
+// segment's `checkpoint` is an index into this list, which stands as long as the level file does (its hash is in
+// the proof).
 std::vector<ke::Vec3> checkpointsOf(ke::Engine& e);
 // The checkpoint the level's respawns go to now, or -1 before any was passed.
 int currentCheckpoint(ke::Engine& e);
