@@ -1247,6 +1247,7 @@ int makeRespawns(const std::filesystem::path& assets, const std::string& level, 
       }
       if (holds) {
         std::printf("level %s checkpoint %d: its flight from the respawn still holds\n", level.c_str(), k + 1);
+        had->madeFor = flightDigest(p);
         continue;
       }
     }
@@ -1290,6 +1291,7 @@ int makeRespawns(const std::filesystem::path& assets, const std::string& level, 
       if (!at.result.finished || at.result.deaths != 1) continue;
       RespawnSegment seg;
       seg.checkpoint = k;
+      seg.madeFor = flightDigest(p);
       seg.at = killAt;
       seg.frames = at.result.frames + 30;
       for (const TouchChange& t : at.touches)

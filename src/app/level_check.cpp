@@ -123,6 +123,10 @@ Proof loadProof(const std::filesystem::path& p) {
       seg.frames = o["frames"].get<int64_t>();
       if (!o.contains("touches")) fail(where + "/touches", "expected an array");
       seg.touches = touchesOf(o["touches"], where + "/touches");
+      if (auto m = o.find("madeFor"); m != o.end()) {
+        if (!m->is_string()) fail(where + "/madeFor", "expected a text");
+        seg.madeFor = m->get<std::string>();
+      }
       if (!seg.touches.empty() && seg.touches.front().frame < seg.at)
         fail(where + "/touches/0", "a respawn flight's touches start at its \"at\" frame");
       r.respawns.push_back(std::move(seg));
@@ -160,7 +164,8 @@ void saveProof(const std::filesystem::path& p, const Proof& proof) {
     for (size_t i = 0; i < proof.respawns.size(); ++i) {
       const RespawnSegment& seg = proof.respawns[i];
       ts << (i ? ",\n  {" : "\n  {") << "\"checkpoint\": " << seg.checkpoint << ", \"at\": " << seg.at
-         << ", \"frames\": " << seg.frames << ",\n   \"touches\": " << touchLines(seg.touches, "    ", "   ") << "}";
+         << ", \"frames\": " << seg.frames << ", \"madeFor\": " << json(seg.madeFor).dump()
+         << ",\n   \"touches\": " << touchLines(seg.touches, "    ", "   ") << "}";
     }
     ts << "\n ]";
   }
@@ -283,6 +288,28 @@ RunResult replayProof(const std::filesystem::path& assets, const Proof& proof, b
   return run.result();
 }
 
+std::string flightDigest(const Proof& proof) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const void* data, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      h ^= static_cast<const uint8_t*>(data)[i];
+      h *= 1099511628211ull;
+    }
+  };
+  mix(proof.levelHash.data(), proof.levelHash.size());
+  for (const TouchChange& t : proof.touches) {
+    mix(&t.frame, sizeof t.frame);
+    for (const ke::Finger& f : t.fingers) {
+      mix(&f.id, sizeof f.id);
+      mix(&f.position.x, sizeof f.position.x);
+      mix(&f.position.y, sizeof f.position.y);
+    }
+  }
+  char out[40];
+  std::snprintf(out, sizeof out, "fnv1a64:%016llx", static_cast<unsigned long long>(h));
+  return out;
+}
+
 RunResult replayRespawn(const std::filesystem::path& assets, const Proof& proof, const RespawnSegment& segment,
                         int lateFrames) {
   LevelRun run(assets, proof.level, proof.seed, proof.fps, proof.prefs, false, lateFrames);
@@ -366,6 +393,7 @@ bool checkRespawns(const std::filesystem::path& assets, const std::string& lv, c
   bool ok = true;
   std::string missing;
   int nMissing = 0;
+  const std::string digest = flightDigest(p);
   auto name = [&](int k) {
     char b[64];
     std::snprintf(b, sizeof b, "%d at (%.1f, %.1f)", k + 1, double(checkpoints[size_t(k)].x), double(checkpoints[size_t(k)].y));
@@ -373,8 +401,9 @@ bool checkRespawns(const std::filesystem::path& assets, const std::string& lv, c
   };
   for (int k = 0; k < int(checkpoints.size()); ++k) {
     auto seg = std::find_if(p.respawns.begin(), p.respawns.end(), [&](const RespawnSegment& s) { return s.checkpoint == k; });
-    if (seg == p.respawns.end()) {
-      missing += (missing.empty() ? "" : ", ") + name(k);
+    // A flight made for another main flight (the proof was made again since) is as good as none.
+    if (seg == p.respawns.end() || seg->madeFor != digest) {
+      missing += (missing.empty() ? "" : ", ") + name(k) + (seg == p.respawns.end() ? "" : " (stale)");
       ++nMissing;
       continue;
     }

@@ -25,6 +25,7 @@ struct RespawnSegment {
   int64_t at = 0;
   int64_t frames = 0;      // frames to run at most, from the level's load
   std::vector<TouchChange> touches;
+  std::string madeFor;     // flightDigest of the proof it was flown from: a proof made again leaves it stale
 };
 
 struct Proof {
@@ -99,6 +100,9 @@ class LevelRun {
 RunResult replayProof(const std::filesystem::path& assets, const Proof& proof, bool render = false,
                       const std::function<void(LevelRun&)>& atEnd = {}, int lateFrames = 0,
                       const std::function<void(LevelRun&)>& atStart = {});
+
+// The level file's hash and the main flight's touches in one digest: what a respawn flight was made for.
+std::string flightDigest(const Proof& proof);
 
 // The proof's touches to `segment.at`, the craft killed, then the segment's touches: the level finished from the
 // checkpoint's respawn, with the forced death its only one, or not.

@@ -23,10 +23,11 @@ const char* kHead = R"({"level":"2","levelHash":"fnv1a64:0","frames":100,"touche
 
 TEST(RespawnProof, SegmentsRoundTripThroughTheProofFile) {
   ProofFile f;
-  f.write(std::string(kHead) +
-          R"(,"respawns":[{"checkpoint":1,"at":40,"frames":90,"touches":[[40,[]],[52,[[0,640,396]]],[53,[]]]}]})");
+  f.write(std::string(kHead) + R"(,"respawns":[{"checkpoint":1,"at":40,"frames":90,"madeFor":"fnv1a64:1",)" +
+          R"("touches":[[40,[]],[52,[[0,640,396]]],[53,[]]]}]})");
   kestrel::Proof p = kestrel::loadProof(f.path);
   ASSERT_EQ(p.respawns.size(), 1u);
+  EXPECT_EQ(p.respawns[0].madeFor, "fnv1a64:1");
   EXPECT_EQ(p.respawns[0].checkpoint, 1);
   EXPECT_EQ(p.respawns[0].at, 40);
   EXPECT_EQ(p.respawns[0].frames, 90);
@@ -38,9 +39,31 @@ TEST(RespawnProof, SegmentsRoundTripThroughTheProofFile) {
   ASSERT_EQ(again.respawns.size(), 1u);
   EXPECT_EQ(again.respawns[0].touches.size(), 3u);
   EXPECT_EQ(again.touches.size(), p.touches.size());
+  EXPECT_EQ(again.respawns[0].madeFor, "fnv1a64:1");
   // A proof without segments has none and writes none.
   f.write(std::string(kHead) + "}");
   EXPECT_TRUE(kestrel::loadProof(f.path).respawns.empty());
+}
+
+// A respawn flight belongs to the main flight it was cut from: the digest moves with any touch or the level file.
+TEST(RespawnProof, TheFlightDigestFollowsTheMainFlightAndTheLevelFile) {
+  ProofFile f;
+  f.write(std::string(kHead) + "}");
+  const kestrel::Proof p = kestrel::loadProof(f.path);
+  const std::string d = kestrel::flightDigest(p);
+  EXPECT_EQ(kestrel::flightDigest(p), d);
+  kestrel::Proof moved = p;
+  moved.touches[1].fingers[0].position.y += 0.5f;
+  EXPECT_NE(kestrel::flightDigest(moved), d);
+  kestrel::Proof later = p;
+  later.touches[1].frame += 1;
+  EXPECT_NE(kestrel::flightDigest(later), d);
+  kestrel::Proof otherLevel = p;
+  otherLevel.levelHash = "fnv1a64:1";
+  EXPECT_NE(kestrel::flightDigest(otherLevel), d);
+  kestrel::Proof respawned = p;
+  respawned.respawns.push_back({});
+  EXPECT_EQ(kestrel::flightDigest(respawned), d) << "its own respawn flights are not part of it";
 }
 
 TEST(RespawnProof, MalformedSegmentsAreRefusedWithTheirPlace) {
@@ -59,6 +82,7 @@ TEST(RespawnProof, MalformedSegmentsAreRefusedWithTheirPlace) {
       {R"([{"checkpoint":0,"at":40,"frames":90,"touches":[[39,[]]]}])", "/respawns/0/touches/0"},
       {R"([{"checkpoint":0,"at":40,"frames":90,"touches":[[41,[]],[41,[]]]}])", "/respawns/0/touches/1"},
       {R"([{"checkpoint":0,"at":40,"frames":90,"touches":[[41,[[0,1]]]]}])", "/respawns/0/touches/0"},
+      {R"([{"checkpoint":0,"at":40,"frames":90,"madeFor":3,"touches":[]}])", "/respawns/0/madeFor"},
   };
   ProofFile f;
   for (const auto& c : cases) {
