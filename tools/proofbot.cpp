@@ -1251,8 +1251,11 @@ int makeRespawns(const std::filesystem::path& assets, const std::string& level, 
         continue;
       }
     }
-    // Just after the pass, where a death sends the craft back to it.
-    const int64_t killAt = passed[k] + 10;
+    // Just after the pass, where a death sends the craft back to it. The death panel waits for a tap a fixed time
+    // after the kill and the flight taps at a fixed beat, so a tap that lands on the panel's first frame in one
+    // phase of the fixed step misses it in another: each attempt dies a few frames later than the one before.
+    auto killFor = [&](int a) { return passed[k] + 10 + (a % 6) * 3; };
+    int64_t killAt = killFor(0);
     ke::Random rng(0x7e5 + uint64_t(levelNumberOf(level)) * 31 + uint64_t(k) + searchSeed * 7919);
     ke::Random stRng(0x57 + uint64_t(levelNumberOf(level)) + uint64_t(k) * 131);
     Settings s;
@@ -1264,6 +1267,7 @@ int makeRespawns(const std::filesystem::path& assets, const std::string& level, 
     aids.killAt = killAt;
     bool found = false;
     for (int a = 0; a < attempts && !found; ++a) {
+      killAt = aids.killAt = killFor(a);
       if (a > 0 && replan <= 0 && (motion.moving || motion.shots)) {
         aids.motion = &motion;
         if (a > 1) {
