@@ -138,7 +138,9 @@ def level3():
     c.spike(20, -1, 1.6)
     c.spike(38, +1, 1.6)
     c.talk_zone(30, "TalkBrake")  # early, so the line has gone by the drop
-    c.zoom_zone(36, 6.3)  # the drop: show the floor it leads to, on a 4:3 screen too
+    # The drop: show the floor it leads to, on a 4:3 screen too (its view is the narrowest). The glide takes a
+    # second, so it starts well before the edge.
+    c.zoom_zone(27, 7.4)
     c.saw_wall(64, +1, 0.7, spin=100)
     c.spike(88, -1, 1.6)
     c.spike(92, +1, 1.6)
@@ -154,8 +156,11 @@ def level3():
         fu.line("Steep drop ahead! Brake a moment, slide down, race on.", t=True,
                 fr="Chute raide ! Freine un instant, descends, puis file."),
     ]
+    # The view follows the craft down as soon as it is a little below the middle, so the floor the drop leads to is
+    # in sight before the craft gets there.
     assemble(c, (9, 24, 5.5), lines, dict(background="background_stars", nebula=((1, 0.45, 0.1, 0.14),
-                                                                                 (0.9, 0.2, 0.5, 0.12))),
+                                                                                 (0.9, 0.2, 0.5, 0.12)),
+                                          zones={"bottom": {"offset": [0, -2.6], "size": [20, 4]}}),
              extra_ui=[brake_hint()])
 
 
