@@ -93,7 +93,7 @@ def _runs(flags):
     return out
 
 
-def rect_wall(course, name, x0, x1, side, edge, deadly, width=0.8):
+def rect_wall(course, name, x0, x1, side, edge, deadly, width=1.0):
     """A generated wall of rectangle pieces from the floor (side -1) or the ceiling (+1) between x0 and x1. edge(x):
     the height the piece at x reaches into the tunnel (its top on the floor, its bottom on the ceiling); deadly(x):
     whether that piece is the red killing one. The pieces stand centred on the tunnel's wall line, so their far half

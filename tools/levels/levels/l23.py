@@ -41,6 +41,7 @@ def build():
     # The item high above the way down after the S.
     item(c, 79, CEIL - 1.6, name="item1")
     c.checkpoint(84)
+    c.zoom_zone(86, 7.2)  # a death glides the camera back: the hall in view again
 
     # The wave: two walls a lane apart, red where they bulge into it.
     # It starts as a straight lane on the hall's centre line and swells into the wave.
