@@ -28,9 +28,10 @@ def turret(course, name, x, side, cooldown=1.2, zone=11, health=1, triple=False)
     return place(course, "turret", name, x, y, overrides={".": {"tourelleScript": script}})
 
 
-def trap(course, name, zone_x, x, side=-1, n=4, height=2.4, up=0.2, hold=1.0, down=0.4):
+def trap(course, name, zone_x, x, side=-1, n=4, height=2.4, up=0.2, hold=1.6, down=0.4):
     """A row of n spikes hidden in the floor (side -1) or the ceiling (+1) at x that snaps out once when the craft
-    crosses zone_x, holds, and sinks back. A red stripe marks where it comes out; it does not re-arm (one shot)."""
+    crosses zone_x, holds, and sinks back. A red stripe marks where it comes out; it does not re-arm (one shot). A zone
+    about 11 units ahead springs it a second before the craft gets there: time to see it and steer."""
     edge = course.bottom(x) if side < 0 else course.top(x)
     hidden, shown = edge + side * (height + 0.8), edge - side * 0.2
     length = up + hold + down
