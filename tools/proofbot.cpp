@@ -392,7 +392,7 @@ void recordMotion(ke::Engine& e, Motion& m) {
       const ke::ParticleSystem::View q = sys->particle(i);
       Shape s;
       s.c = q.position;
-      s.r = 0.5f * q.size;
+      s.r = 0.5f * q.size + 0.5f;  // room for the phase of the step: a spark moves a tenth of a unit a frame
       s.x0 = s.c.x - s.r, s.x1 = s.c.x + s.r, s.y0 = s.c.y - s.r, s.y1 = s.c.y + s.r;
       v.push_back(s);
       m.moving = true;
