@@ -11,6 +11,7 @@
 #include "app/driver.hpp"
 #include "app/level_check.hpp"
 #include "app/game_setup.hpp"
+#include "app/window_icon.hpp"
 
 namespace kestrel {
 
@@ -19,8 +20,9 @@ const char* usageText() {
          "       kestrel --headless [--data-dir DIR] [--assets DIR] [--seed N] [--fps N] [--size WxH]\n"
          "               [--scene NAME] [--quiet] --script FILE|-\n"
          "       kestrel --check-levels [--assets DIR] [LEVEL...]\n"
-         "       kestrel --check-assets [--assets DIR]\n"
-         "       kestrel --dump-schema\n";
+         "       kestrel --check-assets [--assets DIR] [--strict-missing]\n"
+         "       kestrel --dump-schema\n"
+         "       kestrel --write-icon FILE.png\n";
 }
 
 namespace {
@@ -48,6 +50,7 @@ bool parseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--check-levels") o.checkLevels = true;
     else if (a == "--check-assets") o.checkAssets = true;
+    else if (a == "--strict-missing") o.strictMissing = true;
     else if (a == "--dump-schema") o.dumpSchema = true;
     else if (o.checkLevels && !a.empty() && a[0] != '-') o.levels.push_back(a);
     else if (a == "--help" || a == "-h") o.help = true;
@@ -62,6 +65,10 @@ bool parseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(v)) return false;
       if (v.empty()) { error = "--assets is empty"; return false; }
       o.assetsDir = v;
+    } else if (a == "--write-icon") {
+      if (!value(v)) return false;
+      if (v.empty()) { error = "--write-icon is empty"; return false; }
+      o.writeIcon = v;
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
     } else if (a == "--seed") {
@@ -98,7 +105,17 @@ bool parseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
 std::filesystem::path assetsDirFor(const AppOptions& o) {
   if (!o.assetsDir.empty()) return o.assetsDir;
   if (const char* env = std::getenv("KESTREL_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  if (auto installed = installedAssetsFor(std::filesystem::read_symlink("/proc/self/exe", ec)); !ec && !installed.empty())
+    return installed;
   return KESTREL_ASSETS;
+}
+
+std::filesystem::path installedAssetsFor(const std::filesystem::path& exe) {
+  if (exe.empty()) return {};
+  const std::filesystem::path dir = exe.parent_path().parent_path() / "share" / "kestrel" / "assets";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(dir / "scenes" / "build.json", ec) ? dir : std::filesystem::path();
 }
 
 std::filesystem::path dataDirFor(const AppOptions& o) {
@@ -151,7 +168,12 @@ int runApp(int argc, char** argv) {
     return 0;
   }
   if (o.dumpSchema) return dumpSchema(std::cout);
-  if (o.checkAssets) return checkAssets(assetsDirFor(o));
+  if (!o.writeIcon.empty()) {
+    if (writeWindowIcon(o.writeIcon, 256, error)) return 0;
+    std::fprintf(stderr, "kestrel: icon not written to %s: %s\n", o.writeIcon.string().c_str(), error.c_str());
+    return 1;
+  }
+  if (o.checkAssets) return checkAssets(assetsDirFor(o), o.strictMissing);
   if (o.checkLevels) return checkLevels(assetsDirFor(o), o.levels);
   return o.headless ? runHeadless(o) : runWindow(o);
 }

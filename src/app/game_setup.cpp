@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/game_components.hpp"
+#include "app/level_seed.hpp"
 #include "core/level_catalogue.hpp"
 #include "engine/audio/audio_module.hpp"
 #include "engine/physics/physics2d.hpp"
@@ -53,6 +54,7 @@ std::unique_ptr<ke::Engine> makeEngine(const ke::EngineConfig& cfg) {
   e->addModule(std::make_unique<ke::RenderModule>(*e));
   e->addModule(std::make_unique<ke::AudioModule>(*e));
   e->addModule(loadLevelCatalogue(*e, cfg.assetsDir));
+  e->addModule(std::make_unique<LevelSeed>(*e));
   // The leaderboards live beside the saved progress.
   e->addModule<LeaderboardClient>(
       std::make_unique<LocalLeaderboards>(*e, cfg.dataDir / LocalLeaderboards::kFileName));

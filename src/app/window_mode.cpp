@@ -11,10 +11,13 @@
 #include "app/level_check.hpp"
 #include "app/game_setup.hpp"
 #include "app/no_display_run.hpp"
+#include "app/window_icon.hpp"
 #include "app/window_input.hpp"
 #include "engine/kv_store.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/audio_module.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/render_module.hpp"
 
 namespace kestrel {
 
@@ -70,6 +73,19 @@ int runWithoutDisplay(const AppOptions& o, const std::string& why) {
   return 0;
 }
 
+// The game's picture in the window: 16:9 in the drawable's pixels, with bars where the window's shape differs. The
+// game's screen is that picture; SDL moves the pointer's and fingers' positions into it.
+void fitPicture(ke::Engine& e, SDL_Window* window, int& w, int& h) {
+  SDL_GetWindowSize(window, &w, &h);
+  if (auto* r = e.module<ke::RenderModule>(); r && r->windowed()) {
+    r->canvas().letterbox(16, 9);
+    w = r->canvas().width();
+    h = r->canvas().height();
+  }
+  e.screen().width = w;
+  e.screen().height = h;
+}
+
 }  // namespace
 
 int runWindow(const AppOptions& o) {
@@ -84,12 +100,17 @@ int runWindow(const AppOptions& o) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return runWithoutDisplay(o, std::string("SDL video driver \"") + videoDriver + "\" shows nothing");
   }
+  // High-DPI displays get their own pixels: the picture is drawn at the drawable's size, not scaled up.
   SDL_Window* window = SDL_CreateWindow("Kestrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                        SDL_WINDOW_RESIZABLE);
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     std::string why = std::string("no window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return runWithoutDisplay(o, why);
+  }
+  if (SDL_Surface* icon = drawWindowIcon(64)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
   }
   // Gamepads are welcome but not needed: without the subsystem the game plays by touch, mouse and keys.
   const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -117,9 +138,7 @@ int runWindow(const AppOptions& o) {
     if (store.getInt(kWindowWidth) >= 320 && store.getInt(kWindowHeight) >= 180)
       SDL_SetWindowSize(window, store.getInt(kWindowWidth), store.getInt(kWindowHeight));
     if (store.getInt(kWindowFullscreen) == 1) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_GetWindowSize(window, &w, &h);
-    e.screen().width = w;
-    e.screen().height = h;
+    fitPicture(e, window, w, h);
 
     std::string scene = startSceneOf(o, e);
     if (!e.loadSceneNow(scene)) std::fprintf(stderr, "kestrel: scene \"%s\" not loaded\n", scene.c_str());
@@ -133,9 +152,7 @@ int runWindow(const AppOptions& o) {
       SDL_Event ev;
       while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          SDL_GetWindowSize(window, &w, &h);
-          e.screen().width = w;
-          e.screen().height = h;
+          fitPicture(e, window, w, h);
           input.setSize(w, h);
         } else if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
                    (ev.key.keysym.sym == SDLK_F11 ||

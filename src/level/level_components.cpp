@@ -6,10 +6,12 @@
 #include "level/endTimes.hpp"
 #include "level/filldialogue.hpp"
 #include "level/fondobjsize.hpp"
+#include "level/lastEnding.hpp"
 #include "level/loadlevel.hpp"
 #include "level/lvMaster.hpp"
 #include "level/objectiveSync.hpp"
 #include "level/pauseGame.hpp"
+#include "level/tapSign.hpp"
 #include "level/triggertext.hpp"
 
 namespace kestrel {
@@ -21,8 +23,10 @@ void registerLevelComponents(ke::ComponentRegistry& r) {
   r.add<endanimobjectives>();
   r.add<filldialogue>();
   r.add<fondobjsize>();
+  r.add<lastEnding>();
   r.add<objectiveSync>();
   r.add<pauseGame>();
+  r.add<tapSign>();
   r.add<triggertext>();
   r.add<loadlevel>();
   r.add<lvMaster>();

@@ -272,3 +272,79 @@ TEST_F(EndTimes, ASlowerRunShowsBoth) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace kestrel;
+
+stringbool sayLine(const char* text) {
+  stringbool s;
+  s.text = text;
+  return s;
+}
+
+struct TapSignOnTemplate : LevelTemplate {
+  ke::GameObject* sign() { return path("master/UI/Dialogue/Tap"); }
+  bool signShows() { return sign() && sign()->activeInHierarchy(); }
+  void typedOut() {
+    ASSERT_TRUE(g.framesUntil([&] { return m->continueSpam; }, 2000));
+    g.frames(2);
+  }
+};
+
+// The steering finger still held when a line ends: the game stands still, and the sign says to lift it first.
+TEST_F(TapSignOnTemplate, ALineWaitingForATapSaysToLiftAHeldFingerThenToTap) {
+  loadTemplated("1");  // level 1 has no objectives panel: its dialogue starts at once
+  m->texts = {sayLine("Steer."), sayLine("Go.")};
+  g.hold({300, 360});
+  typedOut();
+  ASSERT_TRUE(signShows());
+  EXPECT_EQ(textAt("master/UI/Dialogue/Tap"), "lift your finger, then tap");
+  g.seconds(1.0f);
+  EXPECT_EQ(m->textState, 0) << "a held finger is not a tap";
+  g.lift();
+  g.frames(2);
+  EXPECT_EQ(textAt("master/UI/Dialogue/Tap"), "tap to continue \u25b6");
+  g.tap();
+  g.frames(2);
+  EXPECT_EQ(m->textState, 1);
+  EXPECT_FALSE(signShows()) << "no sign while a line is being typed";
+  typedOut();
+  EXPECT_TRUE(signShows());
+  EXPECT_EQ(textAt("master/UI/Dialogue/Tap"), "tap to continue \u25b6") << "no finger held: straight to the tap";
+  g.tap();
+  g.frames(2);
+  EXPECT_FALSE(signShows());
+  EXPECT_EQ(e().time().timeScale, 1.0f);
+}
+
+TEST_F(TapSignOnTemplate, SpeaksFrench) {
+  loadTemplated("1");
+  e().platform().language = "French";
+  m->texts = {sayLine("Vole.")};
+  g.hold();
+  typedOut();
+  EXPECT_EQ(textAt("master/UI/Dialogue/Tap"), "levez le doigt, puis touchez");
+  g.lift();
+  g.frames(2);
+  EXPECT_EQ(textAt("master/UI/Dialogue/Tap"), "touchez pour continuer \u25b6");
+}
+
+// A crash with the finger still on the screen: the death panel's hint asks to lift it before the tap that goes on.
+TEST_F(TapSignOnTemplate, TheDeathPanelAsksToLiftAHeldFingerFirst) {
+  loadTemplated("1");
+  prefs().setInt("level1", 1);  // no dialogue
+  g.seconds(1.0f);
+  ASSERT_NE(m->currentplayer.get(), nullptr);
+  g.hold({300, 360});
+  g.frames(2);
+  die();
+  ASSERT_TRUE(g.framesUntil([&] { return path("master/UI/Death")->activeInHierarchy(); }, 300));
+  g.frames(2);
+  EXPECT_EQ(textAt("master/UI/Death/Hint"), "Lift your finger, then tap");
+  g.lift();
+  g.frames(2);
+  EXPECT_EQ(textAt("master/UI/Death/Hint"), "Tap to try again");
+}
+
+}  // namespace

@@ -22,13 +22,15 @@ def card(n):
     base = f"Canvas/Panel/Level{n}"
     rows = []
     for k in range(3):
-        rows.append(obj(f"Obj{k}", [rect((0, 1), (1, 1), (0, -22 - 34 * k), (-16, 30)),
+        # The label takes the row's width up to the small achieved mark: "Freiner moins de 99999 secondes" fits.
+        rows.append(obj(f"Obj{k}", [rect((0, 1), (1, 1), (0, -22 - 34 * k), (-12, 30)),
                                     image((0.04, 0.06, 0.14, 0.9), 10),
                                     {"type": "objectiveSync", "objname": f"{base}/Objectives/Obj{k}/Label",
                                      "objnum": k, "achieved": f"{base}/Objectives/Obj{k}/Mark"}],
-                        [obj("Label", [rect((0, 0), (1, 1), (14, 0), (-40, 0)), text("", 17, (0.85, 0.9, 1, 1), "left|middle")]),
-                         obj("Mark", [rect((1, 0.5), (1, 0.5), (-10, 0), (22, 22)), image(GOLD, 11, glow=0.6)], active=False)]))
-    objectives = obj("Objectives", [rect((0.5, 0), (0.5, 0), (0, 52), (250, 112), (0.5, 0)),
+                        [obj("Label", [rect((0, 0), (1, 1), (-10, 0), (-36, 0)),
+                                        text("", 17, (0.85, 0.9, 1, 1), "left|middle", fit=True)]),
+                         obj("Mark", [rect((1, 0.5), (1, 0.5), (-12, 0), (16, 16)), image(GOLD, 8, glow=0.6)], active=False)]))
+    objectives = obj("Objectives", [rect((0.5, 0), (0.5, 0), (0, 52), (262, 112), (0.5, 0)),
                                     {"type": "fondobjsize", "position": [[0, 0], [0, 0], [0, 0]],
                                      "ysize": [112, 78, 44]}], rows)
     locked = obj("Locked", [fill(), image((0.08, 0.08, 0.13, 1), 22, (0.3, 0.32, 0.42, 1), 3)],
@@ -65,7 +67,7 @@ def best_box(base):
     b = f"{base}/Best"
     you = obj("Box", [rect((0.5, 1), (0.5, 1), (0, -20), (250, 40)),
                       image((0.03, 0.09, 0.18, 0.95), 12, GOLD, 2, glow=0.3)],
-              [obj("You", [rect((0, 0), (1, 1), (-14, 0), (-44, 0)), text("", 17, GOLD, "left|middle", True)]),
+              [obj("You", [rect((0, 0), (1, 1), (-14, 0), (-44, 0)), text("", 17, GOLD, "left|middle", True, fit=True)]),
                obj("Board", [rect((1, 0.5), (1, 0.5), (-22, 0), (36, 28)), text("\u2630", 22, CYAN)])],
               active=False)
     leader = obj("Leader", [rect((0.5, 0), (0.5, 0), (0, 35), (250, 70))],

@@ -12,10 +12,14 @@ def fill():
     return rect((0, 0), (1, 1), (0, 0), (0, 0))
 
 
-def text(t, size=32, color=(1, 1, 1, 1), align="center|middle", bold=False, shadow=0):
+def text(t, size=32, color=(1, 1, 1, 1), align="center|middle", bold=False, shadow=0, fit=False):
+    """fit: one line, made smaller when the text would not fit (texts the game writes that can grow long)."""
     c = {"type": "Text", "text": t, "fontSize": size, "color": list(color), "alignment": align, "bold": bold}
     if shadow:
         c["shadow"] = shadow
+    if fit:
+        c["wrap"] = False
+        c["shrinkToFit"] = True
     return c
 
 

@@ -13,6 +13,7 @@ PANEL=[0.04,0.06,0.14,0.92]; DIM=[0,0,0,0.6]; SLOT=[0.1,0.14,0.26,1]
 
 # The level interface's look: shadowed ink texts, outlines three wide.
 def text(t, size, color=INK, align="middle center", bold=False): return ui.text(t, size, color, align, bold, shadow=2)
+def fit_text(t, size, color=INK, align="middle center", bold=False): return ui.text(t, size, color, align, bold, shadow=2, fit=True)
 # French texts of the level interface, by English text: each text that has one gets a languageTxt beside it.
 FRENCH={"OBJECTIVES":"OBJECTIFS","Tap to start":"Touchez pour commencer","CRASHED":"\u00c9CRAS\u00c9",
         "Tap to try again":"Touchez pour r\u00e9essayer","RETRY":"REJOUER","LEVELS":"NIVEAUX","NEXT":"SUIVANT",
@@ -44,13 +45,24 @@ def objPanel(name, title, extra_children=(), comps=()):
     return obj(name,[rect((0.5,0.5),(0.5,0.5),(0,20),(860,440)), image(PANEL,28,CYAN)]+list(comps),
                [obj("Title",[rect((0.5,1),(0.5,1),(0,-52),(800,80))]+texts(title,52,CYAN,bold=True))]+slots+list(extra_children))
 
+# "tap to continue" and the death panel's hint: each names the finger to lift while it is still held.
+LIFT=("lift your finger, then tap","levez le doigt, puis touchez")
+TAPS={"tap to continue":"touchez pour continuer \u25b6","Tap to try again":FRENCH["Tap to try again"]}
+def cap(t, like): return t[0].upper()+t[1:] if like[0].isupper() else t
+def tap_sign(sign, master, tap, color):
+    c={"type":"tapSign","sign":sign,"tapText":tap+(" \u25b6" if master else ""),"tapTexts":["",TAPS[tap]],
+       "liftText":cap(LIFT[0],tap),"liftTexts":["",cap(LIFT[1],tap)],"color":list(color)}
+    if master: c["master"]=master
+    return c
 def slotpaths(base): return [base+"/Slot0", base+"/Slot1", base+"/Slot2"]
 
 ui_children=[
   # Timer: child 1 carries the time text.
-  obj("Timer",[rect((0.5,1),(0.5,1),(0,-56),(300,88)), image(PANEL,22,CYAN)],[
-     obj("Icon",[rect((0,0.5),(0,0.5),(48,0),(48,48)), image(CYAN,0,sprite="ring",raycast=False)]),
-     obj("Time",[rect((0,0),(1,1),(30,0),(-70,0)), text("",56,INK,bold=True)])], active=False),
+  # The digits start at a fixed place right of the icon and keep their places as they change (the font's digits
+  # share one width); a very long time shrinks rather than leaving the box.
+  obj("Timer",[rect((0.5,1),(0.5,1),(0,-56),(320,88)), image(PANEL,22,CYAN)],[
+     obj("Icon",[rect((0,0.5),(0,0.5),(44,0),(44,44)), image(CYAN,0,sprite="ring",raycast=False)]),
+     obj("Time",[rect((0,0),(1,1),(31,0),(-98,0)), fit_text("",50,INK,"middle left",True)])], active=False),
   # Pause button, top right (the top banner sits top left while paused; the brake corner is bottom right).
   button("PauseButton","II",[("UI","setTrigger","pause")],(-80,-70),(110,110),CYAN,(1,1)),
   # The opening objectives panel: shown by the "obj" trigger until a tap.
@@ -58,7 +70,9 @@ ui_children=[
      objPanel("Panel","OBJECTIVES",[obj("Hint",[rect((0.5,0),(0.5,0),(0,40),(800,60))]+texts("Tap to start",36,GOLD))],
               [{"type":"endanimobjectives","objs":slotpaths("UI/Objectives/Panel")}])], active=False),
   # Death panel: a tap continues.
-  obj("Death",[full(), image([0.12,0,0.04,0.7], raycast=False)],[
+  # Its hint says to lift the steering finger first when it is still held (a tap counts only after that).
+  obj("Death",[full(), image([0.12,0,0.04,0.7], raycast=False),
+               tap_sign("UI/Death/Hint", None, "Tap to try again", INK)],[
      obj("Title",[rect((0.5,0.5),(0.5,0.5),(0,60),(1000,120))]+texts("CRASHED",96,PINK,bold=True)),
      obj("Hint",[rect((0.5,0.5),(0.5,0.5),(0,-60),(1000,70))]+texts("Tap to try again",44,INK))], active=False),
   # End screen: title, objective panel that stores and pays, and the ways on.
@@ -76,9 +90,13 @@ ui_children=[
         button("Levels","LEVELS",[(".","loadMain")],(0,70),(260,96),CYAN,(0.5,0)),
         button("Next","NEXT",[(".","loadNext")],(300,70),(260,96),GOLD,(0.5,0))])], active=False),
   # Dialogue panel, bottom left and centre: the brake corner stays clear.
-  obj("Dialogue",[rect((0.03,0.03),(0.72,0.3),(0,0),(0,0)), image(PANEL,24,CYAN)],[
+  # The tap sign sits top right, beside the talker's name, clear of the line's text.
+  obj("Dialogue",[rect((0.03,0.03),(0.72,0.3),(0,0),(0,0)), image(PANEL,24,CYAN),
+                  tap_sign("UI/Dialogue/Tap", ".", "tap to continue", GOLD)],[
      obj("Talker",[rect((0,1),(0,1),(24,-34),(500,56),(0,0.5)), text("",40,CYAN,"middle left",True)]),
-     obj("Line",[rect((0,0),(1,1),(0,-28),(-48,-80)), text("",38,INK,"top left")])], active=False),
+     obj("Line",[rect((0,0),(1,1),(0,-28),(-48,-80)), text("",38,INK,"top left")]),
+     obj("Tap",[rect((1,1),(1,1),(-24,-34),(420,44),(1,0.5)), fit_text("",24,GOLD,"middle right",True)],
+         active=False)], active=False),
   # The pause menu: its objective panel only shows (its parent's name holds "pause").
   obj("pauseMenu",[full(), image(DIM)],[
      objPanel("Objectives","PAUSED",[],[{"type":"endanimobjectives","objs":slotpaths("UI/pauseMenu/Objectives")}]),

@@ -189,6 +189,7 @@ std::string Canvas::rendererName() const {
 
 int Canvas::width() const {
   if (target_) return target_->width();
+  if (boxW_ > 0) return boxW_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return w;
@@ -196,9 +197,31 @@ int Canvas::width() const {
 
 int Canvas::height() const {
   if (target_) return target_->height();
+  if (boxH_ > 0) return boxH_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return h;
+}
+
+void Canvas::letterbox(int aspectW, int aspectH) {
+  flush();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (aspectW <= 0 || aspectH <= 0 || w <= 0 || h <= 0) {
+    boxW_ = boxH_ = 0;
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    return;
+  }
+  // The largest picture of that shape in whole pixels: SDL scales it by exactly 1 and centres it, and moves the
+  // pointer's and fingers' positions into it.
+  if (int64_t(w) * aspectH > int64_t(h) * aspectW) {
+    boxH_ = h;
+    boxW_ = int(int64_t(h) * aspectW / aspectH);
+  } else {
+    boxW_ = w;
+    boxH_ = int(int64_t(w) * aspectH / aspectW);
+  }
+  SDL_RenderSetLogicalSize(renderer_, boxW_, boxH_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -92,9 +92,12 @@ class Canvas {
     return true;
   }
   std::string rendererName() const;
-  // Size of the current output (the bound render target, or the screen).
+  // Size of the current output (the bound render target, or the screen; with a letterbox, the picture inside it).
   int width() const;
   int height() const;
+  // Draws the screen's picture at this aspect (16:9), as large as the output allows, centred with bars where the
+  // output's shape differs; 0 x 0 draws over the whole output. Call again when the output's size changes.
+  void letterbox(int aspectW, int aspectH);
 
   // Every coordinate given to the drawing calls goes through this transform (a camera, a UI scale).
   void setTransform(const Affine2& t) { xf_ = t; }
@@ -197,6 +200,7 @@ class Canvas {
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless only
+  int boxW_ = 0, boxH_ = 0;          // the letterboxed picture's size, 0 when none
   SDL_Texture* glowTex_ = nullptr;  // 128 px, linear: large glows
   // Smaller copies drawn near their own size with nearest sampling: much cheaper on the software renderer.
   static constexpr int kGlowSizes[6] = {16, 24, 32, 48, 64, 96};

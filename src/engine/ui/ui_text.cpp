@@ -29,6 +29,31 @@ std::string UIText::validate() const {
   return {};
 }
 
+int UIText::drawnSize(TextCache& cache, const RectF& r, float scale) {
+  const int px = std::max(1, int(std::lround(float(fontSize) * scale)));
+  if (!shrinkToFit || r.w <= 0 || r.h <= 0 || text.empty()) return px;
+  // Measured once per text, size and box: a timer changes its text every frame but its box seldom.
+  if (text != fittedText_ || px != fittedFrom_ || bold != fittedBold_ || r.w != fittedW_ || r.h != fittedH_) {
+    fittedText_ = text;
+    fittedFrom_ = px;
+    fittedBold_ = bold;
+    fittedW_ = r.w;
+    fittedH_ = r.h;
+    fittedPx_ = px;
+    const Vec2 m = cache.measure(text, px, bold);
+    float k = 1;
+    if (m.x > r.w) k = std::min(k, r.w / m.x);
+    if (m.y > r.h) k = std::min(k, r.h / m.y);
+    // Glyph widths do not scale exactly with the size: step down until it fits.
+    for (int p = int(std::floor(float(px) * k)); p >= 1; --p) {
+      fittedPx_ = p;
+      const Vec2 n = cache.measure(text, p, bold);
+      if (n.x <= r.w + 0.5f && n.y <= r.h + 0.5f) break;
+    }
+  }
+  return fittedPx_;
+}
+
 void UIText::drawUI(UIDrawContext& ctx) {
   if (text.empty()) return;
   const Color col = tinted(color, ctx.tint);
@@ -38,7 +63,7 @@ void UIText::drawUI(UIDrawContext& ctx) {
     parseTextAlignment(alignment, h_, v_);
   }
   const RectF& r = ctx.rect;
-  const int px = std::max(1, int(std::lround(float(fontSize) * ctx.scale)));
+  const int px = drawnSize(ctx.dc.text, r, ctx.scale);
   const Vec2 anchor{h_ == 0 ? r.x : (h_ == 1 ? r.x + r.w * 0.5f : r.right()),
                     v_ == 0 ? r.y : (v_ == 1 ? r.y + r.h * 0.5f : r.bottom())};
   TextStyle st;
@@ -48,7 +73,7 @@ void UIText::drawUI(UIDrawContext& ctx) {
   st.h = h_ == 0 ? HAlign::Left : (h_ == 1 ? HAlign::Centre : HAlign::Right);
   st.v = v_ == 0 ? VAlign::Top : (v_ == 1 ? VAlign::Middle : VAlign::Bottom);
   st.shadow = shadow * ctx.scale;
-  if (wrap && r.w > 0) {
+  if (wrap && !shrinkToFit && r.w > 0) {
     if (px != measuredPx_ || bold != measuredBold_ || text != measuredText_) {
       measuredText_ = text;
       measuredPx_ = px;

@@ -8,6 +8,8 @@
 
 namespace ke {
 
+class TextCache;
+
 class UIText : public UIGraphic {
   KE_COMPONENT(UIText, UIGraphic, "Text")
  public:
@@ -17,11 +19,16 @@ class UIText : public UIGraphic {
   bool bold = false;
   float shadow = 0;  // drop shadow offset in UI units
   bool wrap = true;  // lines too wide for the element break between words
+  // One line, made smaller as far as needed to fit the element (numbers that can grow long: a timer, a count).
+  bool shrinkToFit = false;
 
   static void schema(Schema& s) {
-    KE_FIELDS(s, text, fontSize, alignment, bold, shadow, wrap);
+    KE_FIELDS(s, text, fontSize, alignment, bold, shadow, wrap, shrinkToFit);
   }
   void drawUI(UIDrawContext& ctx) override;
+  // The pixel size the text is drawn at in a rectangle `r` (canvas pixels) at `scale` canvas pixels per UI unit:
+  // fontSize scaled, made smaller for shrinkToFit when the text is too wide or too tall.
+  int drawnSize(TextCache& text, const RectF& r, float scale);
   std::string validate() const override;
 
  private:
@@ -32,6 +39,11 @@ class UIText : public UIGraphic {
   int measuredPx_ = -1;
   bool measuredBold_ = false;
   float measuredWidth_ = 0;
+  // The size shrinkToFit chose, for this text, size and box.
+  std::string fittedText_;
+  int fittedFrom_ = -1, fittedPx_ = 1;
+  bool fittedBold_ = false;
+  float fittedW_ = -1, fittedH_ = -1;
 };
 
 // Parses an alignment text into horizontal (0 left, 1 centre, 2 right) and vertical (0 top, 1 middle, 2 bottom).

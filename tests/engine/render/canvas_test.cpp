@@ -265,3 +265,50 @@ TEST(CanvasScreenshot, ReportsAFileThatWasNotWrittenWhereAsked) {
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
   std::filesystem::remove_all(dir);
 }
+
+namespace ke {
+namespace {
+
+// A window of another shape than the game's shows the whole 16:9 picture, centred, with bars; drawing stays in the
+// picture's own coordinates.
+TEST(CanvasLetterbox, KeepsTheShapeWithBarsAndDrawsInThePicture) {
+  struct Case {
+    int w, h;            // the output
+    int boxW, boxH;      // the picture
+  } cases[] = {{320, 240, 320, 180}, {400, 180, 320, 180}, {1280, 720, 1280, 720}, {333, 500, 333, 187}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    auto canvas = Canvas::createHeadless(c.w, c.h, nullptr);
+    ASSERT_TRUE(canvas);
+    canvas->letterbox(16, 9);
+    EXPECT_EQ(canvas->width(), c.boxW);
+    EXPECT_EQ(canvas->height(), c.boxH);
+    canvas->clear(hexColor(kBg));
+    canvas->fillRect({0, 0, float(c.boxW), float(c.boxH)}, hexColor(0xff0000));
+    canvas->flush();
+    // Read back the whole output, bars and all.
+    canvas->letterbox(0, 0);
+    EXPECT_EQ(canvas->width(), c.w);
+    EXPECT_EQ(canvas->height(), c.h);
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(canvas->readPixels(px, w, h));
+    ASSERT_EQ(w * h, int(px.size()));
+    // Count the red pixels of the whole output: the picture, not more, not less, and centred.
+    int red = 0, minX = w, maxX = -1, minY = h, maxY = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (near(rgbOf(px[size_t(y * w + x)]), {255, 0, 0})) {
+          ++red;
+          minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    EXPECT_EQ(red, c.boxW * c.boxH);
+    EXPECT_NEAR(minX, (c.w - c.boxW) / 2, 1);
+    EXPECT_NEAR(minY, (c.h - c.boxH) / 2, 1);
+    EXPECT_EQ(maxX - minX + 1, c.boxW);
+    EXPECT_EQ(maxY - minY + 1, c.boxH);
+  }
+}
+
+}  // namespace
+}  // namespace ke
