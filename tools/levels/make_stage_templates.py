@@ -57,7 +57,7 @@ def asteroid(drift=False, fall=0):
     without (it never meets a wrap zone, and a collider less per rock keeps big fields cheap).
     The look stays under 96 pixels on screen at the level zoom, where the renderer keeps turned copies cached.
     fall (+1 falls, -1 rises): a stream's rock, carried by the world's gravity against a strong drag, so it is at its
-    steady 5 units a second within a second or two and moves at one speed a pilot can read; no push zone is needed,
+    steady 3.5 units a second within a second or two and moves at one speed a pilot can read; no push zone is needed,
     and nothing pushes the craft."""
     comps = [{"type": "CircleCollider2D", "isTrigger": True, "radius": 0.34}]
     core = {"name": "Core", "tag": "Asteroid"}
@@ -66,7 +66,7 @@ def asteroid(drift=False, fall=0):
         # cost a big field a fifth of its headless speed).
         comps.append(spin("Look", 40))
         # Moves as it is pushed (by a push zone) and keeps going; drag caps the speed.
-        comps.insert(0, {"type": "Rigidbody2D", "bodyType": "dynamic", "gravityScale": 0.64 * fall if fall else 0,
+        comps.insert(0, {"type": "Rigidbody2D", "bodyType": "dynamic", "gravityScale": 0.45 * fall if fall else 0,
                          "linearDrag": 1.25 if fall else 0.25, "freezeRotation": True})
         core["components"] = [{"type": "CircleCollider2D", "isTrigger": True, "radius": 0.12}]
     return {"name": "asteroid", "tag": "Death", "components": comps, "children": [
