@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <queue>
@@ -1454,7 +1455,12 @@ int main(int argc, char** argv) {
     Proof p;
     bool found = false;
     // A boss fight takes its time (the gallery plays every attack first).
-    const int64_t maxFrames = 60 * 180;
+    int64_t maxFrames = 60 * 120;
+    {
+      std::ifstream scene(assets / "scenes" / (level + ".json"));
+      const std::string text((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
+      if (text.find("\"BossScript\"") != std::string::npos) maxFrames = 60 * 180;
+    }
     // A timed objective is real: the proof keeps 10 % or more of the tightest limit to spare.
     float timeLimit = 0;
     try {
