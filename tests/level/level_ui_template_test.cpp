@@ -6,6 +6,7 @@
 #include "engine/render/render_module.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "level/deathFlash.hpp"
 #include "level/pauseGame.hpp"
 #include "level_flow_fixture.hpp"
 #include "services/pubmanager.hpp"
@@ -345,6 +346,51 @@ TEST_F(TapSignOnTemplate, TheDeathPanelAsksToLiftAHeldFingerFirst) {
   g.lift();
   g.frames(2);
   EXPECT_EQ(textAt("master/UI/Death/Hint"), "Tap to try again");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kestrel;
+
+struct DeathFlashOnTemplate : LevelTemplate {
+  deathFlash* flash() { return path("master/UI/Flash")->get<deathFlash>(); }
+  float alpha() { return path("master/UI/Flash")->get<ke::UIImage>()->color.a; }
+  void start(int quality) {
+    loadTemplated("1");
+    prefs().setInt("level1", 1);  // no dialogue
+    e().platform().qualityLevel = quality;
+    g.seconds(1.0f);
+    ASSERT_NE(m->currentplayer.get(), nullptr);
+    EXPECT_EQ(alpha(), 0.0f) << "nothing shows in play";
+  }
+};
+
+TEST_F(DeathFlashOnTemplate, ADeathFlashesTheScreenBriefly) {
+  start(0);
+  die();
+  g.frames(2);
+  EXPECT_GT(flash()->left(), 0.0f);
+  EXPECT_GT(alpha(), 0.2f);
+  g.seconds(0.5f);
+  EXPECT_EQ(alpha(), 0.0f) << "gone before the death panel";
+  EXPECT_FALSE(path("master/UI/Death")->activeInHierarchy());
+}
+
+TEST_F(DeathFlashOnTemplate, NoFlashInReducedQualityNorAtTheFinish) {
+  start(1);
+  die();
+  g.frames(2);
+  EXPECT_EQ(flash()->left(), 0.0f);
+  EXPECT_EQ(alpha(), 0.0f);
+
+  start(0);
+  ke::GameObject* craft = m->currentplayer.get();
+  craft->setActive(false);  // as the craft does in the end zone
+  m->end();
+  g.frames(3);
+  EXPECT_EQ(flash()->left(), 0.0f) << "a finish is not a death";
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ ui_children=[
      objPanel("Panel","OBJECTIVES",[obj("Hint",[rect((0.5,0),(0.5,0),(0,40),(800,60))]+texts("Tap to start",36,GOLD))],
               [{"type":"endanimobjectives","objs":slotpaths("UI/Objectives/Panel")}])], active=False),
   # Death panel: a tap continues.
+  # A death flashes the screen red for a moment (not in reduced quality).
+  obj("Flash",[full(), image([1,0.12,0.3,0], raycast=False), {"type":"deathFlash","master":"."}]),
   # Its hint says to lift the steering finger first when it is still held (a tap counts only after that).
   obj("Death",[full(), image([0.12,0,0.04,0.7], raycast=False),
                tap_sign("UI/Death/Hint", None, "Tap to try again", INK)],[

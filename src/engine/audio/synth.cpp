@@ -301,8 +301,27 @@ Pcm click(int rate) {  // user interface tap
   return p;
 }
 
-constexpr std::array<std::string_view, 11> kNames = {"collide", "shield", "death", "end",  "typing", "item",
-                                                     "shoot",   "explosion", "laser", "click", "mine"};
+Pcm checkpoint(int rate) {  // a checkpoint passed: three bright rising notes, a little ring after the last
+  const float len = 0.55f;
+  Pcm p = mono(rate, len);
+  Osc o, h;
+  constexpr double kNotes[3] = {783.99, 1046.5, 1567.98};  // G5 C6 G6
+  for (int i = 0; i < p.frames(); ++i) {
+    float t = float(i) / float(rate);
+    const int k = t < 0.06f ? 0 : t < 0.12f ? 1 : 2;
+    const float tn = t - 0.06f * float(k);
+    o.step(kNotes[k], rate);
+    h.step(kNotes[k] * 2.0, rate);
+    float v = (o.tri() * 0.65f + h.sine() * 0.2f) * envAD(tn, 0.002f, k == 2 ? 6.0f : 20.0f);
+    p.samples[size_t(i)] = v * tailFade(t, len, 0.05f);
+  }
+  normalise(p, 0.55f);
+  return p;
+}
+
+constexpr std::array<std::string_view, 12> kNames = {"collide", "shield", "death", "end",  "typing", "item",
+                                                     "shoot",   "explosion", "laser", "click", "mine",
+                                                     "checkpoint"};
 
 }  // namespace
 
@@ -321,6 +340,7 @@ Pcm renderEffect(std::string_view name, int rate) {
   if (name == "laser") return laser(rate);
   if (name == "click") return click(rate);
   if (name == "mine") return mine(rate);
+  if (name == "checkpoint") return checkpoint(rate);
   Pcm none;
   none.rate = rate;
   return none;
