@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/window_input.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_rect.hpp"
@@ -391,6 +392,28 @@ TEST_F(DeathFlashOnTemplate, NoFlashInReducedQualityNorAtTheFinish) {
   m->end();
   g.frames(3);
   EXPECT_EQ(flash()->left(), 0.0f) << "a finish is not a death";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kestrel;
+
+// A level has its music, under the music mixer, and every button of its interface clicks.
+TEST_F(LevelTemplate, ALevelPlaysItsMusicAndItsButtonsClick) {
+  loadTemplated("1");
+  prefs().setInt("level1", 1);
+  g.seconds(1.0f);
+  auto* music = path("master/UI/Sounds/Music")->get<ke::AudioSource>();
+  auto* click = path("master/UI/Sounds/Click")->get<ke::AudioSource>();
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_TRUE(music->loop);
+  EXPECT_EQ(music->mixer, ke::MixGroup::Music) << "so the music option mutes it";
+  EXPECT_FALSE(click->isPlaying());
+  press("master/UI/PauseButton");
+  EXPECT_TRUE(click->isPlaying());
+  EXPECT_EQ(click->mixer, ke::MixGroup::Sfx);
 }
 
 }  // namespace

@@ -140,13 +140,20 @@ pauser={"type":"Animator","defaultState":"running","updateMode":"unscaled","writ
                  {"from":"paused","to":"resuming","trigger":"resume"},{"from":"paused","to":"resuming","trigger":"back"},
                  {"from":"resuming","to":"running","exitTime":1},
                  {"from":"*","to":"running","trigger":"closed"}]}
+# Every button clicks through the UI's playsounds (its first sound); the level's music loops under its own mixer, so
+# the music option mutes it.
+sounds=obj("Sounds",[],[ui.click_sounds("UI/Sounds/Click")[1],
+  obj("Music",[{"type":"AudioSource","clip":"music","volume":0.45,"loop":True,"playOnAwake":True,"mixer":"music"}])])
+ui_children.append(sounds)
 root={"name":"master","components":[master, animator],
       "children":[obj("UI",[{"type":"UICanvas","referenceResolution":[1280,720],"matchWidthOrHeight":0.5,"sortingOrder":10},
                             {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask"},
-                            pauser, {"type":"backKey","a":"UI","t":["back"]}, {"type":"pauseKey","a":"UI"}],
+                            pauser, {"type":"backKey","a":"UI","t":["back"]}, {"type":"pauseKey","a":"UI"},
+                            ui.click_sounds("UI/Sounds/Click")[0]],
                       ui_children)]}
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "levels"))
 import schema_check  # noqa: E402
+ui.with_click(root, "UI")
 schema_check.check({"object": root}, "assets/templates/levelUI.json")
 with open("assets/templates/levelUI.json", "w") as f:
     f.write(json.dumps({"object": root}, indent=1) + "\n")
