@@ -24,6 +24,7 @@
 
 #include "engine/render/camera.hpp"
 #include "hazards/BossScript.hpp"
+#include "hazards/bossGallery.hpp"
 #include "app/game_setup.hpp"
 #include "app/level_check.hpp"
 #include "core/Deadly.hpp"
@@ -558,6 +559,14 @@ ke::GameObject* findBoss(ke::Engine& e) {
   return nullptr;
 }
 
+// The boss gallery playing its attacks in order: the flight only dodges then (shots now would spend the health the
+// fight after the tour is made of).
+bool galleryTouring(ke::Engine& e) {
+  for (const bossGallery* g : e.world().findComponents<bossGallery>())
+    if (g->touring) return true;
+  return false;
+}
+
 // The height of the gap of the attack under way: each boss attack marks it with its child "Gap", active only while
 // the attack runs. None while the boss is between attacks.
 // `t` and `length`: seconds into the attack and its clip's length.
@@ -1006,7 +1015,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
       // So it fires by taps at a fixed beat within each attack, well clear of its ends: the same number of shots
       // land whatever the phase.
       const int beat = int(std::lround((attackT - 0.3f) * 60.0f));
-      const bool tap = dodging && attackT >= 0.3f && attackT <= attackL - 0.8f && beat % 30 < 3;
+      const bool tap = dodging && attackT >= 0.3f && attackT <= attackL - 0.8f && beat % 30 < 3 && !galleryTouring(e);
       if (touching && tap && ps->shoot)
         if (ke::Camera* cam = ke::Camera::main(e)) {
           ke::Vec3 px = cam->worldToScreenPoint(fight->position());
@@ -1221,7 +1230,8 @@ int main(int argc, char** argv) {
     s.replan = replan;
     Proof p;
     bool found = false;
-    const int64_t maxFrames = 60 * 120;
+    // A boss fight takes its time (the gallery plays every attack first).
+    const int64_t maxFrames = 60 * 180;
     // A timed objective is real: the proof keeps 10 % or more of the tightest limit to spare.
     float timeLimit = 0;
     try {

@@ -20,7 +20,7 @@ const char* usageText() {
          "       kestrel --headless [--data-dir DIR] [--assets DIR] [--seed N] [--fps N] [--size WxH]\n"
          "               [--scene NAME] [--quiet] --script FILE|-\n"
          "       kestrel --check-levels [--assets DIR] [LEVEL...]\n"
-         "       kestrel --check-assets [--assets DIR]\n"
+         "       kestrel --check-assets [--assets DIR] [--strict-missing]\n"
          "       kestrel --dump-schema\n"
          "       kestrel --write-icon FILE.png\n";
 }
@@ -50,6 +50,7 @@ bool parseArgs(int argc, char** argv, AppOptions& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--check-levels") o.checkLevels = true;
     else if (a == "--check-assets") o.checkAssets = true;
+    else if (a == "--strict-missing") o.strictMissing = true;
     else if (a == "--dump-schema") o.dumpSchema = true;
     else if (o.checkLevels && !a.empty() && a[0] != '-') o.levels.push_back(a);
     else if (a == "--help" || a == "-h") o.help = true;
@@ -172,7 +173,7 @@ int runApp(int argc, char** argv) {
     std::fprintf(stderr, "kestrel: icon not written to %s: %s\n", o.writeIcon.string().c_str(), error.c_str());
     return 1;
   }
-  if (o.checkAssets) return checkAssets(assetsDirFor(o));
+  if (o.checkAssets) return checkAssets(assetsDirFor(o), o.strictMissing);
   if (o.checkLevels) return checkLevels(assetsDirFor(o), o.levels);
   return o.headless ? runHeadless(o) : runWindow(o);
 }

@@ -23,6 +23,7 @@ struct AppOptions {
   bool checkLevels = false;            // --check-levels: replay the levels' proofs
   std::vector<std::string> levels;     // --check-levels: only these levels
   bool checkAssets = false;            // --check-assets: every scene and template loads cleanly
+  bool strictMissing = false;          // --strict-missing: with --check-assets, a scene of the build list with no file fails
   bool dumpSchema = false;             // --dump-schema: the component types as JSON on standard output
   std::filesystem::path writeIcon;     // --write-icon FILE: the game's icon as a PNG (the install uses it)
 };

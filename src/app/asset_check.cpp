@@ -55,7 +55,7 @@ int report(const std::string& what, const std::vector<std::string>& problems) {
 
 }  // namespace
 
-int checkAssets(const fs::path& assets) {
+int checkAssets(const fs::path& assets, bool strictMissing) {
   ScratchDir scratch;
   int problems = 0, scenes = 0, templates = 0;
   std::vector<std::string> names;
@@ -107,7 +107,12 @@ int checkAssets(const fs::path& assets) {
   if (!notYet.empty()) {
     std::string list;
     for (const std::string& n : notYet) list += (list.empty() ? "" : " ") + n;
-    std::printf("not made yet (named by the build list, no file): %s\n", list.c_str());
+    if (strictMissing) {
+      for (const std::string& n : notYet)
+        problems += report("scene " + n, {"error: named by the build list, no file " + (assets / "scenes" / (n + ".json")).string()});
+    } else {
+      std::printf("not made yet (named by the build list, no file): %s\n", list.c_str());
+    }
   }
   std::printf("check-assets: %d scene(s), %d template(s), %d problem(s)\n", scenes, templates, problems);
   return problems == 0 ? 0 : 1;

@@ -11,8 +11,9 @@
 
 namespace kestrel {
 
-// Prints one line per problem and a summary; 0 when there is none.
-int checkAssets(const std::filesystem::path& assets);
+// Prints one line per problem and a summary; 0 when there is none. Scenes the build list names that have no file
+// are listed, and count as problems only when `strictMissing` (once every level of the game exists).
+int checkAssets(const std::filesystem::path& assets, bool strictMissing = false);
 
 // {"format":1, "objectKeys":[...], "componentKeys":[...], "types":{TYPE:{"base", "abstract",
 //  "fields":{NAME:{"kind","default"}}, "methods":{NAME:ARITY}}}}

@@ -10,6 +10,7 @@
 
 #include "app/game_setup.hpp"
 #include "engine/scene_builder.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 namespace kestrel {
 
@@ -385,6 +386,10 @@ Driver::Answer Driver::cmdObject(const Json& c) {
   a["rotation"] = o.rotation().zDegrees();
   a["scale"] = ke::Codec<ke::Vec3>::write(o.lossyScale(), w);
   a["dontDestroyOnLoad"] = o.dontDestroyOnLoad;
+  // A UI element's rectangle in touch pixels (origin bottom left), so a script can tap it as a finger would.
+  ke::RectF r;
+  const ke::Screen& sc = engine_.screen();
+  if (ke::uiCanvasRect(o, sc.width, sc.height, r)) a["rect"] = Json::array({r.x, float(sc.height) - r.bottom(), r.w, r.h});
   return a;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/game_components.hpp"
+#include "app/level_seed.hpp"
 #include "core/level_catalogue.hpp"
 #include "core/prefs_store.hpp"
 #include "engine/audio/audio_module.hpp"
@@ -63,6 +64,7 @@ std::unique_ptr<ke::Engine> makeEngine(const ke::EngineConfig& cfg) {
     audio->mixer(ke::MixGroup::Music).setFloat("volume", prefs.isSet(keys::music) ? SetOptions::kMutedDb : 0.0f);
   }
   e->addModule(loadLevelCatalogue(*e, cfg.assetsDir));
+  e->addModule(std::make_unique<LevelSeed>(*e));
   // The leaderboards live beside the saved progress.
   e->addModule<LeaderboardClient>(
       std::make_unique<LocalLeaderboards>(*e, cfg.dataDir / LocalLeaderboards::kFileName));

@@ -1,5 +1,6 @@
 #pragma once
 // Components: behaviour attached to scene objects, with the lifecycle hooks the engine calls.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,19 @@ const ComponentType& typeOf();
 
 constexpr const char* componentName(const char* className) { return className; }
 constexpr const char* componentName(const char*, const char* sceneName) { return sceneName; }
+
+// The per-frame and contact hooks, as bits: the engine calls a hook only on types that override it.
+enum Hook : uint32_t {
+  kHookFixedUpdate = 1u << 0,
+  kHookUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+  kHookTriggerEnter = 1u << 3,
+  kHookTriggerStay = 1u << 4,
+  kHookTriggerExit = 1u << 5,
+  kHookCollisionEnter = 1u << 6,
+  kHookCollisionExit = 1u << 7,
+  kHookAll = ~0u,
+};
 
 class Component {
  public:
@@ -85,6 +99,9 @@ class Component {
   void stopAllSequences();
   bool sequenceRunning(std::string_view name) const;
 
+  // The hooks its type overrides (Hook bits); every hook until it joins the world.
+  uint32_t hooks() const { return hooks_; }
+
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
 
@@ -96,12 +113,14 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;  // onEnable ran and onDisable has not
+  uint32_t hooks_ = kHookAll;  // its type's hooks, kept here once it joins the world (no virtual call per visit)
 };
 
 // Runtime type of a component: name, parent type, factory, fields and callable operations.
 struct ComponentType {
   std::string name;
   const ComponentType* base = nullptr;
+  uint32_t hooks = kHookAll;  // the hooks the type overrides (all, unless its registration could tell)
   std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract types
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;

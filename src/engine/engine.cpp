@@ -49,7 +49,7 @@ void Engine::frame(int64_t realDtNs) {
     t.fixedAccNs -= t.fixedStepNs;
     ++t.fixedSteps;
     ++steps;
-    world_->forEachLive([](Component& c) { c.fixedUpdate(); });
+    world_->forEachHook(kHookFixedUpdate, [](Component& c) { c.fixedUpdate(); });
     for (auto& m : modules_) m->fixedStep();
     scheduler_->run(Scheduler::Phase::FixedStep);
   }
@@ -57,9 +57,9 @@ void Engine::frame(int64_t realDtNs) {
 
   input_.beginFrame();
   world_->runStarts();
-  world_->forEachLive([](Component& c) { c.update(); });
+  world_->forEachHook(kHookUpdate, [](Component& c) { c.update(); });
   scheduler_->run(Scheduler::Phase::Update);
-  world_->forEachLive([](Component& c) { c.lateUpdate(); });
+  world_->forEachHook(kHookLateUpdate, [](Component& c) { c.lateUpdate(); });
   for (auto& m : modules_) m->lateFrame();
   if (rendering_)
     for (auto& m : modules_) m->render();

@@ -18,22 +18,28 @@ void GameObject::setActive(bool on) {
   if (live_) world_->propagateActive(this, parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-Vec3 GameObject::position() const {
+void GameObject::markDirty() {
+  worldDirty_ = true;
+  for (GameObject* c : children_)
+    if (!c->worldDirty_) c->markDirty();
+}
+
+// The whole chain is walked from this object up, as an uncached read would, so the numbers do not depend on what was
+// read before. The parent is refreshed first: a clean object always has clean ancestors.
+void GameObject::refreshWorld() const {
+  if (parent_ && parent_->worldDirty_) parent_->refreshWorld();
   Vec3 p = localPos_;
-  for (const GameObject* o = parent_; o; o = o->parent_) p = o->localRot_.rotate(Vec3::scaled(o->localScale_, p)) + o->localPos_;
-  return p;
-}
-
-Quat GameObject::rotation() const {
   Quat q = localRot_;
-  for (const GameObject* o = parent_; o; o = o->parent_) q = o->localRot_ * q;
-  return q;
-}
-
-Vec3 GameObject::lossyScale() const {
   Vec3 s = localScale_;
-  for (const GameObject* o = parent_; o; o = o->parent_) s = Vec3::scaled(o->localScale_, s);
-  return s;
+  for (const GameObject* o = parent_; o; o = o->parent_) {
+    p = o->localRot_.rotate(Vec3::scaled(o->localScale_, p)) + o->localPos_;
+    q = o->localRot_ * q;
+    s = Vec3::scaled(o->localScale_, s);
+  }
+  worldPos_ = p;
+  worldRot_ = q;
+  worldScale_ = s;
+  worldDirty_ = false;
 }
 
 static float safeInv(float v) { return std::fabs(v) < 1e-12f ? 0.0f : 1.0f / v; }
@@ -46,9 +52,9 @@ Vec3 GameObject::inverseTransformPoint(Vec3 w) const {
   return {r.x * safeInv(s.x), r.y * safeInv(s.y), r.z * safeInv(s.z)};
 }
 
-void GameObject::setPosition(Vec3 p) { localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+void GameObject::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
-void GameObject::setRotation(Quat q) { localRot_ = parent_ ? parent_->rotation().inverse() * q : q; }
+void GameObject::setRotation(Quat q) { setLocalRotation(parent_ ? parent_->rotation().inverse() * q : q); }
 
 GameObject* GameObject::findChild(std::string_view path) const {
   const GameObject* cur = this;
@@ -72,11 +78,15 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
+  ++poseVersion_;
+  ++scaleVersion_;
+  world_->hierarchyChanged();
+  moved();
   if (keepWorld) {
     setPosition(wp);
     setRotation(wr);
     Vec3 ps = p ? p->lossyScale() : Vec3{1, 1, 1};
-    localScale_ = {ws.x * safeInv(ps.x), ws.y * safeInv(ps.y), ws.z * safeInv(ps.z)};
+    setLocalScale({ws.x * safeInv(ps.x), ws.y * safeInv(ps.y), ws.z * safeInv(ps.z)});
   }
   if (live_) world_->propagateActive(this, p ? p->activeInHierarchy_ : true);
 }

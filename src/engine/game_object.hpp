@@ -38,12 +38,35 @@ class GameObject {
   Vec3 localPosition() const { return localPos_; }
   Quat localRotation() const { return localRot_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(Vec3 p) { localPos_ = p; }
-  void setLocalRotation(Quat q) { localRot_ = q; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  void setLocalPosition(Vec3 p) {
+    localPos_ = p;
+    ++poseVersion_;
+    moved();
+  }
+  void setLocalRotation(Quat q) {
+    localRot_ = q;
+    ++poseVersion_;
+    moved();
+  }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    ++scaleVersion_;
+    moved();
+  }
+  // World values are kept from the last read until this object or an ancestor moves; they are the same numbers the
+  // walk up the parent chain gives.
+  Vec3 position() const {
+    if (worldDirty_) refreshWorld();
+    return worldPos_;
+  }
+  Quat rotation() const {
+    if (worldDirty_) refreshWorld();
+    return worldRot_;
+  }
+  Vec3 lossyScale() const {
+    if (worldDirty_) refreshWorld();
+    return worldScale_;
+  }
   void setPosition(Vec3 p);
   void setRotation(Quat q);
   Vec3 transformPoint(Vec3 local) const;
@@ -92,6 +115,13 @@ class GameObject {
   template <class T> T* addComponent() { return static_cast<T*>(addComponent(std::make_unique<T>())); }
   Component* addComponent(std::unique_ptr<Component> c);
 
+  // Counters of writes to this object's own local position or rotation, and scale (not its ancestors'): whoever keeps
+  // something made from the transform can tell it is still good without recomputing it.
+  uint32_t poseVersion() const { return poseVersion_; }
+  // The hooks any of its components overrides (Hook bits), once it is in the scene.
+  uint32_t hookMask() const { return hookMask_; }
+  uint32_t scaleVersion() const { return scaleVersion_; }
+
  private:
   friend class World;
   friend class SceneBuilder;
@@ -104,11 +134,24 @@ class GameObject {
   bool destroyed_ = false;
   bool pendingDestroy_ = false;
   bool live_ = false;  // committed to the scene (hooks may run)
+  uint32_t hookMask_ = 0;  // the hooks of its components, once committed
+  uint64_t order_ = 0;     // place in the world's object list, which only grows at the end
   Vec3 localPos_;
   Quat localRot_;
   Vec3 localScale_{1, 1, 1};
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  uint32_t poseVersion_ = 0, scaleVersion_ = 0;
+  // A dirty object's descendants are all dirty too, so marking stops at the first dirty one.
+  mutable bool worldDirty_ = true;
+  mutable Vec3 worldPos_;
+  mutable Quat worldRot_;
+  mutable Vec3 worldScale_{1, 1, 1};
+  void moved() {
+    if (!worldDirty_) markDirty();
+  }
+  void markDirty();
+  void refreshWorld() const;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

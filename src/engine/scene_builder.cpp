@@ -170,19 +170,21 @@ void SceneBuilder::readObjectKeys(const json& j, GameObject& o, LoadContext& ctx
     else if (key == "tag") Codec<std::string>::read(v, o.tag, ctx);
     else if (key == "active") Codec<bool>::read(v, o.activeSelf_, ctx);
     else if (key == "dontDestroyOnLoad") Codec<bool>::read(v, o.dontDestroyOnLoad, ctx);
-    else if (key == "position") Codec<Vec3>::read(v, o.localPos_, ctx);
-    else if (key == "rotation") Codec<Quat>::read(v, o.localRot_, ctx);
+    else if (key == "position") Codec<Vec3>::read(v, o.localPos_, ctx), o.markDirty();
+    else if (key == "rotation") Codec<Quat>::read(v, o.localRot_, ctx), o.markDirty();
     else if (key == "scale") {
       if (v.is_number()) {
         float s = 1;
         Codec<float>::read(v, s, ctx);
         o.localScale_ = {s, s, s};
+        o.markDirty();
       } else {
         Vec3 s{1, 1, 1};
         float f[3]{1, 1, 1};
         readFloats(v, f, 2, 3, ctx, "[x, y(, z)]");
         s = {f[0], f[1], f[2]};
         o.localScale_ = s;
+        o.markDirty();
       }
     } else if (key == "components" || key == "children" || key == "template" || key == "overrides" || key == "comment") {
       // handled by the caller
@@ -280,6 +282,7 @@ void SceneBuilder::applyOverrides(const json& ov, GameObject& root, LoadContext&
       }
       if (ct.key() == "position") {
         Codec<Vec3>::read(ct.value(), target->localPos_, ctx);
+        target->markDirty();
         continue;
       }
       const ComponentType* t = engine_.registry().find(ct.key());

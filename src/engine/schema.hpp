@@ -439,11 +439,25 @@ void fillSchema(Schema& s) {
   if constexpr (requires { T::schema(s); }) T::schema(s);
 }
 
+// The hooks a component type overrides. `&T::update` names Component's own when no class in between declares one; an
+// override the check cannot see (private, overloaded) counts as one.
+template <class T>
+constexpr uint32_t hookMaskOf() {
+#define KE_HOOK_BIT(fn, bit) \
+  (requires { requires std::is_same_v<decltype(&T::fn), decltype(&Component::fn)>; } ? 0u : uint32_t(bit))
+  return KE_HOOK_BIT(fixedUpdate, kHookFixedUpdate) | KE_HOOK_BIT(update, kHookUpdate) |
+         KE_HOOK_BIT(lateUpdate, kHookLateUpdate) | KE_HOOK_BIT(onTriggerEnter, kHookTriggerEnter) |
+         KE_HOOK_BIT(onTriggerStay, kHookTriggerStay) | KE_HOOK_BIT(onTriggerExit, kHookTriggerExit) |
+         KE_HOOK_BIT(onCollisionEnter, kHookCollisionEnter) | KE_HOOK_BIT(onCollisionExit, kHookCollisionExit);
+#undef KE_HOOK_BIT
+}
+
 template <class T>
 const ComponentType& typeOf() {
   static const ComponentType t = [] {
     ComponentType r;
     r.name = T::kTypeName;
+    r.hooks = hookMaskOf<T>();
     if constexpr (!std::is_same_v<typename T::Super, Component>) r.base = &typeOf<typename T::Super>();
     if constexpr (!std::is_abstract_v<T>) r.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     Schema s(r);

@@ -92,12 +92,41 @@ void World::releaseSlot(GameObject* o) {
   byId_.erase(o->id_);
 }
 
+// An object entering the scene: its place in the list and the per-frame walks its components need.
+void World::joined(GameObject* o) {
+  o->live_ = true;
+  o->order_ = nextOrder_++;
+  byId_[o->id_] = o;
+  uint32_t mask = 0;
+  for (auto& c : o->components_) {
+    c->hooks_ = c->type().hooks;
+    mask |= c->hooks_;
+  }
+  o->hookMask_ = 0;
+  addHooks(o, mask);
+}
+
+void World::addHooks(GameObject* o, uint32_t hooks) {
+  const uint32_t added = hooks & ~o->hookMask_;
+  o->hookMask_ |= hooks;
+  for (uint32_t h : {uint32_t(kHookFixedUpdate), uint32_t(kHookUpdate), uint32_t(kHookLateUpdate)})
+    if (added & h) hookList(h).pending.push_back(o);
+}
+
+void World::mergePending(HookList& list) {
+  auto byOrder = [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; };
+  std::sort(list.pending.begin(), list.pending.end(), byOrder);
+  const size_t mid = list.objects.size();
+  list.objects.insert(list.objects.end(), list.pending.begin(), list.pending.end());
+  list.pending.clear();
+  std::inplace_merge(list.objects.begin(), list.objects.begin() + std::ptrdiff_t(mid), list.objects.end(), byOrder);
+}
+
 void World::commit(std::vector<std::unique_ptr<GameObject>> built) {
   if (built.empty()) return;
   GameObject* root = built.front().get();
   for (auto& o : built) {
-    o->live_ = true;
-    byId_[o->id_] = o.get();
+    joined(o.get());
     objects_.push_back(std::move(o));
   }
   propagateActive(root, root->parent_ ? root->parent_->activeInHierarchy_ : true);
@@ -107,8 +136,7 @@ void World::commitScene(std::vector<std::vector<std::unique_ptr<GameObject>>> ro
   std::vector<GameObject*> order;
   for (auto& built : roots)
     for (auto& o : built) {
-      o->live_ = true;
-      byId_[o->id_] = o.get();
+      joined(o.get());
       order.push_back(o.get());
       objects_.push_back(std::move(o));
     }
@@ -132,6 +160,7 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
   GameObject* raw = o.get();
   if (parent) {
     raw->parent_ = parent;
+    raw->markDirty();
     parent->children_.push_back(raw);
   }
   std::vector<std::unique_ptr<GameObject>> v;
@@ -195,6 +224,11 @@ void World::componentEnabledChanged(Component* c) {
 
 void World::attachComponent(GameObject* o, Component* c) {
   c->object_ = o;
+  hierarchyChanged();
+  if (o->live_) {
+    c->hooks_ = c->type().hooks;
+    addHooks(o, c->hooks_);
+  }
   if (!o->live_ || !o->activeInHierarchy_) return;
   c->awoken_ = true;
   c->awake();
@@ -239,6 +273,10 @@ void World::flushDestroyed() {
     if (o->pendingDestroy_ && !o->destroyed_) destroyImmediate(o);
   }
   std::erase_if(pendingStart_, [](Component* c) { return c->object_->destroyed_; });
+  for (HookList& l : hooks_) {
+    std::erase_if(l.objects, [](const GameObject* o) { return o->destroyed_; });
+    std::erase_if(l.pending, [](const GameObject* o) { return o->destroyed_; });
+  }
   engine_.scheduler().purgeDead();
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }
@@ -253,6 +291,7 @@ void World::clearAll() {
   for (GameObject* r : roots()) destroyImmediate(r);
   anyDestroyed_ = true;
   flushDestroyed();
+  for (HookList& l : hooks_) l.objects.clear(), l.pending.clear();
   objects_.clear();
 }
 

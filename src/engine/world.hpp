@@ -77,6 +77,28 @@ class World {
     }
   }
 
+  // The per-frame walks: `hook` (kHookFixedUpdate, kHookUpdate or kHookLateUpdate) on every started, enabled
+  // component of an active object that overrides it, in scene order, as forEachLive would; objects none of whose
+  // components override it are not visited.
+  template <class F> void forEachHook(uint32_t hook, F&& f) {
+    HookList& list = hookList(hook);
+    if (!list.pending.empty()) mergePending(list);
+    const size_t n = list.objects.size();  // objects that join during the walk wait for the next walk
+    for (size_t i = 0; i < n; ++i) {
+      GameObject* o = list.objects[i];
+      if (o->destroyed_ || !o->activeInHierarchy_) continue;
+      for (size_t k = 0; k < o->components_.size(); ++k) {
+        Component* c = o->components_[k].get();
+        if ((c->hooks_ & hook) && c->live_ && c->started_) f(*c);
+        if (!o->activeInHierarchy_ || o->destroyed_) break;
+      }
+    }
+  }
+
+  // Something changed which object is whose parent, or an object gained a component.
+  void hierarchyChanged() { ++hierarchyEpoch_; }
+  uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
+
   // Slot table behind ObjRef.
   GameObject* slotGet(uint32_t slot, uint32_t gen) const {
     return slot < slots_.size() && slots_[slot].gen == gen ? slots_[slot].obj : nullptr;
@@ -93,6 +115,16 @@ class World {
     GameObject* obj = nullptr;
     uint32_t gen = 1;
   };
+  // Objects with a component that overrides one per-frame hook, in scene order. Objects that join go to `pending`
+  // first and are merged in before the next walk, so a walk in progress never sees its list move.
+  struct HookList {
+    std::vector<GameObject*> objects;
+    std::vector<GameObject*> pending;
+  };
+  HookList& hookList(uint32_t hook) { return hooks_[hook == kHookFixedUpdate ? 0 : hook == kHookUpdate ? 1 : 2]; }
+  void mergePending(HookList& list);
+  void joined(GameObject* o);
+  void addHooks(GameObject* o, uint32_t hooks);
   void releaseSlot(GameObject* o);
   void activateComponents(GameObject* o);
   void runDestroyHooks(GameObject* o);
@@ -105,6 +137,9 @@ class World {
   std::vector<uint32_t> freeSlots_;
   std::unordered_map<uint64_t, GameObject*> byId_;
   std::vector<Component*> pendingStart_;
+  HookList hooks_[3];
+  uint64_t nextOrder_ = 1;
+  uint64_t hierarchyEpoch_ = 0;
   uint64_t nextId_ = 1;
 
  public:

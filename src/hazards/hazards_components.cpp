@@ -13,6 +13,7 @@
 #include "hazards/FireScript.hpp"
 #include "hazards/floating.hpp"
 #include "hazards/followLine.hpp"
+#include "hazards/homingShot.hpp"
 #include "hazards/interrupteur.hpp"
 #include "hazards/laserBeam.hpp"
 #include "hazards/laserScript.hpp"
@@ -42,6 +43,7 @@ namespace kestrel {
 
 void registerHazardComponents(ke::ComponentRegistry& r) {
   r.add<destroyAfterTime>();
+  r.add<homingShot>();
   r.add<movingSaw>();
   r.add<movingCircularSaw>();
   r.add<lineeditor>();

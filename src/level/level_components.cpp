@@ -7,6 +7,7 @@
 #include "level/endTimes.hpp"
 #include "level/filldialogue.hpp"
 #include "level/fondobjsize.hpp"
+#include "level/lastEnding.hpp"
 #include "level/loadlevel.hpp"
 #include "level/lvMaster.hpp"
 #include "level/objectiveSync.hpp"
@@ -24,6 +25,7 @@ void registerLevelComponents(ke::ComponentRegistry& r) {
   r.add<endanimobjectives>();
   r.add<filldialogue>();
   r.add<fondobjsize>();
+  r.add<lastEnding>();
   r.add<objectiveSync>();
   r.add<pauseGame>();
   r.add<tapSign>();

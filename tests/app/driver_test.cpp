@@ -276,6 +276,36 @@ TEST_F(DriverTest, FindAndObjectDescribeTheScene) {
   EXPECT_EQ(t["components"], json({"Gauge", "Gauge"}));
 }
 
+// A UI element's rectangle is given in touch pixels, so a finger put at its middle lands on it: a script taps
+// buttons as a player does. Objects outside a UI canvas have none.
+TEST_F(DriverTest, ObjectGivesAUiRectangleAFingerCanTap) {
+  assets.scene("Ui", R"({"format":1,"objects":[
+    {"name":"master","components":[{"type":"Gauge"}]},
+    {"name":"Canvas","components":[{"type":"UICanvas","referenceResolution":[640,360]}],"children":[
+      {"name":"Press","components":[
+        {"type":"UIRect","anchorMin":[1,0],"anchorMax":[1,0],"pivot":[1,0],"anchoredPosition":[-10,15],
+         "sizeDelta":[100,50]},
+        {"type":"Button","onClick":[{"target":"master","method":"ping"}]}]}]}]})");
+  ASSERT_TRUE(engine->loadSceneNow("Ui"));
+  json o = ok(R"({"cmd":"object","object":"Canvas/Press"})");
+  ASSERT_TRUE(o.contains("rect"));
+  // The canvas doubles its 640x360 reference units on the 1280x720 screen; y counts from the bottom.
+  EXPECT_EQ(o["rect"], json({1060, 30, 200, 100}));
+  EXPECT_FALSE(ok(R"({"cmd":"object","object":"master"})").contains("rect"));
+  const float x = o["rect"][0].get<float>() + 100, y = o["rect"][1].get<float>() + 50;
+  ok(json({{"cmd", "touch"}, {"touches", json::array({{{"id", 0}, {"x", x}, {"y", y}}})}}).dump());
+  ok(R"({"cmd":"frames","n":1})");
+  ok(R"({"cmd":"touch","touches":[]})");
+  ok(R"({"cmd":"frames","n":1})");
+  EXPECT_EQ(ok(R"({"cmd":"get","object":"master","component":"Gauge","field":"count"})")["value"], 1);
+  // A finger just outside it presses nothing.
+  ok(json({{"cmd", "touch"}, {"touches", json::array({{{"id", 0}, {"x", x - 101}, {"y", y}}})}}).dump());
+  ok(R"({"cmd":"frames","n":1})");
+  ok(R"({"cmd":"touch","touches":[]})");
+  ok(R"({"cmd":"frames","n":1})");
+  EXPECT_EQ(ok(R"({"cmd":"get","object":"master","component":"Gauge","field":"count"})")["value"], 1);
+}
+
 TEST_F(DriverTest, FramesSecondsAndTimeCountExactly) {
   EXPECT_EQ(ok(R"({"cmd":"frames","n":0})")["frame"], 0);
   EXPECT_EQ(ok(R"({"cmd":"frames","n":30})")["frame"], 30);

@@ -291,6 +291,39 @@ TEST(HeadlessExecutable, CheckAssetsNamesEveryFaultyFileAndFails) {
   EXPECT_EQ(runScript("--check-assets --assets \"" + tmp.dir().string() + "\"", "", tmp.dir()).status, 0);
 }
 
+// A scene the build list names with no file yet is listed and passes; --strict-missing (once every level is
+// there) fails it, naming the file it looked for.
+TEST(HeadlessExecutable, CheckAssetsListsMissingScenesAndFailsThemOnlyWhenStrict) {
+  ketest::TempAssets tmp;
+  tmp.buildList(R"({"scenes":["Good","Later","AlsoLater"]})");
+  tmp.write("levels.json", R"({"format":1,"levels":[]})");
+  tmp.scene("Good", R"({"format":1,"objects":[]})");
+  const std::string args = "--check-assets --assets \"" + tmp.dir().string() + "\"";
+  auto joined = [](const ExeRun& r) {
+    std::string all;
+    for (const std::string& l : r.out) all += l + "\n";
+    return all;
+  };
+  ExeRun lenient = runScript(args, "", tmp.dir());
+  EXPECT_EQ(lenient.status, 0) << joined(lenient);
+  EXPECT_NE(joined(lenient).find("not made yet (named by the build list, no file): Later AlsoLater"), std::string::npos)
+      << joined(lenient);
+  EXPECT_NE(joined(lenient).find("0 problem(s)"), std::string::npos) << joined(lenient);
+
+  ExeRun strict = runScript(args + " --strict-missing", "", tmp.dir());
+  EXPECT_EQ(strict.status, 1);
+  const std::string all = joined(strict);
+  EXPECT_NE(all.find("scene Later: error: named by the build list, no file " + (tmp.dir() / "scenes" / "Later.json").string()),
+            std::string::npos) << all;
+  EXPECT_NE(all.find("scene AlsoLater: error: "), std::string::npos) << all;
+  EXPECT_NE(all.find("scene Good: ok"), std::string::npos) << all;
+  EXPECT_NE(all.find("2 problem(s)"), std::string::npos) << all;
+
+  tmp.scene("Later", R"({"format":1,"objects":[]})");
+  tmp.scene("AlsoLater", R"({"format":1,"objects":[]})");
+  EXPECT_EQ(runScript(args + " --strict-missing", "", tmp.dir()).status, 0);
+}
+
 TEST(HeadlessExecutable, DumpSchemaListsEveryTypeWithItsFieldsKindsAndDefaults) {
   ketest::TempAssets tmp;
   ExeRun r = runScript("--dump-schema", "", tmp.dir());

@@ -27,11 +27,19 @@ TEST_F(ShopRun, TheNextCraftWearsTheSkinAndUpgradesBought) {
   press("Shop/Screen/Back");
 
   std::set<int> worn;
+  // A level draws from the seed anew at every load, so the skins vary over the lives of one visit.
+  ASSERT_TRUE(g.load("3")) << g.logText();
+  auto* m = g.engine().world().find("master")->get<lvMaster>();
+  ke::GameObject* last = nullptr;
   for (int life = 0; life < 10 && !worn.count(won); ++life) {
-    ASSERT_TRUE(g.load("3")) << g.logText();
-    auto* m = g.engine().world().find("master")->get<lvMaster>();
-    ASSERT_TRUE(g.framesUntil([&] { return m->currentplayer.get() != nullptr; }, 120));
+    if (last) {
+      last->get<PlayerScript>()->triggerDeath();
+      g.seconds(1.8f);
+      g.tap();
+    }
+    ASSERT_TRUE(g.framesUntil([&] { return m->currentplayer.get() != nullptr && m->currentplayer.get() != last; }, 600));
     ke::GameObject* craft = m->currentplayer.get();
+    last = craft;
     auto* ps = craft->get<PlayerScript>();
     ps->startPlayer();
     g.frames(1);

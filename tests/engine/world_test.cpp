@@ -1,6 +1,8 @@
 // Lookups (inactive objects, scene order), destruction (deferred and immediate), re-parenting.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine_test_util.hpp"
 #include "recorder.hpp"
 
@@ -194,4 +196,116 @@ TEST_F(WorldTest, ReparentingUnderAnInactiveParentDeactivatesInHierarchy) {
   c->setParent(nullptr);
   EXPECT_TRUE(c->activeInHierarchy());
   EXPECT_EQ(records.take(), (Lines{"c:disable", "c:enable"}));
+}
+
+namespace {
+
+// Hook masks: what a type overrides, directly, through a base, or where the check cannot see it.
+struct NoHooks : ke::Component {
+  KE_COMPONENT(NoHooks, ke::Component)
+};
+struct PublicUpdate : ke::Component {
+  KE_COMPONENT(PublicUpdate, ke::Component)
+ public:
+  void update() override {}
+  void onTriggerStay(ke::Collider2D&) override {}
+};
+struct InheritsUpdate : PublicUpdate {
+  KE_COMPONENT(InheritsUpdate, PublicUpdate)
+};
+struct PrivateLate : ke::Component {
+  KE_COMPONENT(PrivateLate, ke::Component)
+  void lateUpdate() override {}  // private: counted as an override
+};
+static_assert(ke::hookMaskOf<NoHooks>() == 0);
+static_assert(ke::hookMaskOf<PublicUpdate>() == (ke::kHookUpdate | ke::kHookTriggerStay));
+static_assert(ke::hookMaskOf<InheritsUpdate>() == ke::hookMaskOf<PublicUpdate>());
+static_assert((ke::hookMaskOf<PrivateLate>() & ke::kHookLateUpdate) != 0);
+static_assert((ke::hookMaskOf<PrivateLate>() & ke::kHookUpdate) == 0);
+
+// The walk up the parent chain the cached world values must match bit for bit.
+struct Walked {
+  ke::Vec3 p, s;
+  ke::Quat q;
+};
+Walked walk(const ke::GameObject& o) {
+  Walked w{o.localPosition(), o.localScale(), o.localRotation()};
+  for (const ke::GameObject* a = o.parent(); a; a = a->parent()) {
+    w.p = a->localRotation().rotate(ke::Vec3::scaled(a->localScale(), w.p)) + a->localPosition();
+    w.q = a->localRotation() * w.q;
+    w.s = ke::Vec3::scaled(a->localScale(), w.s);
+  }
+  return w;
+}
+
+}  // namespace
+
+TEST_F(WorldTest, CachedWorldTransformsFollowEveryChangeUpTheChain) {
+  boot(R"({"format":1,"objects":[
+    {"name":"root","position":[3,1,0],"rotation":17,"scale":1.5,"children":[
+      {"name":"mid","position":[0.3,-2,0],"rotation":41,"scale":[0.7,1.3],"children":[
+        {"name":"leaf","position":[1.1,0.4,0],"rotation":-12}]}]},
+    {"name":"other","position":[-4,2,0],"rotation":70,"scale":0.5}]})");
+  ke::GameObject* root = at("root");
+  ke::GameObject* mid = at("root/mid");
+  ke::GameObject* leaf = at("root/mid/leaf");
+  ke::GameObject* other = at("other");
+  auto same = [&](const char* step) {
+    for (ke::GameObject* o : {root, mid, leaf, other}) {
+      Walked w = walk(*o);
+      EXPECT_EQ(o->position(), w.p) << step << ": " << o->name;
+      EXPECT_EQ(o->rotation(), w.q) << step << ": " << o->name;
+      EXPECT_EQ(o->lossyScale(), w.s) << step << ": " << o->name;
+    }
+  };
+  // Each change is followed by reads of only some objects, so later changes meet a mix of stale and fresh ones.
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::vector<ke::GameObject*> readAfter;
+  };
+  std::vector<Step> steps = {
+      {"leaf moves", [&] { leaf->setLocalPosition({2, 2, 0}); }, {leaf}},
+      {"mid turns, only mid read", [&] { mid->setLocalRotation(ke::Quat::fromZ(95)); }, {mid}},
+      {"root scales while leaf is stale", [&] { root->setLocalScale({2, 0.5f, 1}); }, {}},
+      {"root moves in world space", [&] { root->setPosition({-1, 7, 0}); }, {leaf}},
+      {"leaf placed in world space", [&] { leaf->setPosition({5, 5, 0}); }, {root}},
+      {"mid turned in world space", [&] { mid->setRotation(ke::Quat::fromZ(200)); }, {}},
+      {"mid goes under other, keeping its place", [&] { mid->setParent(other); }, {leaf}},
+      {"other moves, carrying mid and leaf", [&] { other->setLocalPosition({9, -3, 0}); }, {mid}},
+      {"mid back to the root without keeping its place", [&] { mid->setParent(root, false); }, {}},
+      {"root turns", [&] { root->setLocalRotation(ke::Quat::fromZ(-33)); }, {leaf, other}},
+  };
+  same("start");
+  for (const Step& s : steps) {
+    s.change();
+    for (ke::GameObject* o : s.readAfter) (void)o->position();
+    same(s.name);
+  }
+}
+
+TEST_F(WorldTest, PerFrameHooksRunInSceneOrderOnlyWhereOverridden) {
+  boot(R"({"format":1,"objects":[
+    {"name":"a"},
+    {"name":"b","components":[{"type":"HookRecorder","label":"b"}]},
+    {"name":"gone","components":[{"type":"HookRecorder","label":"gone"}]},
+    {"name":"c","components":[{"type":"HookRecorder","label":"c"}]}]})");
+  engine->registry().add<NoHooks>();
+  clock->frame();
+  records.take();
+  // An earlier object gains a recorder, a new object joins at the end, one is destroyed: the next walks follow scene
+  // order, not the order of these changes.
+  world().createObject("d")->addComponent<HookRecorder>()->label = "d";
+  at("a")->addComponent<HookRecorder>()->label = "a";
+  at("c")->addComponent<NoHooks>();
+  world().destroy(at("gone"));
+  clock->frame();
+  records.take();
+  const int64_t f = engine->time().frame + 1;
+  clock->frame();
+  std::vector<std::string> updates;
+  for (const std::string& l : records.take())
+    if (l.find(":update@") != std::string::npos) updates.push_back(l);
+  const std::string when = "@" + std::to_string(f);
+  EXPECT_EQ(updates, (Lines{"a:update" + when, "b:update" + when, "c:update" + when, "d:update" + when}));
 }

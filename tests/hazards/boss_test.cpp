@@ -14,6 +14,9 @@
 #include "hazards/FireScript.hpp"
 #include "hazards/LifeBqrScript.hpp"
 #include "hazards/bossGallery.hpp"
+#include "hazards/homingShot.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include <cmath>
 #include "hazard_scene.hpp"
 
 using kestrel::AttackBand;
@@ -351,4 +354,65 @@ TEST(BossGallery, ATourPlaysEveryAttackInOrderThenTheBossFightsOnItsOwn) {
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
   EXPECT_FALSE(tour->touring);
   EXPECT_TRUE(b.sequenceRunning("cycleRoutine"));  // from here on it draws its own attacks
+}
+
+TEST(HomingShot, TurnTowardKeepsToTheLimitAndTheShorterWayRound) {
+  const struct {
+    ke::Vec2 from, to;
+    float limit, wantDeg;
+  } cases[] = {{{1, 0}, {0, 1}, 30, 30},        // a quarter turn asked, 30 degrees allowed
+               {{1, 0}, {0, -1}, 30, -30},      // the other way
+               {{1, 0}, {0.9962f, 0.0872f}, 30, 5},  // within the limit: straight at it
+               {{-1, 0.01f}, {-1, -0.01f}, 10, 180.57f},  // across the back: through 180, not round the front
+               {{1, 0}, {0, 1}, 0, 0}};         // no turning at all
+  for (const auto& c : cases) {
+    const ke::Vec2 d = kestrel::turnToward(c.from, c.to, c.limit);
+    float deg = std::atan2(d.y, d.x) * ke::kRad2Deg;
+    if (c.wantDeg > 180 && deg < 0) deg += 360;
+    EXPECT_NEAR(deg, c.wantDeg, 0.05f) << c.limit;
+    EXPECT_NEAR(d.length(), 1.0f, 1e-4f);
+  }
+}
+
+TEST(HomingShot, ABossShotTurnsAfterTheCraftForItsHomingTimeOnly) {
+  HazardScene s("boss");
+  s.frames(1);
+  s.placeCraft({0, 0, 0});
+  // Fired straight left, well above the craft: it bends down toward it, keeping its speed.
+  ke::GameObject* shot = s.spawn("bossShot", {14, 6, 0});
+  ASSERT_NE(shot, nullptr);
+  auto* rb = shot->get<ke::Rigidbody2D>();
+  auto* h = shot->get<kestrel::homingShot>();
+  ASSERT_NE(h, nullptr);
+  rb->setVelocity({-5, 0});
+  float lastAngle = 180;
+  for (int k = 0; k < 30; ++k) {
+    s.placeCraft({0, 0, 0});
+    s.frames(1);
+    const ke::Vec2 v = rb->velocity();
+    const float a = std::atan2(v.y, v.x) * ke::kRad2Deg;
+    const float turned = std::fabs(std::fabs(a) - lastAngle);
+    EXPECT_LE(turned, h->turnRate * 2.1f / 60.0f) << "frame " << k;
+    lastAngle = std::fabs(a);
+    EXPECT_NEAR(v.length(), 5.0f, 0.05f);
+  }
+  EXPECT_LT(rb->velocity().y, -0.5f) << "it has turned toward the craft below it";
+  s.seconds(h->homeTime);
+  const ke::Vec2 straight = rb->velocity();
+  s.seconds(0.4f);
+  EXPECT_FALSE(h->homing);
+  EXPECT_NEAR(rb->velocity().x, straight.x, 1e-3f) << "past its homing time it flies straight";
+  EXPECT_NEAR(rb->velocity().y, straight.y, 1e-3f);
+}
+
+TEST(HomingShot, CloseToTheCraftItLetsGo) {
+  HazardScene s("boss");
+  s.frames(1);
+  s.placeCraft({0, 0, 0});
+  ke::GameObject* shot = s.spawn("bossShot", {2.5f, 1.5f, 0});
+  auto* rb = shot->get<ke::Rigidbody2D>();
+  rb->setVelocity({-5, 0});
+  s.frames(3);
+  EXPECT_FALSE(shot->get<kestrel::homingShot>()->homing) << "within letGo the last moment is the pilot's";
+  EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-3f);
 }

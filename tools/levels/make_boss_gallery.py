@@ -4,7 +4,7 @@ beaten. Not in the build list; open it with `kestrel --scene BossGallery`.
 
 The craft passes two bubbles (shoot them) ahead of a fire wall, is armed by the shoot gate, and is held by a still
 zone 9 units left of the boss, which shows itself as the craft comes near and fights as in a level, its attacks
-drawn by its health (set the remote's "tour" to see all eight in order first). Keys 1 to 8
+drawn by its health, after the remote's "tour" has played all eight in order. Keys 1 to 8
 (or the driver: {"cmd":"key","key":"3"}, or {"cmd":"call","object":"Remote","method":"play","args":[2]}) start that
 attack at once; key 0 runs one whole cycle. When the boss bursts the craft runs on to the end gate.
 After changing it, make its proof again: ./build/kestrel_proofbot BossGallery"""
@@ -15,8 +15,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import furniture as fu  # noqa: E402
 from levelkit import Course, GREEN  # noqa: E402
 
-BOSS_X = 37.0
-HOLD_X = BOSS_X - 9.0   # the craft's column in the fight
+BOSS_X = 52.0
 X_END = 96.0
 
 
@@ -26,38 +25,23 @@ def main():
     c.walls()
     c.cap(-14)
     o = c.objects
-    # The fire wall behind the spawn: it creeps after the craft once it has passed x = 5, never past x = 20.
+    # The fire wall behind the spawn: it creeps after the craft once it has passed x = 5, never past x = 16.
     o.append({"template": "fireWall", "name": "fireWall", "position": [-11, 0],
-              "overrides": {".": {"FireScript": {"speed": 3, "limit": 20}}}})
+              "overrides": {".": {"FireScript": {"speed": 3, "limit": 16}}}})
     # The gate that arms the craft, as tall as the lane.
-    o.append({"template": "shootEnabler", "name": "shootGate", "position": [7, 0],
+    o.append({"template": "shootEnabler", "name": "shootGate", "position": [6, 0],
               "overrides": {".": {"BoxCollider2D": {"size": [1, 13]}},
                             "Line": {"LineRenderer": {"positions": [[0, -6.5, 0], [0, 6.5, 0]]}}}})
     # Two bubbles to pop (or pass between).
-    o.append({"template": "bubble", "name": "bubble1", "position": [14, 3.6]})
-    o.append({"template": "bubble", "name": "bubble2", "position": [16, -3.6]})
+    o.append({"template": "bubble", "name": "bubble1", "position": [10, 3.6]})
+    o.append({"template": "bubble", "name": "bubble2", "position": [12, -3.6]})
     c.zoom_zone(18, 7.4)
-    # Coming near shows the boss.
-    o.append({"name": "ArenaGate", "position": [22, 0], "components": [
-        {"type": "BoxCollider2D", "isTrigger": True, "size": [0.6, 13]},
-        {"type": "onTriggerActivate", "objactive": "Boss"}]})
-    # The still zone: a "Wind" of no direction holds the craft in its column; the boss's death sends it on.
-    o.append({"name": "HoldZone", "tag": "Wind", "position": [HOLD_X + 1, 0], "components": [
-        {"type": "BoxCollider2D", "isTrigger": True, "size": [2, 13]},
-        {"type": "windChangingdir", "xygrave": [0, 0]}], "children": [
-        {"name": "Line", "position": [-1, 0], "components": [
-            {"type": "LineRenderer", "positions": [[0, -6.5, 0], [0, 6.5, 0]], "useWorldSpace": False,
-             "width": 0.05, "startColor": [1, 0.4, 0.5, 0.5], "endColor": [1, 0.4, 0.5, 0.5], "glow": 1,
-             "sortingOrder": 1}]}]})
-    # The seal behind the boss goes with it; the end gate shows up then.
-    o.append({"name": "Seal", "position": [BOSS_X + 7, 0], "components": [
-        {"type": "LineRenderer", "positions": [[0, -6.5, 0], [0, 6.5, 0]], "useWorldSpace": False, "width": 0.25,
-         "startColor": [1, 0.3, 0.45, 0.7], "endColor": [1, 0.3, 0.45, 0.7], "glow": 2, "sortingOrder": 2}]})
-    o.append({"template": "boss", "name": "Boss", "position": [BOSS_X, 0], "active": False,
-              "overrides": {".": {"BossScript": {"health": 60, "destrondeath": "Seal", "actondeath": "EndZone"}}}})
-    o.append({"template": "bossBar", "name": "BossBar", "overrides": {".": {"LifeBqrScript": {"boss": "Boss"}}}})
-    # The remote (set its "tour" to see every attack in order before the fight; the proof flies the plain fight).
-    o.append({"name": "Remote", "components": [{"type": "bossGallery", "boss": "Boss"}]})
+    from levels import kit_boss
+    # Blue rails line the craft up, their end shows the boss; a still zone holds the craft in its column, 9 units left
+    # of it.
+    kit_boss.arena(c, BOSS_X, 20)
+    # The remote plays every attack in order before the fight, so the proof meets each of them.
+    o.append({"name": "Remote", "components": [{"type": "bossGallery", "boss": "Boss", "tour": True}]})
     c.end_gate(BOSS_X + 30)
     o[-1]["active"] = False
     from make_levels import assemble

@@ -14,7 +14,7 @@ below: all):
   1 Rings    two rings of saws burst outward, each with a hole toward the craft
   2 Walls    ceiling and floor close in to a corridor around the middle, then part
   3 Fan      four laser beams fan out from the boss and swing 10 degrees up and down: ride the middle gap
-  4 Salvo    three aimed salvos at the craft while a marker sweeps across: keep moving
+  4 Salvo    three salvos of homing shots: they turn after the craft for a second, then fly straight: keep moving
   5 Spiral   two curved arms of saws spin one and a half turns; a ring-shaped hole at the craft's distance
   6 Zigzag   a corridor between two long blades weaves up and down: follow it
   7 Barrage  three columns of saws rush left, each with a gap at another height
@@ -169,21 +169,21 @@ def a_rings():
 
 
 def a_walls():
-    # Ceiling and floor blades close in to a corridor 4 units tall around the middle, hold, and part.
+    # Ceiling and floor blades close in to a corridor 5 units tall around the middle, hold, and part.
     L = 3.6
     top = blade("Top", -8, LANE + 1, 17, 0.6)
     bottom = blade("Bottom", -8, -LANE - 1, 17, 0.6)
     curves = [shown("Top", 0, L), shown("Bottom", 0, L),
-              curve("Top", "position.y", [(0, LANE + 1), (1.2, 2.3), (2.4, 2.3), (L, LANE + 1)]),
-              curve("Bottom", "position.y", [(0, -LANE - 1), (1.2, -2.3), (2.4, -2.3), (L, -LANE - 1)]),
+              curve("Top", "position.y", [(0, LANE + 1), (1.2, 2.8), (2.4, 2.8), (L, LANE + 1)]),
+              curve("Bottom", "position.y", [(0, -LANE - 1), (1.2, -2.8), (2.4, -2.8), (L, -LANE - 1)]),
               curve("Gap", "position.y", [(0, 0), (L, 0)])]
     return attack("Walls", [top, bottom], curves, L)
 
 
 def a_fan():
-    # Four beams fan out (145, 166, 194, 215 degrees), warm up for 0.7 s, then swing 10 degrees up and down together.
+    # Four beams fan out (140, 162, 198, 220 degrees), warm up for 0.7 s, then swing 10 degrees up and down together.
     L = 6.0
-    fan = {"name": "Fan", "active": False, "children": [beam(f"B{k}", a) for k, a in enumerate((145, 166, 194, 215))]}
+    fan = {"name": "Fan", "active": False, "children": [beam(f"B{k}", a) for k, a in enumerate((140, 162, 198, 220))]}
     curves = [shown("Fan", 0, L)]
     for k in range(4):
         curves.append(shown(f"Fan/B{k}", 0, L))
@@ -199,12 +199,11 @@ def a_fan():
 
 
 def a_salvo():
-    # Three aimed salvos of three shots at the craft; the marker sweeps so a craft following it is never where a
-    # salvo was aimed.
+    # Three salvos of three homing shots. A shot turns after the craft (not ahead of it) for its first second, so a
+    # craft that keeps sliding across the lane draws it into a curve that trails behind; the marker sweeps that way.
     L = 5.0
     gun = {"name": "Gun", "position": [-1.6, 0], "components": [
-        {"type": "bossVolley", "bullet": "bossShot", "speed": 26, "count": 3, "spread": 3}]}
-    # Each salvo leaves as the marker turns and takes about as long to arrive as the marker to cross the lane.
+        {"type": "bossVolley", "bullet": "bossShot", "speed": 30, "count": 3, "spread": 9}]}
     events = [{"time": t, "method": "fire", "target": "Attacks/Salvo/Gun"} for t in (0.3, 1.8, 3.3)]
     curves = [curve("Gap", "position.y", [(0, 2), (0.3, 2), (1.8, -2), (3.3, 2), (4.8, -2), (L, -2)])]
     attack_obj = attack("Salvo", [gun], curves, L, events)
@@ -341,13 +340,14 @@ def effects():
     write("bossShot", {"name": "bulletEnemyBoss", "tag": "Death", "components": [
         {"type": "Rigidbody2D", "bodyType": "dynamic", "mass": 0.1, "gravityScale": 0, "linearDrag": 0,
          "freezeRotation": True, "continuous": True},
+        {"type": "homingShot", "turnRate": 55, "homeTime": 1.0, "letGo": 3.5},
         {"type": "CircleCollider2D", "radius": 0.12, "group": -1, "isTrigger": True},
         {"type": "CircleCollider2D", "radius": 0.24, "isTrigger": True, "group": -1},
         {"type": "AudioSource", "clip": "shoot", "volume": 0.3},
         {"type": "destroyAfterTime", "t": 3}], "children": [
         {"name": "Look", "components": [{"type": "SpriteRenderer", "points": bolt, "color": HOT, "outline": "#ffffff",
                                          "outlineWidth": 0.04, "glow": 1.4, "sortingOrder": 12}]}]},
-        "A boss salvo shot: hot yellow, flies through walls and bubbles (it never stops a fight), gone after 3 s; its "
+        "A boss salvo shot: hot yellow, turns after the craft for its first second, flies through walls and bubbles (it never stops a fight), gone after 3 s; its "
         "name holds \"bulletEnemy\" for the shield.")
 
 

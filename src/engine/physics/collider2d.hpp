@@ -59,7 +59,11 @@ class Collider2D : public Component {
   bool ownBody_ = false;
   bool hasBuilt_ = false;
   std::vector<b2Fixture*> fixtures_;
-  std::vector<float> built_;   // shape fields and pose at the last build
+  std::vector<float> built_;   // shape fields and pose at the last build (the pose is its last five)
+  Rigidbody2D* foundRb_ = nullptr;  // the simulated body it belongs to, as last looked up
+  uint64_t foundEpoch_ = ~0ull;     // hierarchy and body changes when it was looked up
+  uint64_t poseSig_ = 0;            // transform writes along its chain when the pose was last worked out
+  bool poseReusable_ = false;
   Vec2 seenPos_;               // own static body: the transform it was placed at
   Quat seenRot_;
   std::string lastError_;

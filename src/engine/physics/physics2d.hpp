@@ -173,6 +173,7 @@ class Physics2D : public Module {
   std::vector<b2Fixture*> scratchFixtures_;
   ShapeSet shapes_;
   uint32_t nextSerial_ = 1;
+  uint64_t bodyEpoch_ = 0;      // bumps whenever a body enters or leaves the simulation
   uint64_t epoch_ = 0;          // bumps whenever a component's memory goes (or the scene goes)
   uint64_t dispatchEpoch_ = 0;  // epoch when the current reports were prepared
   int depth_ = 0;               // inside a report

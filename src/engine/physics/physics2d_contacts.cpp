@@ -209,11 +209,16 @@ void Physics2D::deliver(Kind kind, const Pair& p, const Event* ev) {
 void Physics2D::deliverSide(Kind kind, bool trigger, Collider2D& self, Collider2D& other, const Collision2D* col) {
   GameObject* targets[2] = {&self.gameObject(), nullptr};
   if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+  // Only components whose type overrides the hook hear it: for the others the call would do nothing.
+  const uint32_t hook = trigger ? (kind == Kind::Enter ? kHookTriggerEnter : kind == Kind::Stay ? kHookTriggerStay : kHookTriggerExit)
+                                : (kind == Kind::Enter ? kHookCollisionEnter : kind == Kind::Exit ? kHookCollisionExit : 0u);
   for (GameObject* o : targets) {
     if (!o) continue;
+    if (!(o->hookMask() & hook)) continue;
     for (size_t i = 0;; ++i) {
       if (stale() || o->destroyed() || !o->activeInHierarchy() || i >= o->components().size()) break;
       Component* comp = o->components()[i].get();
+      if (!(comp->hooks() & hook)) continue;
       if (trigger) {
         if (kind == Kind::Enter) comp->onTriggerEnter(other);
         else if (kind == Kind::Stay) comp->onTriggerStay(other);

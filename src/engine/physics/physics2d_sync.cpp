@@ -33,6 +33,16 @@ ShapePose relativePose(const GameObject& col, const GameObject& bodyObj) {
   return pose;
 }
 
+// Sums the write counters of everything relativePose reads: local poses and scales from the collider up to its body,
+// scales from the body up to the root. They only grow, so an unchanged sum over an unchanged chain means nothing moved.
+uint64_t poseSignature(const GameObject& col, const GameObject& bodyObj) {
+  uint64_t sig = 0;
+  const GameObject* o = &col;
+  for (; o && o != &bodyObj; o = o->parent()) sig += uint64_t(o->poseVersion()) + o->scaleVersion();
+  for (; o; o = o->parent()) sig += o->scaleVersion();
+  return sig;
+}
+
 }  // namespace
 
 // --- bodies ----------------------------------------------------------------------------------------------------------
@@ -85,6 +95,7 @@ void Physics2D::addBody(Rigidbody2D& rb) {
   rb.seenRot_ = q;
   applyMass(rb);
   bodies_.push_back(&rb);
+  ++bodyEpoch_;
 }
 
 void Physics2D::removeBody(Rigidbody2D& rb) {
@@ -104,6 +115,7 @@ void Physics2D::removeBody(Rigidbody2D& rb) {
   world_->DestroyBody(rb.body_);
   rb.body_ = nullptr;
   std::erase(bodies_, &rb);
+  ++bodyEpoch_;
 }
 
 // The body gets exactly its `mass`; its solid shapes (density 1) give the centre and the shape of the inertia.
@@ -214,6 +226,8 @@ void Physics2D::addCollider(Collider2D& c) {
   c.phys_ = this;
   c.serial_ = nextSerial_++;
   c.hasBuilt_ = false;
+  c.foundEpoch_ = ~0ull;
+  c.poseReusable_ = false;
   c.rb_ = nullptr;
   c.body_ = nullptr;
   c.ownBody_ = false;
@@ -308,8 +322,16 @@ void Physics2D::createFixtures(Collider2D& c) {
 
 void Physics2D::syncCollider(Collider2D& c) {
   GameObject& obj = c.gameObject();
-  Rigidbody2D* rb = obj.getInParent<Rigidbody2D>();
-  if (rb && !rb->body_) rb = nullptr;  // a body out of the simulation leaves its colliders static
+  // The body only changes with the hierarchy, a new component or a body entering or leaving the simulation.
+  const uint64_t epoch = engine_.world().hierarchyEpoch() + bodyEpoch_;
+  if (c.foundEpoch_ != epoch) {
+    Rigidbody2D* found = obj.getInParent<Rigidbody2D>();
+    if (found && !found->body_) found = nullptr;  // a body out of the simulation leaves its colliders static
+    c.foundRb_ = found;
+    c.foundEpoch_ = epoch;
+    c.poseReusable_ = false;
+  }
+  Rigidbody2D* rb = c.foundRb_;
   if (rb != c.rb_ || !c.body_ || (!rb && !c.ownBody_)) {
     destroyFixtures(c);
     if (c.ownBody_ && c.body_) world_->DestroyBody(c.body_);
@@ -343,12 +365,26 @@ void Physics2D::syncCollider(Collider2D& c) {
     c.seenRot_ = q;
   }
 
-  ShapePose pose = rb ? relativePose(obj, rb->gameObject()) : relativePose(obj, obj);
+  const GameObject& bodyObj = rb ? rb->gameObject() : obj;
+  const uint64_t sig = poseSignature(obj, bodyObj);
+  ShapePose pose;
+  if (c.poseReusable_ && c.hasBuilt_ && sig == c.poseSig_ && c.built_.size() >= 5) {
+    const float* t = c.built_.data() + c.built_.size() - 5;
+    pose.pos = {t[0], t[1]};
+    pose.angle = t[2];
+    pose.scale = {t[3], t[4]};
+  } else {
+    pose = relativePose(obj, bodyObj);
+  }
   std::vector<float>& k = scratchParams_;
   k.clear();
   k.insert(k.end(), {c.isTrigger ? 1.0f : 0.0f, c.offset.x, c.offset.y, c.friction, c.bounciness, float(c.group)});
   c.appendShapeParams(k);
   k.insert(k.end(), {pose.pos.x, pose.pos.y, pose.angle, pose.scale.x, pose.scale.y});
+  // A pose that holds a NaN never compares equal: it is worked out (and the shape rebuilt) every time, as it was.
+  const float* t = k.data() + k.size() - 5;
+  c.poseReusable_ = t[0] == t[0] && t[1] == t[1] && t[2] == t[2] && t[3] == t[3] && t[4] == t[4];
+  c.poseSig_ = sig;
   if (c.hasBuilt_ && k == c.built_) return;
 
   destroyFixtures(c);

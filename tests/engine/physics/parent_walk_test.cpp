@@ -2,6 +2,9 @@
 // upward from the collider it saw. Transforms and bodies follow each other both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "physics_fixture.hpp"
 
 namespace {
@@ -120,6 +123,58 @@ TEST(PhysicsTransforms, ScaleStretchesShapes) {
   EXPECT_EQ(w.physics().overlapPoint({-0.9f, 0}).size(), 1u);  // (0.25 - 0.5) x 4 = -1
   w.obj("big")->setLocalScale({1, 1, 1});
   EXPECT_TRUE(w.physics().overlapPoint({2.9f, 0}).empty());
+}
+
+// Colliders remember their body and their pose inside it between steps; every change that moves either must still
+// reach the shapes: a new parent, a body added or switched off, a scale above the body, a move inside it.
+TEST(PhysicsParentWalk, ShapesFollowChangesOfTheirBodyAndAncestors) {
+  phys_test::World w(phys_test::scene(R"(
+    {"name":"holder","children":[
+      {"name":"ship","components":[{"type":"Rigidbody2D","gravityScale":0}],
+       "children":[{"name":"wing","position":[1,0],"components":[{"type":"BoxCollider2D","size":[0.5,0.5]}]}]}]},
+    {"name":"post","position":[0,-5],"components":[{"type":"BoxCollider2D","size":[0.5,0.5]}]})"));
+  ASSERT_TRUE(w.loaded()) << w.errors();
+  auto* ship = w.get<ke::Rigidbody2D>("holder/ship");
+  ke::GameObject* post = w.obj("post");
+  auto* postShape = post->get<ke::Collider2D>();
+  auto hits = [&](ke::Vec2 p, ke::Collider2D* c) {
+    auto at = w.physics().overlapPoint(p);
+    return std::find(at.begin(), at.end(), c) != at.end();
+  };
+  ship->setVelocity({0, 5});
+  w.step(10);  // the ship is 1 unit up
+  ASSERT_TRUE(hits({1, 1}, w.get<ke::Collider2D>("holder/ship/wing")));
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    ke::Vec2 inside;
+    std::function<bool()> bound;  // the collider sits on the ship's body
+  };
+  std::vector<Case> cases = {
+      {"a static post goes under the ship", [&] { post->setParent(w.obj("holder/ship")); }, {0, -5},
+       [&] { return postShape->attachedRigidbody() == ship; }},
+      {"it rides along once the ship moves", [&] { w.step(10); }, {0, -4}, [] { return true; }},
+      {"the ship's body is switched off: the post is static again", [&] { ship->setEnabled(false); }, {0, -4},
+       [] { return true; }},
+      {"switched off, the post stays where it is", [&] { w.step(5); }, {0, -4}, [] { return true; }},
+      {"the body comes back and carries it", [&] { ship->setEnabled(true), ship->setVelocity({0, 5}), w.step(10); },
+       {0, -3}, [] { return true; }},
+      {"a scale above the body stretches its shapes", [&] { w.obj("holder")->setLocalScale({3, 1, 1}); },
+       {0.6f, -3}, [] { return true; }},
+      {"a move inside the body moves the shape", [&] { post->setLocalPosition({1, -6, 0}); }, {3, -3},
+       [] { return true; }},
+      {"out from under the ship, on a body of its own", [&] {
+         post->setParent(nullptr);
+         post->addComponent<ke::Rigidbody2D>()->gravityScale = 0;
+       }, {3, -3}, [&] { return postShape->attachedRigidbody() == post->get<ke::Rigidbody2D>(); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_TRUE(hits(c.inside, postShape)) << c.what;
+    EXPECT_TRUE(c.bound()) << c.what;
+  }
+  EXPECT_FALSE(hits({0, -5}, postShape));
 }
 
 }  // namespace
