@@ -417,3 +417,35 @@ TEST_F(LevelTemplate, ALevelPlaysItsMusicAndItsButtonsClick) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace kestrel;
+
+// The level's music holds still while the game is paused and goes on after the countdown, which beeps on 3, 2 and 1.
+TEST_F(LevelTemplate, TheMusicHoldsWhilePausedAndTheCountdownBeepsOnEachNumber) {
+  loadTemplated("12");
+  g.seconds(2.2f);
+  auto* music = path("master/UI/Sounds/Music")->get<ke::AudioSource>();
+  auto* tick = path("master/UI/Sounds/Tick")->get<ke::AudioSource>();
+  ASSERT_TRUE(music->isPlaying());
+  press("master/UI/PauseButton");
+  g.frames(1);
+  EXPECT_TRUE(music->isPaused());
+  press("master/UI/pauseMenu/Resume");
+  g.frames(1);
+  std::vector<std::string> beepsOn;
+  bool wasPlaying = false;
+  for (int f = 0; f < 130; ++f) {
+    const bool playing = tick->isPlaying() && tick->time() < 0.05f;
+    if (playing && !wasPlaying) beepsOn.push_back(textAt("master/UI/Countdown/Number"));
+    wasPlaying = playing;
+    EXPECT_TRUE(e().time().timeScale == 1.0f || music->isPaused()) << "frame " << f;
+    g.frames(1);
+  }
+  EXPECT_EQ(beepsOn, (std::vector<std::string>{"3", "2", "1"}));
+  EXPECT_EQ(e().time().timeScale, 1.0f);
+  EXPECT_TRUE(music->isPlaying()) << "the music goes on with the game";
+}
+
+}  // namespace

@@ -141,13 +141,15 @@ pauser={"type":"Animator","defaultState":"running","updateMode":"unscaled","writ
                  {"from":"resuming","to":"running","exitTime":1},
                  {"from":"*","to":"running","trigger":"closed"}]}
 # Every button clicks through the UI's playsounds (its first sound); the level's music loops under its own mixer, so
-# the music option mutes it.
+# the music option mutes it, and holds still while the game is paused. The resume countdown beeps on each number.
 sounds=obj("Sounds",[],[ui.click_sounds("UI/Sounds/Click")[1],
-  obj("Music",[{"type":"AudioSource","clip":"music","volume":0.45,"loop":True,"playOnAwake":True,"mixer":"music"}])])
+  obj("Music",[{"type":"AudioSource","clip":"music","volume":0.45,"loop":True,"playOnAwake":True,"mixer":"music"}]),
+  obj("Tick",[{"type":"AudioSource","clip":"count","volume":0.7,"playOnAwake":False,"mixer":"sfx"}])])
 ui_children.append(sounds)
 root={"name":"master","components":[master, animator],
       "children":[obj("UI",[{"type":"UICanvas","referenceResolution":[1280,720],"matchWidthOrHeight":0.5,"sortingOrder":10},
-                            {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask"},
+                            {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask",
+                             "sound1":"UI/Sounds/Music","tick":"UI/Sounds/Tick"},
                             pauser, {"type":"backKey","a":"UI","t":["back"]}, {"type":"pauseKey","a":"UI"},
                             ui.click_sounds("UI/Sounds/Click")[0]],
                       ui_children)]}
