@@ -81,7 +81,7 @@ void changeSpawnpoint::update() {
   const float k = 1 - flashLeft_ / std::max(flashSeconds, 0.01f);
   const float s = 1 + 5 * k;
   f->setLocalScale({s, s, 1});
-  if (auto* r = f->get<ke::SpriteRenderer>()) r->color.a = 1 - k;
+  if (auto* r = f->get<ke::SpriteRenderer>()) r->color.a = 0.7f * (1 - k);
   if (flashLeft_ <= 0) f->setActive(false);
 }
 

@@ -20,8 +20,8 @@ def checkpoint_mark():
             {"type": "SpriteRenderer", "points": PENNANT, "color": [0.35, 1, 0.55, 0.18], "outline": list(GREEN),
              "outlineWidth": 0.07, "glow": 0.5, "sortingOrder": 4}]},
         {"name": "Flash", "active": False, "components": [
-            {"type": "SpriteRenderer", "sprite": "ring", "size": [1.8, 1.8], "color": [0.7, 1, 0.8, 0.85], "glow": 1,
-             "sortingOrder": 5}]},
+            {"type": "SpriteRenderer", "sprite": "ring", "size": [1.8, 1.8], "color": [0.7, 1, 0.8, 0.7], "glow": 1,
+             "sortingOrder": 0}]},
         {"name": "Chime", "components": [
             {"type": "AudioSource", "clip": "checkpoint", "volume": 0.7, "playOnAwake": False, "mixer": "sfx"}]}]}
 
