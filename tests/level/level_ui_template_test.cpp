@@ -332,6 +332,21 @@ TEST_F(TapSignOnTemplate, SpeaksFrench) {
   EXPECT_EQ(textAt("master/UI/Dialogue/Tap"), "touchez pour continuer \u25b6");
 }
 
+// A restart or a load under a held finger: the objectives panel asks to lift it too, then to tap to start.
+TEST_F(TapSignOnTemplate, TheObjectivesPanelAsksToLiftAHeldFingerFirst) {
+  loadTemplated("17");
+  g.hold({300, 360});
+  g.seconds(0.6f);
+  ASSERT_TRUE(path("master/UI/Objectives")->activeInHierarchy());
+  EXPECT_EQ(textAt("master/UI/Objectives/Panel/Hint"), "Lift your finger, then tap");
+  g.lift();
+  g.frames(2);
+  EXPECT_EQ(textAt("master/UI/Objectives/Panel/Hint"), "Tap to start");
+  g.tap();
+  g.frames(2);
+  EXPECT_FALSE(path("master/UI/Objectives")->activeInHierarchy());
+}
+
 // A crash with the finger still on the screen: the death panel's hint asks to lift it before the tap that goes on.
 TEST_F(TapSignOnTemplate, TheDeathPanelAsksToLiftAHeldFingerFirst) {
   loadTemplated("1");

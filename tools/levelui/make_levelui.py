@@ -47,7 +47,8 @@ def objPanel(name, title, extra_children=(), comps=()):
 
 # "tap to continue" and the death panel's hint: each names the finger to lift while it is still held.
 LIFT=("lift your finger, then tap","levez le doigt, puis touchez")
-TAPS={"tap to continue":"touchez pour continuer \u25b6","Tap to try again":FRENCH["Tap to try again"]}
+TAPS={"tap to continue":"touchez pour continuer \u25b6","Tap to try again":FRENCH["Tap to try again"],
+      "Tap to start":FRENCH["Tap to start"]}
 def cap(t, like): return t[0].upper()+t[1:] if like[0].isupper() else t
 def tap_sign(sign, master, tap, color):
     c={"type":"tapSign","sign":sign,"tapText":tap+(" \u25b6" if master else ""),"tapTexts":["",TAPS[tap]],
@@ -66,7 +67,7 @@ ui_children=[
   # Pause button, top right (the top banner sits top left while paused; the brake corner is bottom right).
   button("PauseButton","II",[("UI","setTrigger","pause")],(-80,-70),(110,110),CYAN,(1,1)),
   # The opening objectives panel: shown by the "obj" trigger until a tap.
-  obj("Objectives",[full(), image(DIM, raycast=False)],[
+  obj("Objectives",[full(), image(DIM, raycast=False), tap_sign("UI/Objectives/Panel/Hint", None, "Tap to start", GOLD)],[
      objPanel("Panel","OBJECTIVES",[obj("Hint",[rect((0.5,0),(0.5,0),(0,40),(800,60))]+texts("Tap to start",36,GOLD))],
               [{"type":"endanimobjectives","objs":slotpaths("UI/Objectives/Panel")}])], active=False),
   # Death panel: a tap continues.
