@@ -7,6 +7,7 @@
 //   kestrel_proofbot --human LATE_FRAMES MAX_DRAG_PX LEVEL...         fairness probe: a slowed pilot, records nothing
 //   kestrel_proofbot --frame-times LEVEL...   drawn frame times (1280x720) and headless speed of the recorded proofs
 //   kestrel_proofbot --dynamic LEVEL...   plans again as it flies, around moving hazards, mines and blobs, through items
+//   kestrel_proofbot --respawns [--dynamic] LEVEL...   adds flights from each checkpoint's respawn to the proofs
 // Environment: PROOFBOT_TRACE=1 prints the flight (positions, deaths, settings), PROOFBOT_MAP=1 the planning grid,
 // PROOFBOT_FROM=N starts the search at attempt N.
 #include "build_paths.hpp"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <queue>
@@ -872,6 +874,9 @@ struct FlightAids {
   const Motion* motion = nullptr;
   Motion* record = nullptr;
   SpaceTimeOpts st;
+  // A flight from a checkpoint's respawn (--respawns): this proof's touches up to `killAt`, the craft killed there.
+  const Proof* prefix = nullptr;
+  int64_t killAt = -1;
 };
 
 
@@ -928,8 +933,23 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   Tracker tracker;
   ke::ObjRef boss;
   ke::Vec2 frameAx{1, 0};  // the run direction the plan is made for
+  std::vector<ke::Finger> prefixHeld;
+  size_t prefixNext = 0;
   for (int64_t f = 0; f < maxFrames; ++f) {
     if (aids.record) recordMotion(e, *aids.record);
+    if (aids.prefix && f < aids.killAt) {
+      // The proof's own flight up to the checkpoint; the controller takes over at the kill.
+      while (prefixNext < aids.prefix->touches.size() && aids.prefix->touches[prefixNext].frame <= f)
+        prefixHeld = aids.prefix->touches[prefixNext++].fingers;
+      last = prefixHeld;
+      if (!run.step(prefixHeld)) break;
+      continue;
+    }
+    if (aids.prefix && f == aids.killAt && !run.killCraft()) {
+      at.result = run.result();
+      at.result.error = "no live craft to kill at the checkpoint";
+      return at;
+    }
     ke::GameObject* craft = run.craft();
     auto* ps = craft ? craft->get<PlayerScript>() : nullptr;
     auto* body = craft ? craft->get<ke::Rigidbody2D>() : nullptr;
@@ -1224,6 +1244,147 @@ int frameTimes(const std::filesystem::path& assets, const std::string& level) {
   return 0;
 }
 
+// --respawns: flights from each checkpoint's respawn, added to a level's proof without touching its main flight.
+// The proof is replayed to just after it passes a checkpoint, the craft is killed there, and a search of controller
+// settings (as for a proof) flies from the respawn to the end zone; a flight is kept when it finishes with no other
+// death at every shift of the fixed step's phase. Objectives and time limits do not count here: a respawn starts the
+// timer and the items over, and what is shown is that no death is unavoidable after it.
+int makeRespawns(const std::filesystem::path& assets, const std::string& level, int attempts, int replan,
+                 uint64_t searchSeed) {
+  Proof p;
+  try {
+    p = loadProof(proofPath(assets, level));
+  } catch (const ke::LoadError& e) {
+    std::printf("level %s: %s\n", level.c_str(), e.what());
+    return 1;
+  }
+  if (fileHash(assets / "scenes" / (level + ".json")) != p.levelHash) {
+    std::printf("level %s: the level file changed since its proof was made: make the proof first\n", level.c_str());
+    return 1;
+  }
+  // Where the main flight passes each checkpoint: the first frame the respawns go there.
+  std::vector<ke::Vec3> checkpoints;
+  std::map<int, int64_t> passed;
+  {
+    LevelRun run(assets, p.level, p.seed, p.fps, p.prefs);
+    if (!run.ok()) {
+      std::printf("level %s: %s\n", level.c_str(), run.error().c_str());
+      return 1;
+    }
+    checkpoints = checkpointsOf(run.engine());
+    std::vector<ke::Finger> held;
+    size_t next = 0;
+    for (int64_t f = 0; f < p.frames; ++f) {
+      while (next < p.touches.size() && p.touches[next].frame <= f) held = p.touches[next++].fingers;
+      if (!run.step(held)) break;
+      const int k = currentCheckpoint(run.engine());
+      if (k >= 0 && !passed.count(k)) passed[k] = f + 1;
+    }
+  }
+  if (checkpoints.empty()) {
+    std::printf("level %s: no checkpoints\n", level.c_str());
+    return 0;
+  }
+  int failed = 0;
+  for (int k = 0; k < int(checkpoints.size()); ++k) {
+    if (!passed.count(k)) {
+      std::printf("level %s checkpoint %d: the proof never passes it\n", level.c_str(), k + 1);
+      ++failed;
+      continue;
+    }
+    // A flight the proof already holds for this checkpoint is kept while it still holds at every shift.
+    if (auto had = std::find_if(p.respawns.begin(), p.respawns.end(), [&](const RespawnSegment& r) { return r.checkpoint == k; });
+        had != p.respawns.end()) {
+      bool holds = true;
+      for (int shift : kProofShifts) {
+        RunResult r = replayRespawn(assets, p, *had, shift);
+        holds = holds && r.finished && r.deaths == 1;
+      }
+      if (holds) {
+        std::printf("level %s checkpoint %d: its flight from the respawn still holds\n", level.c_str(), k + 1);
+        had->madeFor = flightDigest(p);
+        continue;
+      }
+    }
+    // Just after the pass, where a death sends the craft back to it. The death panel waits for a tap a fixed time
+    // after the kill and the flight taps at a fixed beat, so a tap that lands on the panel's first frame in one
+    // phase of the fixed step misses it in another: each attempt dies a few frames later than the one before.
+    auto killFor = [&](int a) { return passed[k] + 10 + (a % 6) * 3; };
+    int64_t killAt = killFor(0);
+    ke::Random rng(0x7e5 + uint64_t(levelNumberOf(level)) * 31 + uint64_t(k) + searchSeed * 7919);
+    ke::Random stRng(0x57 + uint64_t(levelNumberOf(level)) + uint64_t(k) * 131);
+    Settings s;
+    s.replan = replan;
+    Motion motion;
+    FlightAids aids;
+    aids.record = &motion;
+    aids.prefix = &p;
+    aids.killAt = killAt;
+    bool found = false;
+    for (int a = 0; a < attempts && !found; ++a) {
+      killAt = aids.killAt = killFor(a);
+      if (a > 0 && replan <= 0 && (motion.moving || motion.shots)) {
+        aids.motion = &motion;
+        if (a > 1) {
+          aids.st.slackSteps = int(stRng.range(3.0f, 11.0f));
+          aids.st.dynMargin = stRng.range(0.3f, 0.75f);
+          aids.st.horizon = stRng.range(16.0f, 40.0f);
+          aids.st.replanEvery = int(stRng.range(2.0f, 7.0f));
+        }
+      }
+      if (a > 0) {
+        s.correct = rng.range(0.12f, 0.6f);
+        s.lead = rng.range(0.0f, 0.4f);
+        s.tau = rng.range(0.05f, 0.3f);
+        s.wallWeight = rng.range(0.1f, 3.0f);
+        s.margin = rng.range(0.2f, 0.7f);
+        s.vyLimit = rng.range(0.0f, 1.0f) < 0.5f ? 0.0f : rng.range(3.0f, 9.0f);
+        s.brakeLook = rng.range(0.2f, 1.0f);
+        if (replan > 0) s.predictSlack = rng.range(0.1f, 0.45f);
+      }
+      Attempt at = fly(assets, level, s, killAt + 60 * 120, nullptr, nullptr, aids);
+      std::printf("level %s checkpoint %d attempt %d: %s, %d deaths after the respawn, %.2f s%s%s\n", level.c_str(),
+                  k + 1, a + 1, at.result.finished ? "finished" : "not finished", std::max(0, at.result.deaths - 1),
+                  double(at.result.time), at.result.error.empty() ? "" : ": ", at.result.error.c_str());
+      std::fflush(stdout);
+      if (!at.result.finished || at.result.deaths != 1) continue;
+      RespawnSegment seg;
+      seg.checkpoint = k;
+      seg.madeFor = flightDigest(p);
+      seg.at = killAt;
+      seg.frames = at.result.frames + 30;
+      for (const TouchChange& t : at.touches)
+        if (t.frame >= killAt) seg.touches.push_back(t);
+      bool robust = true;
+      for (int shift : kProofShifts) {
+        RunResult r = replayRespawn(assets, p, seg, shift);
+        if (!r.finished || r.deaths != 1) {
+          std::printf("level %s checkpoint %d attempt %d: rejected, the replay started %d frame(s) later %s\n",
+                      level.c_str(), k + 1, a + 1, shift, r.finished ? "dies again" : "does not finish");
+          robust = false;
+          break;
+        }
+      }
+      if (!robust) continue;
+      p.respawns.erase(std::remove_if(p.respawns.begin(), p.respawns.end(),
+                                      [&](const RespawnSegment& old) { return old.checkpoint == k; }),
+                       p.respawns.end());
+      p.respawns.push_back(std::move(seg));
+      found = true;
+    }
+    if (!found) {
+      std::printf("level %s checkpoint %d: no flight from its respawn found\n", level.c_str(), k + 1);
+      ++failed;
+    }
+  }
+  std::sort(p.respawns.begin(), p.respawns.end(),
+            [](const RespawnSegment& a, const RespawnSegment& b) { return a.checkpoint < b.checkpoint; });
+  saveProof(proofPath(assets, level), p);
+  std::printf("level %s: %zu of %zu checkpoints flown from their respawn, written to %s\n", level.c_str(),
+              p.respawns.size(), checkpoints.size(), proofPath(assets, level).string().c_str());
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1236,6 +1397,7 @@ int main(int argc, char** argv) {
   int every = 300;
   int replan = 0;  // --dynamic: plan again every this many frames
   bool timing = false;  // --frame-times: measure the drawn frames of the recorded proofs
+  bool respawns = false;  // --respawns: add flights from each checkpoint's respawn to the recorded proofs
   uint64_t searchSeed = 0;  // --search-seed: another sequence of controller settings (searches run side by side)
   std::vector<std::string> levels;
   for (int i = 1; i < argc; ++i) {
@@ -1247,6 +1409,7 @@ int main(int argc, char** argv) {
     else if (a == "--dynamic") replan = 6;
     else if (a == "--replan" && i + 1 < argc) replan = std::max(1, std::atoi(argv[++i]));  // --dynamic, planning every N frames
     else if (a == "--frame-times") timing = true;
+    else if (a == "--respawns") respawns = true;
     else if (a == "--search-seed" && i + 1 < argc) searchSeed = uint64_t(std::atoll(argv[++i]));
     else if (a == "--human" && i + 2 < argc) {
       human = true;
@@ -1255,6 +1418,8 @@ int main(int argc, char** argv) {
     }
     else if (a == "--help") {
       std::puts("usage: kestrel_proofbot [--assets DIR] [--attempts N] [--dynamic] LEVEL...\n"
+                "       kestrel_proofbot [--assets DIR] [--attempts N] [--dynamic] --respawns LEVEL...   (flights from each\n"
+                "         checkpoint's respawn, added to the recorded proofs; their main flights stay)\n"
                 "       kestrel_proofbot [--assets DIR] --shots DIR [--every FRAMES] LEVEL...   (pictures of the proofs)\n"
                 "       kestrel_proofbot [--assets DIR] [--attempts N] --human LATE_FRAMES MAX_DRAG_PX LEVEL...\n"
                 "         (fairness probe: sees the craft LATE_FRAMES late, drags at most MAX_DRAG_PX a frame; writes nothing)");
@@ -1264,6 +1429,11 @@ int main(int argc, char** argv) {
   if (levels.empty()) {
     std::fputs("kestrel_proofbot: name at least one level\n", stderr);
     return 2;
+  }
+  if (respawns) {
+    int bad = 0;
+    for (const std::string& level : levels) bad += makeRespawns(assets, level, attempts, replan, searchSeed);
+    return bad ? 1 : 0;
   }
   if (timing) {
     int bad = 0;
@@ -1285,7 +1455,12 @@ int main(int argc, char** argv) {
     Proof p;
     bool found = false;
     // A boss fight takes its time (the gallery plays every attack first).
-    const int64_t maxFrames = 60 * 180;
+    int64_t maxFrames = 60 * 120;
+    {
+      std::ifstream scene(assets / "scenes" / (level + ".json"));
+      const std::string text((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
+      if (text.find("\"BossScript\"") != std::string::npos) maxFrames = 60 * 180;
+    }
     // A timed objective is real: the proof keeps 10 % or more of the tightest limit to spare.
     float timeLimit = 0;
     try {
