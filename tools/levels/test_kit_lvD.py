@@ -3,6 +3,7 @@
 ceiling wall (built upright and turned half a turn) is loaded headless, and every piece must stand where the edge
 function says, reach it with its box (a killing piece's box reaches past its body, with its crown), and be red exactly
 where the level asked. The turn mirrors the piece order, so a mistake there puts the red pieces on the wrong side.
+Level 20's doors are checked against its lines the same way, from the written scene.
 usage: test_kit_lvD.py KESTREL_BINARY"""
 import json
 import math
@@ -91,6 +92,45 @@ class RectWall(unittest.TestCase):
                          [{"start": 0, "finish": 3}, {"start": 3, "finish": 5}])
         self.assertEqual(kit._runs([True]), [{"start": -1, "finish": 1}])
         self.assertEqual(kit._runs([False, False]), [])
+
+
+class Level20Doors(unittest.TestCase):
+    """Level 20 as written: at each fork, once the zone tied to a line has worked the doors, the one lane left open is
+    the lane that line names, and the zone sits after the talk zone that shows the line and before the doors."""
+
+    def test_each_line_opens_the_lane_it_names(self):
+        scene = json.loads((ASSETS / "scenes" / "20.json").read_text())
+        objs = {o["name"]: o for o in scene["objects"] if "name" in o}
+        lines = objs["master"]["overrides"]["."]["lvMaster"]["texts"]
+        talks = sorted(o["position"][0] for o in scene["objects"]
+                       if any(c["type"] == "triggertext" for c in o.get("components", [])))
+        waiting = [k for k, ln in enumerate(lines) if ln.get("t")]  # released by the talk zones, in order
+        switches = [o for o in scene["objects"] if any(c["type"] == "onTriggerActivate" for c in o.get("components", []))]
+        self.assertEqual(len(switches), 3)
+        for z in switches:
+            fork = z["name"][:5]
+            zone = next(c for c in z["components"] if c["type"] == "onTriggerActivate")
+            line = zone["condition"]
+            self.assertIn(line, waiting, z["name"])
+            talk_x = talks[waiting.index(line)]
+            islands = sorted(o["position"][1] for n, o in objs.items() if n.startswith(fork + "Island")
+                             and not n.endswith("Nose"))
+            groups = [o for n, o in objs.items() if n.startswith(fork) and "children" in o and "Island" not in n]
+            active = {g["name"]: g.get("active", True) for g in groups}
+            if "objactive" in zone:
+                active[zone["objactive"]] = True
+            if "objdesactive" in zone:
+                active[zone["objdesactive"]] = False
+            shut = {sum(1 for i in islands if i < d["position"][1]) for g in groups if active[g["name"]]
+                    for d in g["children"]}
+            lanes = len(islands) + 1
+            open_lanes = [k for k in range(lanes) if k not in shut]
+            text = lines[line]["text"]
+            named = 0 if "LOW" in text else lanes - 1 if "HIGH" in text else 1 if "MIDDLE" in text else None
+            self.assertEqual(open_lanes, [named], f"{z['name']}: {text}")
+            door_x = min(d["position"][0] for g in groups for d in g["children"])
+            self.assertLess(talk_x, z["position"][0])
+            self.assertLess(z["position"][0] + 10, door_x, "the doors move in plain view, well ahead")
 
 
 if __name__ == "__main__":
