@@ -185,7 +185,7 @@ void saveProof(const std::filesystem::path& p, const Proof& proof) {
 
 LevelRun::LevelRun(const std::filesystem::path& assets, const std::string& level, uint64_t seed, int fps,
                    const std::map<std::string, int32_t>& prefs, bool render, int lateFrames)
-    : level_(level), clock_(fps) {
+    : level_(level), clock_(fps), fps_(fps) {
   static int counter = 0;
   dataDir_ = std::filesystem::temp_directory_path() /
              ("kestrel-run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
@@ -248,6 +248,8 @@ bool LevelRun::step(const std::vector<ke::Finger>& fingers) {
     if (ke::GameObject* m = engine_->world().find("master"))
       if (auto* lv = m->get<lvMaster>()) {
         result_.time = engine_->store().getFloat("scorelv" + level_);  // the timer itself is cleared right after
+        // The last level ends the game and keeps no best time: its flight since the load is its time.
+        if (result_.time <= 0) result_.time = decltype(result_.time)(double(frame_) / fps_);
         result_.objectivesTotal = int(lv->fulfilledobjs.size());
         result_.objectivesMet = 0;
         for (int f : lv->fulfilledobjs) result_.objectivesMet += f == 1 ? 1 : 0;

@@ -91,6 +91,7 @@ class LevelRun {
   std::string error_;
   void frameOnce();
   ke::FrameClock clock_;  // frames since the engine started
+  int fps_ = 60;
   int64_t frame_ = 0;
   bool wasAlive_ = false;
   RunResult result_;
