@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <queue>
@@ -44,6 +45,10 @@
 #include "hazards/triggerActivateShoot.hpp"
 #include "hazards/laserScript.hpp"
 #include "hazards/mineScript.hpp"
+#include "hazards/picScript.hpp"
+#include "hazards/tourelleScript.hpp"
+#include "hazards/particleHitDeath.hpp"
+#include "engine/particles/particle_system.hpp"
 #include "player/windChangingdir.hpp"
 #include <map>
 #include "player/PlayerScript.hpp"
@@ -107,10 +112,22 @@ bool under(const ke::GameObject* o, const std::vector<const ke::GameObject*>& ro
   return false;
 }
 
+// Shots the way itself needs: one for each live switch whose laser still stands and each whole breakable wall.
+int shotsNeeded(ke::Engine& e) {
+  int n = 0;
+  for (interrupteur* s : e.world().findComponents<interrupteur>())
+    if (ke::GameObject* l = s->laser.get(); l && l->activeInHierarchy()) ++n;
+  for (breakingWall* w : e.world().findComponents<breakingWall>())
+    if (!w->has) ++n;
+  return n;
+}
+
 // A screen point to tap for a shot at the nearest target ahead of the craft within [near, far] units: a live switch
-// whose laser still stands, or a whole breakable wall. The tap lies on the ray from the craft through the target, as far
-// out as the screen and the shoot zone allow (a far tap pushes the shot harder). False when nothing is in reach.
-bool shotTarget(ke::Engine& e, const PlayerScript& ps, ke::Vec3 craft, float nearX, float farX, ke::Vec2& tap) {
+// whose laser still stands, a whole breakable wall or, with `turrets`, a standing turret. The tap lies on the ray from
+// the craft through the target, as far out as the screen and the shoot zone allow (a far tap pushes the shot harder).
+// False when nothing is in reach.
+bool shotTarget(ke::Engine& e, const PlayerScript& ps, ke::Vec3 craft, float nearX, float farX, ke::Vec2& tap,
+                bool turrets = false) {
   ke::Camera* cam = ke::Camera::main(e);
   if (!cam) return false;
   const float W = float(e.screen().width), H = float(e.screen().height);
@@ -119,6 +136,9 @@ bool shotTarget(ke::Engine& e, const PlayerScript& ps, ke::Vec3 craft, float nea
     if (ke::GameObject* l = s->laser.get(); l && l->activeInHierarchy()) aims.push_back(s->gameObject().position());
   for (breakingWall* w : e.world().findComponents<breakingWall>())
     if (!w->has) aims.push_back({w->gameObject().position().x, craft.y, 0});
+  if (turrets)
+    for (tourelleScript* t : e.world().findComponents<tourelleScript>())
+      if (t->gameObject().activeInHierarchy() && t->health > 0) aims.push_back(t->gameObject().position());
   const float zx = ps.shootZone.x * W + 8, zy = ps.shootZone.y * H + 8;
   float best = 1e9f;
   for (ke::Vec3 a : aims) {
@@ -353,6 +373,33 @@ void recordMotion(ke::Engine& e, Motion& m) {
     }
     if (flyingHazard(c)) m.shots = true;
   });
+  // A trap's spikes are moved by its animation, not by a body: where they are at this step.
+  std::function<void(const ke::GameObject&)> trapParts = [&](const ke::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& comp : o.components())
+      if (auto* c = dynamic_cast<ke::Collider2D*>(comp.get()); c && c->enabled() && isDeadly(o)) {
+        Shape s;
+        if (worldShape(*c, s)) v.push_back(std::move(s)), m.moving = true;
+      }
+    for (const ke::GameObject* ch : o.children()) trapParts(*ch);
+  };
+  for (picScript* t : e.world().findComponents<picScript>())
+    if (ke::Animator* an = t->anim.get()) trapParts(an->gameObject());
+  // Deadly sparks have no colliders: each live one is a small disc where it is at this step.
+  for (particleHitDeath* d : e.world().findComponents<particleHitDeath>()) {
+    const ke::GameObject& o = d->gameObject();
+    const auto* sys = o.get<ke::ParticleSystem>();
+    if (!sys || !o.activeInHierarchy()) continue;
+    for (int i = 0; i < sys->particleCount(); ++i) {
+      const ke::ParticleSystem::View q = sys->particle(i);
+      Shape s;
+      s.c = q.position;
+      s.r = 0.5f * q.size + 0.5f;  // room for the phase of the step: a spark moves a tenth of a unit a frame
+      s.x0 = s.c.x - s.r, s.x1 = s.c.x + s.r, s.y0 = s.c.y - s.r, s.y1 = s.c.y + s.r;
+      v.push_back(s);
+      m.moving = true;
+    }
+  }
   if (!m.moving && m.at.size() > 1) {
     const std::vector<Shape>& first = m.at.begin()->second;
     if (first.size() != v.size()) m.moving = true;
@@ -618,6 +665,9 @@ struct Settings {
   // their blasts and swells take. 0: one plan at the start, from the level as it stands.
   int replan = 0;
   float predictSlack = 0.25f;  // seconds of uncertainty around the craft's arrival at a moving hazard
+  // Shots a "Shoot less than N" objective leaves (N - 1; -1: no such objective). Shots the way needs come first;
+  // shots to spare go at turrets.
+  int shotBudget = -1;
 };
 
 // --- dynamic planning (--dynamic) --------------------------------------------------------------------------------------
@@ -870,6 +920,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   ke::Vec2 finger{W * 0.3f, H * 0.5f};
   int tapPhase = 0;
   int64_t nextShot = 0;
+  int shotsFired = 0;
   // Deep in the bottom-right corner, inside the brake zone whatever its exact size in the craft template.
   const ke::Vec2 brakeSpot{W * 0.96f, H * 0.06f};
   const bool trace = std::getenv("PROOFBOT_TRACE") != nullptr;
@@ -1044,8 +1095,12 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
       // Outside a boss fight, the gun: a one-frame tap of a second finger at a target in reach (the steering finger stays in the left third,
       // where it alone steers).
       ke::Vec2 aim;
-      if (!fight && ps->shoot && ps->canshoot && f >= nextShot && shotTarget(e, *ps, craft->position(), 5.0f, 11.0f, aim)) {
+      const bool gunFree = s.shotBudget < 0 || shotsFired < s.shotBudget;
+      const bool spare = s.shotBudget >= 0 && shotsFired + shotsNeeded(e) < s.shotBudget;
+      if (!fight && gunFree && ps->shoot && ps->canshoot && f >= nextShot &&
+          shotTarget(e, *ps, craft->position(), 5.0f, 11.0f, aim, spare)) {
         held.push_back({2, aim});
+        ++shotsFired;
         nextShot = f + 45;  // one shot per target: the next frames see it hit
       }
       // The brake corner (from level 3 on): a second finger held while the route ahead turns more steeply than the
@@ -1401,14 +1456,21 @@ int main(int argc, char** argv) {
     Proof p;
     bool found = false;
     // A boss fight takes its time (the gallery plays every attack first).
-    const int64_t maxFrames = 60 * 180;
+    int64_t maxFrames = 60 * 120;
+    {
+      std::ifstream scene(assets / "scenes" / (level + ".json"));
+      const std::string text((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
+      if (text.find("\"BossScript\"") != std::string::npos) maxFrames = 60 * 180;
+    }
     // A timed objective is real: the proof keeps 10 % or more of the tightest limit to spare.
     float timeLimit = 0;
     try {
       LevelCatalogue cat = LevelCatalogue::load(assets / LevelCatalogue::kFile);
       if (const LevelEntry* le = cat.levelOfScene(level); le && le->objectives)
-        for (const ObjectivePair& o : *le->objectives)
+        for (const ObjectivePair& o : *le->objectives) {
           if (o.kind == 0 && o.value < 10000 && (timeLimit == 0 || float(o.value) < timeLimit)) timeLimit = float(o.value);
+          if (o.kind == 4) s.shotBudget = std::max(0, o.value - 1);
+        }
     } catch (const ke::LoadError& err) {
       std::printf("level %s: %s\n", level.c_str(), err.what());
     }

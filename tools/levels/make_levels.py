@@ -14,9 +14,10 @@ SPAWN = (0.0, 0.0)
 
 
 def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0, ui_overrides=None, camera_components=(),
-             shoot=False):
+             shoot=False, gravity=(0, 0)):
     """look: keyword arguments of furniture.camera (background, tint, nebula). ui_overrides: extra overrides of the
-    level UI template (paths below master). camera_components: more components on the main camera (screen effects)."""
+    level UI template (paths below master). camera_components: more components on the main camera (screen effects).
+    gravity: the world's, which only bodies with a gravityScale feel (the craft has none; stream rocks do)."""
     fields = {"playermaxspeed": speeds[0], "playeracceleration": speeds[1], "playermaxdispspeed": speeds[2],
               "shoot": shoot, "deathTriggersText": death_triggers, "spawnPos": "SpawnPoint", "texts": lines,
               "typing": "master/typing"}
@@ -33,7 +34,7 @@ def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0, ui_over
         # Level-only hints live on a canvas of their own, drawn under the level UI's panels.
         objects.append({"name": "HintCanvas", "components": [
             {"type": "UICanvas", "referenceResolution": [1280, 720], "sortingOrder": -1}], "children": list(extra_ui)})
-    fu.write_scene(course.name, objects)
+    fu.write_scene(course.name, objects, gravity)
 
 
 # --- level 1: steering ----------------------------------------------------------------------------------------------
