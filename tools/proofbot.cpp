@@ -1306,10 +1306,11 @@ int makeRespawns(const std::filesystem::path& assets, const std::string& level, 
         continue;
       }
     }
-    // Just after the pass, where a death sends the craft back to it. The death panel waits for a tap a fixed time
+    // Soon after the pass, where a death sends the craft back to it. The death panel waits for a tap a fixed time
     // after the kill and the flight taps at a fixed beat, so a tap that lands on the panel's first frame in one
     // phase of the fixed step misses it in another: each attempt dies a few frames later than the one before.
-    auto killFor = [&](int a) { return passed[k] + 10 + (a % 6) * 3; };
+    // Half a second past it: a replay at another phase passes it a few frames later.
+    auto killFor = [&](int a) { return passed[k] + 30 + (a % 6) * 3; };
     int64_t killAt = killFor(0);
     ke::Random rng(0x7e5 + uint64_t(levelNumberOf(level)) * 31 + uint64_t(k) + searchSeed * 7919);
     ke::Random stRng(0x57 + uint64_t(levelNumberOf(level)) + uint64_t(k) * 131);

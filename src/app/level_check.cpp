@@ -322,6 +322,15 @@ RunResult replayRespawn(const std::filesystem::path& assets, const Proof& proof,
     while (next < proof.touches.size() && proof.touches[next].frame <= f) held = proof.touches[next++].fingers;
     if (!run.step(held)) break;
   }
+  // The kill must send the craft back to this checkpoint: a replay that has not passed it yet proves nothing.
+  const int passed = run.ok() ? currentCheckpoint(run.engine()) : -1;
+  if (!run.finished() && passed != segment.checkpoint) {
+    RunResult r = run.result();
+    r.error = "at frame " + std::to_string(segment.at) + " the respawns go to " +
+              (passed < 0 ? std::string("the level's start") : "checkpoint " + std::to_string(passed + 1)) +
+              ", not to checkpoint " + std::to_string(segment.checkpoint + 1);
+    return r;
+  }
   if (run.finished() || !run.killCraft()) {
     RunResult r = run.result();
     r.finished = false;

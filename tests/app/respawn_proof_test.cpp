@@ -115,10 +115,18 @@ TEST(RespawnProof, AFlightFromTheRespawnFinishesAndAnIdleOneDoesNot) {
   EXPECT_EQ(r.deaths, 1);
 
   kestrel::RespawnSegment early = seg;
-  early.at = 1;  // the objectives panel is still up: no craft flies yet
+  early.at = 1;  // the objectives panel is still up: no craft flies yet, no checkpoint is passed
   r = kestrel::replayRespawn(assets, p, early);
   EXPECT_FALSE(r.finished);
-  EXPECT_NE(r.error.find("no live craft"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("the respawns go to the level's start, not to checkpoint 1"), std::string::npos) << r.error;
+
+  // Cut where the next checkpoint is already passed: the kill would send the craft elsewhere.
+  ASSERT_GE(p.respawns.size(), 2u);
+  kestrel::RespawnSegment wrong = p.respawns[1];
+  wrong.checkpoint = 0;
+  r = kestrel::replayRespawn(assets, p, wrong);
+  EXPECT_FALSE(r.finished);
+  EXPECT_NE(r.error.find("go to checkpoint 2, not to checkpoint 1"), std::string::npos) << r.error;
 }
 
 }  // namespace
