@@ -9,9 +9,11 @@
 #include "app/game_components.hpp"
 #include "app/level_seed.hpp"
 #include "core/level_catalogue.hpp"
+#include "core/prefs_store.hpp"
 #include "engine/audio/audio_module.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/render/render_module.hpp"
+#include "menus/SetOptions.hpp"
 #include "services/LocalLeaderboards.hpp"
 
 namespace kestrel {
@@ -53,6 +55,14 @@ std::unique_ptr<ke::Engine> makeEngine(const ke::EngineConfig& cfg) {
   e->addModule(std::make_unique<ke::Physics2D>(*e));
   e->addModule(std::make_unique<ke::RenderModule>(*e));
   e->addModule(std::make_unique<ke::AudioModule>(*e));
+  // The saved sound options hold from the first frame, whatever scene a run starts in (the options screen applies
+  // them again, and every change, in the menus).
+  {
+    PrefsStore prefs(*e);
+    auto* audio = e->module<ke::AudioModule>();
+    audio->mixer(ke::MixGroup::Sfx).setFloat("volume", prefs.isSet(keys::sfx) ? SetOptions::kMutedDb : 0.0f);
+    audio->mixer(ke::MixGroup::Music).setFloat("volume", prefs.isSet(keys::music) ? SetOptions::kMutedDb : 0.0f);
+  }
   e->addModule(loadLevelCatalogue(*e, cfg.assetsDir));
   e->addModule(std::make_unique<LevelSeed>(*e));
   // The leaderboards live beside the saved progress.

@@ -82,6 +82,12 @@ void fitPicture(ke::Engine& e, SDL_Window* window, int& w, int& h) {
     w = r->canvas().width();
     h = r->canvas().height();
   }
+  if (w != e.screen().width || h != e.screen().height) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    e.log().info("window: a " + std::to_string(w) + "x" + std::to_string(h) + " picture in a " + std::to_string(ww) +
+                 "x" + std::to_string(wh) + " window");
+  }
   e.screen().width = w;
   e.screen().height = h;
 }

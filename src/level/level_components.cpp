@@ -1,5 +1,6 @@
 #include "level/level_components.hpp"
 
+#include "level/deathFlash.hpp"
 #include "level/dialogueLvSelector.hpp"
 #include "level/endanimobjectives.hpp"
 #include "level/endText.hpp"
@@ -17,6 +18,7 @@
 namespace kestrel {
 
 void registerLevelComponents(ke::ComponentRegistry& r) {
+  r.add<deathFlash>();
   r.add<dialogueLvSelector>();
   r.add<endText>();
   r.add<endTimes>();

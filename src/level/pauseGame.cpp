@@ -33,9 +33,13 @@ ke::Sequence pauseGame::UnPause() {
   ke::GameObject* panel = tim321 ? tim321->parent() : nullptr;
   ui::setText(tim321.get(), "3");
   if (panel) panel->setActive(true);
+  ui::playSound(tick.get());
   for (const char* next : {"2", "1", ""}) {
     for (int f = 0; f < kFramesPerNumber; ++f) co_await ke::endOfFrame();
-    if (*next) ui::setText(tim321.get(), next);
+    if (*next) {
+      ui::setText(tim321.get(), next);
+      ui::playSound(tick.get());
+    }
   }
   if (ke::GameObject* p = tim321 ? tim321->parent() : nullptr) p->setActive(false);
   engine().time().timeScale = 1;

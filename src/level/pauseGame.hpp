@@ -15,9 +15,10 @@ class pauseGame : public ke::Component {
   ke::ObjRef pauseMenu;
   ke::ObjRef tim321;          // the countdown's text; its parent is the countdown panel
   ke::ObjRef mask;            // a screen mask; its parent carries an image
+  ke::ObjRef tick;            // a sound source played on each number of the countdown (may be absent)
 
   static void schema(ke::Schema& s) {
-    KE_FIELDS(s, sound1, sound2, pauseMenu, tim321, mask)
+    KE_FIELDS(s, sound1, sound2, pauseMenu, tim321, mask, tick)
         .method("Pause", &pauseGame::Pause)
         .method("pause2", &pauseGame::pause2)
         .method("unp", &pauseGame::unp)

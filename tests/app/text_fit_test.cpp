@@ -21,6 +21,8 @@
 #include "engine/ui/ui_canvas.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
+#include "economy/getMoney.hpp"
+#include "level/dialogueLvSelector.hpp"
 #include "level/lvMaster.hpp"
 #include "level/tapSign.hpp"
 #include "menus/languageTxt.hpp"
@@ -154,7 +156,19 @@ TEST_F(TextFit, EveryTextFitsItsBoxInBothLanguages) {
                 fit.written(base, say(t));
           }
         }
+      // Money at the most the store can count; the selector's own dialogue; the leaderboard screen's rows.
+      for (const auto& ptr : e->world().objects()) {
+        if (ptr->get<getMoney>()) fit.check(*ptr, "2147483647");
+        if (auto* d = ptr->get<dialogueLvSelector>(); d && d->textZone.get())
+          for (const stringbool& s : d->texts) fit.check(*d->textZone.get(), translated(*e, s.translations, s.text));
+      }
+      if (e->world().findPath("Canvas/Screens/Leaderboard/Panel/Row10")) {
+        fit.written("Canvas/Screens/Leaderboard/Panel/Row10/Rank", "#99999");
+        fit.written("Canvas/Screens/Leaderboard/Panel/Row10/Name", "Mirelle");
+        fit.written("Canvas/Screens/Leaderboard/Panel/Row10/Time", "99999.99s");
+      }
       if (scene == "LevelSelector") {
+        fit.written("Canvas/Panel/Level3/Best/Leader/Text", "#1  Mirelle\n99999.99s");
         for (const std::string& t : longestObjectives()) fit.written("Canvas/Panel/Level3/Objectives/Obj0/Label", say(t));
         for (const char* t : {"Your Best : 99999.99s", "Ton record : 99999.99s", "You : #99999  99999.99s",
                               "Toi : #99999  99999.99s"})

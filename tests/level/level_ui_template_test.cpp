@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "app/window_input.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "level/deathFlash.hpp"
 #include "level/pauseGame.hpp"
 #include "level_flow_fixture.hpp"
 #include "services/pubmanager.hpp"
@@ -330,6 +332,21 @@ TEST_F(TapSignOnTemplate, SpeaksFrench) {
   EXPECT_EQ(textAt("master/UI/Dialogue/Tap"), "touchez pour continuer \u25b6");
 }
 
+// A restart or a load under a held finger: the objectives panel asks to lift it too, then to tap to start.
+TEST_F(TapSignOnTemplate, TheObjectivesPanelAsksToLiftAHeldFingerFirst) {
+  loadTemplated("17");
+  g.hold({300, 360});
+  g.seconds(0.6f);
+  ASSERT_TRUE(path("master/UI/Objectives")->activeInHierarchy());
+  EXPECT_EQ(textAt("master/UI/Objectives/Panel/Hint"), "Lift your finger, then tap");
+  g.lift();
+  g.frames(2);
+  EXPECT_EQ(textAt("master/UI/Objectives/Panel/Hint"), "Tap to start");
+  g.tap();
+  g.frames(2);
+  EXPECT_FALSE(path("master/UI/Objectives")->activeInHierarchy());
+}
+
 // A crash with the finger still on the screen: the death panel's hint asks to lift it before the tap that goes on.
 TEST_F(TapSignOnTemplate, TheDeathPanelAsksToLiftAHeldFingerFirst) {
   loadTemplated("1");
@@ -345,6 +362,105 @@ TEST_F(TapSignOnTemplate, TheDeathPanelAsksToLiftAHeldFingerFirst) {
   g.lift();
   g.frames(2);
   EXPECT_EQ(textAt("master/UI/Death/Hint"), "Tap to try again");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kestrel;
+
+struct DeathFlashOnTemplate : LevelTemplate {
+  deathFlash* flash() { return path("master/UI/Flash")->get<deathFlash>(); }
+  float alpha() { return path("master/UI/Flash")->get<ke::UIImage>()->color.a; }
+  void start(int quality) {
+    loadTemplated("1");
+    prefs().setInt("level1", 1);  // no dialogue
+    e().platform().qualityLevel = quality;
+    g.seconds(1.0f);
+    ASSERT_NE(m->currentplayer.get(), nullptr);
+    EXPECT_EQ(alpha(), 0.0f) << "nothing shows in play";
+  }
+};
+
+TEST_F(DeathFlashOnTemplate, ADeathFlashesTheScreenBriefly) {
+  start(0);
+  die();
+  g.frames(2);
+  EXPECT_GT(flash()->left(), 0.0f);
+  EXPECT_GT(alpha(), 0.2f);
+  g.seconds(0.5f);
+  EXPECT_EQ(alpha(), 0.0f) << "gone before the death panel";
+  EXPECT_FALSE(path("master/UI/Death")->activeInHierarchy());
+}
+
+TEST_F(DeathFlashOnTemplate, NoFlashInReducedQualityNorAtTheFinish) {
+  start(1);
+  die();
+  g.frames(2);
+  EXPECT_EQ(flash()->left(), 0.0f);
+  EXPECT_EQ(alpha(), 0.0f);
+
+  start(0);
+  ke::GameObject* craft = m->currentplayer.get();
+  craft->setActive(false);  // as the craft does in the end zone
+  m->end();
+  g.frames(3);
+  EXPECT_EQ(flash()->left(), 0.0f) << "a finish is not a death";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kestrel;
+
+// A level has its music, under the music mixer, and every button of its interface clicks.
+TEST_F(LevelTemplate, ALevelPlaysItsMusicAndItsButtonsClick) {
+  loadTemplated("1");
+  prefs().setInt("level1", 1);
+  g.seconds(1.0f);
+  auto* music = path("master/UI/Sounds/Music")->get<ke::AudioSource>();
+  auto* click = path("master/UI/Sounds/Click")->get<ke::AudioSource>();
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_TRUE(music->loop);
+  EXPECT_EQ(music->mixer, ke::MixGroup::Music) << "so the music option mutes it";
+  EXPECT_FALSE(click->isPlaying());
+  press("master/UI/PauseButton");
+  EXPECT_TRUE(click->isPlaying());
+  EXPECT_EQ(click->mixer, ke::MixGroup::Sfx);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kestrel;
+
+// The level's music holds still while the game is paused and goes on after the countdown, which beeps on 3, 2 and 1.
+TEST_F(LevelTemplate, TheMusicHoldsWhilePausedAndTheCountdownBeepsOnEachNumber) {
+  loadTemplated("12");
+  g.seconds(2.2f);
+  auto* music = path("master/UI/Sounds/Music")->get<ke::AudioSource>();
+  auto* tick = path("master/UI/Sounds/Tick")->get<ke::AudioSource>();
+  ASSERT_TRUE(music->isPlaying());
+  press("master/UI/PauseButton");
+  g.frames(1);
+  EXPECT_TRUE(music->isPaused());
+  press("master/UI/pauseMenu/Resume");
+  g.frames(1);
+  std::vector<std::string> beepsOn;
+  bool wasPlaying = false;
+  for (int f = 0; f < 130; ++f) {
+    const bool playing = tick->isPlaying() && tick->time() < 0.05f;
+    if (playing && !wasPlaying) beepsOn.push_back(textAt("master/UI/Countdown/Number"));
+    wasPlaying = playing;
+    EXPECT_TRUE(e().time().timeScale == 1.0f || music->isPaused()) << "frame " << f;
+    g.frames(1);
+  }
+  EXPECT_EQ(beepsOn, (std::vector<std::string>{"3", "2", "1"}));
+  EXPECT_EQ(e().time().timeScale, 1.0f);
+  EXPECT_TRUE(music->isPlaying()) << "the music goes on with the game";
 }
 
 }  // namespace

@@ -47,8 +47,10 @@ TEST(TitleScreen, LoaderAndPlayButtonAreWired) {
   ASSERT_NE(play, nullptr);
   const nlohmann::json* button = component(*play, "Button");
   ASSERT_NE(button, nullptr);
-  ASSERT_EQ((*button)["onClick"].size(), 1u);
-  const auto& call = (*button)["onClick"][0];
+  // A click first, through the menu screens' sounds, then the way on.
+  ASSERT_EQ((*button)["onClick"].size(), 2u);
+  EXPECT_EQ((*button)["onClick"][0]["method"], "PlaySound01");
+  const auto& call = (*button)["onClick"][1];
   EXPECT_EQ(call["target"], "loader");
   EXPECT_EQ(call["method"], "loadlv");
   EXPECT_EQ(call["args"], nlohmann::json::array({"LevelSelector"}));

@@ -1,3 +1,4 @@
+#include <functional>
 // The craft in a small scene: template, set-up, steering, shield and death, end zone, shooting and the zones.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include "engine/physics/circle_collider2d.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/physics/collider2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "level/lvMaster.hpp"
 #include "player/PlayerScript.hpp"
@@ -406,6 +409,51 @@ TEST(PlayerZones, LaterCheckpointWins) {
   cp("cp1")->onTriggerEnter(L.collider("craft"));
   cp("cp2")->onTriggerEnter(L.collider("craft"));
   EXPECT_EQ(master->spawnPos.get(), L.e->world().find("cp2"));
+}
+
+// A checkpoint wears its own look (a flag, not the finish gate's ring): hollow until the first pass, then lit with a
+// flash and a chime; the respawn that enters it again stays quiet. The look adds no collider.
+TEST(PlayerZones, ACheckpointLightsWithAFlashAndAChimeOnItsFirstPassOnly) {
+  Level L("3", R"({"name":"cp","position":[10,0],"components":[
+      {"type":"BoxCollider2D","size":[1,4],"offset":[0,0.5],"isTrigger":true,"enabled":false},
+      {"type":"changeSpawnpoint","master":"master"}]})");
+  L.g.frames(1);
+  ke::GameObject* cpObj = L.e->world().find("cp");
+  auto* cp = cpObj->get<kestrel::changeSpawnpoint>();
+  ke::GameObject* flag = cpObj->findChild("checkpointMark/Flag");
+  ke::GameObject* flash = cpObj->findChild("checkpointMark/Flash");
+  auto* chime = cpObj->findChild("checkpointMark/Chime")->get<ke::AudioSource>();
+  ASSERT_TRUE(flag && flash && chime) << "the look is the checkpointMark template";
+  EXPECT_NEAR(flag->localPosition().y, 2.5f - 1.2f, 1e-5f) << "the flag hangs from the top of the trigger's span";
+  int colliders = int(cpObj->get<ke::Collider2D>() != nullptr);
+  std::function<void(const ke::GameObject&)> count = [&](const ke::GameObject& o) {
+    for (const auto* c : o.children()) {
+      colliders += int(c->get<ke::Collider2D>() != nullptr);
+      count(*c);
+    }
+  };
+  count(*cpObj);
+  EXPECT_EQ(colliders, 1) << "the look draws only";
+  const float unlitAlpha = flag->get<ke::SpriteRenderer>()->color.a;
+  EXPECT_FALSE(cp->lit());
+  EXPECT_FALSE(flash->activeSelf());
+  EXPECT_FALSE(chime->isPlaying());
+
+  cp->onTriggerEnter(L.collider("craft"));
+  EXPECT_TRUE(cp->lit());
+  EXPECT_GT(flag->get<ke::SpriteRenderer>()->color.a, unlitAlpha);
+  EXPECT_TRUE(flash->activeSelf());
+  EXPECT_TRUE(chime->isPlaying());
+  L.g.frames(3);
+  EXPECT_GT(flash->localScale().x, 1.0f) << "the flash grows";
+  L.g.seconds(1.0f);
+  EXPECT_FALSE(flash->activeSelf()) << "and is gone within a second";
+  EXPECT_FALSE(chime->isPlaying());
+
+  cp->onTriggerEnter(L.collider("craft"));  // the craft respawned inside it
+  EXPECT_FALSE(flash->activeSelf());
+  EXPECT_FALSE(chime->isPlaying());
+  EXPECT_EQ(cp->flashLeft(), 0.0f);
 }
 
 // Held up/down keys steer as the same drag would: the craft's target follows the drag curve frame by frame, and no

@@ -5,7 +5,7 @@ the game's; the buttons' calls ("close", "confirm" on the root's houseAdvert) ar
 import json
 import os
 
-from ui import fill, image, obj, rect, text
+from ui import click_sounds, fill, image, obj, rect, text, with_click
 
 CYAN = (0.3, 0.95, 1, 1)
 CORE = (0.88, 1, 1, 1)
@@ -14,9 +14,14 @@ GOLD = (1, 0.82, 0.25, 1)
 PANEL = (0.04, 0.06, 0.14, 0.97)
 
 
-def canvas(name, kids, order):
-    return {"object": obj(name, [{"type": "UICanvas", "referenceResolution": [1280, 720], "sortingOrder": order},
-                                 {"type": "houseAdvert"}], kids)}
+def canvas(name, kids, order, clicks=False):
+    """clicks: the canvas has buttons; each clicks through a playsounds of its own (no scene's is sure to be there)."""
+    comps = [{"type": "UICanvas", "referenceResolution": [1280, 720], "sortingOrder": order}, {"type": "houseAdvert"}]
+    if clicks:
+        sounds, click = click_sounds("Click")
+        comps.append(sounds)
+        kids = kids + [click]
+    return {"object": with_click(obj(name, comps, kids), ".") if clicks else obj(name, comps, kids)}
 
 
 def ad_tag(pos):
@@ -61,7 +66,7 @@ def interstitial():
                           {"type": "Button", "interactable": True, "onClick": [{"target": ".",
                                                                                 "method": "close"}]}],
                 [obj("X", [fill(), text("\u2715", 28, (1, 0.8, 0.96, 1), bold=True)])])
-    return canvas("AdInterstitial", [tap, close], 95)
+    return canvas("AdInterstitial", [tap, close], 95, clicks=True)
 
 
 def purchase_dialog():
@@ -77,7 +82,7 @@ def purchase_dialog():
         button("Cancel", "CANCEL", MAGENTA, "close", -130),
         button("Buy", "BUY", (0.45, 1, 0.65, 1), "confirm", 130),
     ])
-    return canvas("PurchaseDialog", [obj("Shade", [fill(), image((0.01, 0.0, 0.04, 0.75))]), panel], 96)
+    return canvas("PurchaseDialog", [obj("Shade", [fill(), image((0.01, 0.0, 0.04, 0.75))]), panel], 96, clicks=True)
 
 
 def write(name, data):

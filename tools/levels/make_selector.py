@@ -7,7 +7,7 @@ import manifest
 import menu_screens
 from menu_screens import tr
 import schema_check
-from ui import fill, image, obj, rect, text
+from ui import fill, image, obj, rect, text, with_click
 import shop
 
 CYAN = (0.3, 0.95, 1, 1)
@@ -151,6 +151,7 @@ def scene():
 if __name__ == "__main__":
     out = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "LevelSelector.json")
     doc = scene()
+    with_click(doc["objects"], menu_screens.CLICK["target"])  # every button clicks through the menu screens' sounds
     schema_check.check(doc, out)
     with open(out, "w") as f:
         json.dump(doc, f, indent=1)

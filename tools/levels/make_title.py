@@ -12,7 +12,7 @@ import manifest
 import menu_screens
 from menu_screens import tr
 import schema_check
-from ui import fill, image, obj, rect, text
+from ui import click_sounds, fill, image, obj, rect, text, with_click
 import shop
 
 CYAN = (0.3, 0.95, 1, 1)
@@ -248,8 +248,10 @@ def dialog():
                                  text("{message}", 30, (0.86, 0.9, 1, 1))]),
                  ok])
     shade = obj("Shade", [fill(), image((0.01, 0.0, 0.04, 0.72))])
-    return {"object": obj("NativeDialog", [{"type": "NativeDialog"},
-                                           {"type": "UICanvas", "referenceResolution": [1280, 720]}], [shade, panel])}
+    sounds, click = click_sounds("Click")
+    return {"object": with_click(obj("NativeDialog", [{"type": "NativeDialog"},
+                                                      {"type": "UICanvas", "referenceResolution": [1280, 720]}, sounds],
+                                     [shade, panel, click]), ".")}
 
 
 def write(rel, data):
@@ -262,6 +264,7 @@ def write(rel, data):
 
 
 if __name__ == "__main__":
-    write("scenes/TitleScreen.json", title_scene())
+    # Every button clicks through the menu screens' playsounds.
+    write("scenes/TitleScreen.json", with_click(title_scene(), menu_screens.CLICK["target"]))
     write("templates/NativeDialog.json", dialog())
     shop.write_cell_template()

@@ -247,7 +247,7 @@ def screen():
         obj("Title", [rect((0, 1), (1, 1), (0, -60), (0, 90)), text("SHOP", 72, CORE, bold=True)]),
         obj("Balance", [rect((1, 1), (1, 1), (-190, -62), (300, 72)), image(NAVY, 36, GOLD, 3, glow=0.3)],
             [coin(44, (40, 0)),
-             obj("Money", [rect((0, 0), (1, 1), (40, 0), (-90, 0)), text("0", 40, GOLD, "left|middle", bold=True),
+             obj("Money", [rect((0, 0), (1, 1), (40, 0), (-90, 0)), text("0", 40, GOLD, "left|middle", bold=True, fit=True),
                            {"type": "getMoney"}])]),
         obj("GridPanel", [fill()], [
             obj("GridFrame", [rect((0, 0), (0, 0), (535, 635), (940, 680)),

@@ -48,3 +48,29 @@ def obj(name, comps, children=None, active=True, pos=None, tag=None):
     if tag:
         o["tag"] = tag
     return o
+
+
+def with_click(node, target, method="PlaySound01"):
+    """Every button under `node` (a scene, an object or a list of objects) clicks first:
+    a call of `method` on `target`, the scene's playsounds whose first sound is the click. Buttons that already
+    click are left as they are."""
+    if isinstance(node, list):
+        for n in node:
+            with_click(n, target, method)
+        return node
+    if not isinstance(node, dict):
+        return node
+    for c in node.get("components", []):
+        if c.get("type") == "Button":
+            calls = c.setdefault("onClick", [])
+            if not any(str(b.get("method", "")).startswith("PlaySound") for b in calls):
+                calls.insert(0, {"target": target, "method": method})
+    for ch in node.get("children", []) + node.get("objects", []):
+        with_click(ch, target, method)
+    return node
+
+
+def click_sounds(sfx_path):
+    """The playsounds component and the object holding the click, for a scene or template with no menu screens."""
+    return ({"type": "playsounds", "Sfx": [sfx_path]},
+            obj("Click", [{"type": "AudioSource", "clip": "click", "volume": 0.6, "playOnAwake": False, "mixer": "sfx"}]))

@@ -47,7 +47,8 @@ def objPanel(name, title, extra_children=(), comps=()):
 
 # "tap to continue" and the death panel's hint: each names the finger to lift while it is still held.
 LIFT=("lift your finger, then tap","levez le doigt, puis touchez")
-TAPS={"tap to continue":"touchez pour continuer \u25b6","Tap to try again":FRENCH["Tap to try again"]}
+TAPS={"tap to continue":"touchez pour continuer \u25b6","Tap to try again":FRENCH["Tap to try again"],
+      "Tap to start":FRENCH["Tap to start"]}
 def cap(t, like): return t[0].upper()+t[1:] if like[0].isupper() else t
 def tap_sign(sign, master, tap, color):
     c={"type":"tapSign","sign":sign,"tapText":tap+(" \u25b6" if master else ""),"tapTexts":["",TAPS[tap]],
@@ -66,10 +67,12 @@ ui_children=[
   # Pause button, top right (the top banner sits top left while paused; the brake corner is bottom right).
   button("PauseButton","II",[("UI","setTrigger","pause")],(-80,-70),(110,110),CYAN,(1,1)),
   # The opening objectives panel: shown by the "obj" trigger until a tap.
-  obj("Objectives",[full(), image(DIM, raycast=False)],[
+  obj("Objectives",[full(), image(DIM, raycast=False), tap_sign("UI/Objectives/Panel/Hint", None, "Tap to start", GOLD)],[
      objPanel("Panel","OBJECTIVES",[obj("Hint",[rect((0.5,0),(0.5,0),(0,40),(800,60))]+texts("Tap to start",36,GOLD))],
               [{"type":"endanimobjectives","objs":slotpaths("UI/Objectives/Panel")}])], active=False),
   # Death panel: a tap continues.
+  # A death flashes the screen red for a moment (not in reduced quality).
+  obj("Flash",[full(), image([1,0.12,0.3,0], raycast=False), {"type":"deathFlash","master":"."}]),
   # Its hint says to lift the steering finger first when it is still held (a tap counts only after that).
   obj("Death",[full(), image([0.12,0,0.04,0.7], raycast=False),
                tap_sign("UI/Death/Hint", None, "Tap to try again", INK)],[
@@ -138,13 +141,22 @@ pauser={"type":"Animator","defaultState":"running","updateMode":"unscaled","writ
                  {"from":"paused","to":"resuming","trigger":"resume"},{"from":"paused","to":"resuming","trigger":"back"},
                  {"from":"resuming","to":"running","exitTime":1},
                  {"from":"*","to":"running","trigger":"closed"}]}
+# Every button clicks through the UI's playsounds (its first sound); the level's music loops under its own mixer, so
+# the music option mutes it, and holds still while the game is paused. The resume countdown beeps on each number.
+sounds=obj("Sounds",[],[ui.click_sounds("UI/Sounds/Click")[1],
+  obj("Music",[{"type":"AudioSource","clip":"music","volume":0.45,"loop":True,"playOnAwake":True,"mixer":"music"}]),
+  obj("Tick",[{"type":"AudioSource","clip":"count","volume":0.7,"playOnAwake":False,"mixer":"sfx"}])])
+ui_children.append(sounds)
 root={"name":"master","components":[master, animator],
       "children":[obj("UI",[{"type":"UICanvas","referenceResolution":[1280,720],"matchWidthOrHeight":0.5,"sortingOrder":10},
-                            {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask"},
-                            pauser, {"type":"backKey","a":"UI","t":["back"]}, {"type":"pauseKey","a":"UI"}],
+                            {"type":"pauseGame","pauseMenu":"UI/pauseMenu","tim321":"UI/Countdown/Number","mask":"UI/Blocker/Mask",
+                             "sound1":"UI/Sounds/Music","tick":"UI/Sounds/Tick"},
+                            pauser, {"type":"backKey","a":"UI","t":["back"]}, {"type":"pauseKey","a":"UI"},
+                            ui.click_sounds("UI/Sounds/Click")[0]],
                       ui_children)]}
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "levels"))
 import schema_check  # noqa: E402
+ui.with_click(root, "UI")
 schema_check.check({"object": root}, "assets/templates/levelUI.json")
 with open("assets/templates/levelUI.json", "w") as f:
     f.write(json.dumps({"object": root}, indent=1) + "\n")

@@ -301,8 +301,57 @@ Pcm click(int rate) {  // user interface tap
   return p;
 }
 
-constexpr std::array<std::string_view, 11> kNames = {"collide", "shield", "death", "end",  "typing", "item",
-                                                     "shoot",   "explosion", "laser", "click", "mine"};
+Pcm checkpoint(int rate) {  // a checkpoint passed: three bright rising notes, a little ring after the last
+  const float len = 0.55f;
+  Pcm p = mono(rate, len);
+  Osc o, h;
+  constexpr double kNotes[3] = {783.99, 1046.5, 1567.98};  // G5 C6 G6
+  for (int i = 0; i < p.frames(); ++i) {
+    float t = float(i) / float(rate);
+    const int k = t < 0.06f ? 0 : t < 0.12f ? 1 : 2;
+    const float tn = t - 0.06f * float(k);
+    o.step(kNotes[k], rate);
+    h.step(kNotes[k] * 2.0, rate);
+    float v = (o.tri() * 0.65f + h.sine() * 0.2f) * envAD(tn, 0.002f, k == 2 ? 6.0f : 20.0f);
+    p.samples[size_t(i)] = v * tailFade(t, len, 0.05f);
+  }
+  normalise(p, 0.55f);
+  return p;
+}
+
+Pcm spawn(int rate) {  // a craft appears: a soft rising sweep with a shimmer on top
+  const float len = 0.42f;
+  Pcm p = mono(rate, len);
+  Osc o, h;
+  LowPass lp;
+  for (int i = 0; i < p.frames(); ++i) {
+    float t = float(i) / float(rate);
+    const double f = 220.0 + 660.0 * (t / len) * (t / len);
+    o.step(f, rate);
+    h.step(f * 3.01, rate);
+    float v = lp.run(o.saw() * 0.5f + h.sine() * 0.25f, 900.0f + 3000.0f * t / len, rate) * envAD(t, 0.12f, 7.0f);
+    p.samples[size_t(i)] = v * tailFade(t, len, 0.06f);
+  }
+  normalise(p, 0.45f);
+  return p;
+}
+
+Pcm count(int rate) {  // one beat of the resume countdown: a short clean beep
+  const float len = 0.12f;
+  Pcm p = mono(rate, len);
+  Osc o;
+  for (int i = 0; i < p.frames(); ++i) {
+    float t = float(i) / float(rate);
+    o.step(880.0, rate);
+    p.samples[size_t(i)] = (o.sine() * 0.8f + o.tri() * 0.2f) * envAD(t, 0.003f, 22.0f) * tailFade(t, len, 0.02f);
+  }
+  normalise(p, 0.5f);
+  return p;
+}
+
+constexpr std::array<std::string_view, 14> kNames = {"collide", "shield", "death", "end",  "typing", "item",
+                                                     "shoot",   "explosion", "laser", "click", "mine",
+                                                     "checkpoint", "spawn", "count"};
 
 }  // namespace
 
@@ -321,6 +370,9 @@ Pcm renderEffect(std::string_view name, int rate) {
   if (name == "laser") return laser(rate);
   if (name == "click") return click(rate);
   if (name == "mine") return mine(rate);
+  if (name == "checkpoint") return checkpoint(rate);
+  if (name == "spawn") return spawn(rate);
+  if (name == "count") return count(rate);
   Pcm none;
   none.rate = rate;
   return none;

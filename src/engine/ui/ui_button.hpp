@@ -1,6 +1,6 @@
 #pragma once
 // "Button": calls its onClick bindings when a touch that began on it ends on it (or the mouse clicks it).
-// A button that is not interactable never calls and looks faded; a held button looks darker. The graphics on the
+// A button that is not interactable never calls and looks faded; a held button looks darker and pressed in. The graphics on the
 // button's object and below it take the look. press() is the driver's way to click it.
 #include <vector>
 
@@ -16,9 +16,10 @@ class UIButton : public Component {
   std::vector<MessageCall> onClick;
   Color pressedTint{0.72f, 0.72f, 0.72f, 1};
   Color disabledTint{0.6f, 0.6f, 0.6f, 0.5f};
+  float pressedScale = 0.95f;  // a held button is drawn this much smaller about its centre: it gives under the finger
 
   static void schema(Schema& s) {
-    KE_FIELDS(s, interactable, onClick, pressedTint, disabledTint)
+    KE_FIELDS(s, interactable, onClick, pressedTint, disabledTint, pressedScale)
         .method("press", &UIButton::press);
   }
 

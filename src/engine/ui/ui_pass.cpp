@@ -24,10 +24,18 @@ struct Walk {
   float canvasHeight;
   int drawn = 0;
 
-  void visit(GameObject& o, const RectF& units, Color tint) {
+  void visit(GameObject& o, const RectF& given, Color tint) {
     if (!o.activeInHierarchy() || o.pendingDestroy()) return;
+    RectF units = given;
     if (dc)
-      if (const UIButton* b = o.get<UIButton>(); b && b->enabled()) tint = tinted(tint, b->stateTint());
+      if (const UIButton* b = o.get<UIButton>(); b && b->enabled()) {
+        tint = tinted(tint, b->stateTint());
+        // Drawn pressed in; touches keep the laid-out rectangle, so a finger near the edge stays on the button.
+        if (b->held() && b->interactable && b->pressedScale > 0 && b->pressedScale != 1) {
+          const float k = b->pressedScale;
+          units = {units.x + units.w * (1 - k) * 0.5f, units.y + units.h * (1 - k) * 0.5f, units.w * k, units.h * k};
+        }
+      }
     const RectF px{units.x * scale, canvasHeight - (units.y + units.h) * scale, units.w * scale, units.h * scale};
     for (const auto& c : o.components()) {
       if (!c->enabled() || !c->type().isA(typeOf<UIGraphic>())) continue;

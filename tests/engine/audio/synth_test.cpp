@@ -30,7 +30,7 @@ Level measure(const Pcm& p, int channel = 0) {
 
 TEST(Synth, EveryEffectIsAudibleBoundedAndShort) {
   const std::string required[] = {"collide", "shield", "death", "end",   "typing", "item",
-                                  "shoot",   "explosion", "laser", "click", "mine"};
+                                  "shoot",   "explosion", "laser", "click", "mine", "checkpoint", "spawn", "count"};
   EXPECT_EQ(synth::effectNames().size(), std::size(required));
   for (const std::string& name : required) {
     for (int rate : {22050, 44100, 48000}) {

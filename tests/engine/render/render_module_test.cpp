@@ -217,6 +217,30 @@ TEST(UIButton, PressCallsUnlessNotInteractableAndHeldButtonsLookDarker) {
   EXPECT_EQ(counter->hits, 2);
 }
 
+// A held button gives under the finger: drawn a little smaller about its centre. Its touch area stays whole, so a
+// finger on the edge it drew away from still clicks it.
+TEST(UIButton, AHeldButtonIsDrawnPressedInAndItsEdgeStillClicks) {
+  RenderFixture f;
+  f.addScene("B", kButtons);
+  Engine& e = f.boot();
+  e.registry().add<ClickCounter>();
+  ASSERT_TRUE(f.load("B"));
+  f.frames(1);
+  ClickCounter* counter = e.world().find("counter")->get<ClickCounter>();
+  // "go" spans x 540..740 at 1280x720; 0.95 of it spans 545..735.
+  EXPECT_GT(green(f.pixel(542, 360)), 240);
+  e.input().setFingers({{1, {542, 360}}});
+  f.frames(2);
+  ASSERT_TRUE(e.world().findPath("ui/go")->get<UIButton>()->held());
+  EXPECT_LT(green(f.pixel(542, 360)), 60) << "pressed in";
+  EXPECT_GT(green(f.pixel(548, 360)), 100) << "still drawn inside";
+  e.input().setFingers({});
+  f.frames(1);
+  EXPECT_EQ(counter->hits, 1);
+  f.frames(1);
+  EXPECT_GT(green(f.pixel(542, 360)), 240) << "back to its size once let go";
+}
+
 TEST(UISlider, DraggingSetsTheValueAlongTheTrack) {
   RenderFixture f;
   f.addScene("S", R"({"format":1,"objects":[{"name":"ui","components":[{"type":"UICanvas"}],"children":[
