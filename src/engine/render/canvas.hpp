@@ -152,8 +152,10 @@ class Canvas {
   // texture's pixels, the headless canvas writes them onto its surface itself (several times faster than SDL).
   void blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const SoftImage* soft = nullptr);
   // Whether blit() with pixels given composites them itself right now (headless, onto the screen surface).
-  // Not inside a letterbox: SDL places the picture in its bars, copies made here would land at the corner.
-  bool compositesSoft() const { return surface_ && !target_ && softCopies_ && boxW_ == 0; }
+  // Not inside a letterbox smaller than the surface: SDL moves that picture, the canvas's own copies would not follow.
+  bool compositesSoft() const {
+    return surface_ && !target_ && softCopies_ && (boxW_ == 0 || (boxW_ == surface_->w && boxH_ == surface_->h));
+  }
   // Off: every copy goes through SDL (the benchmark compares both; tests check they agree).
   void setSoftCopies(bool on) { softCopies_ = on; }
   // Raw triangles in canvas units (transformed), optionally textured.
