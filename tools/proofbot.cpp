@@ -7,6 +7,7 @@
 //   kestrel_proofbot --human LATE_FRAMES MAX_DRAG_PX LEVEL...         fairness probe: a slowed pilot, records nothing
 //   kestrel_proofbot --frame-times LEVEL...   drawn frame times (1280x720) and headless speed of the recorded proofs
 //   kestrel_proofbot --dynamic LEVEL...   plans again as it flies, around moving hazards, mines and blobs, through items
+//   kestrel_proofbot --respawns [--dynamic] LEVEL...   adds flights from each checkpoint's respawn to the proofs
 // Environment: PROOFBOT_TRACE=1 prints the flight (positions, deaths, settings), PROOFBOT_MAP=1 the planning grid,
 // PROOFBOT_FROM=N starts the search at attempt N.
 #include "build_paths.hpp"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <queue>
@@ -43,6 +45,10 @@
 #include "hazards/triggerActivateShoot.hpp"
 #include "hazards/laserScript.hpp"
 #include "hazards/mineScript.hpp"
+#include "hazards/picScript.hpp"
+#include "hazards/tourelleScript.hpp"
+#include "hazards/particleHitDeath.hpp"
+#include "engine/particles/particle_system.hpp"
 #include "player/windChangingdir.hpp"
 #include <map>
 #include "player/PlayerScript.hpp"
@@ -106,10 +112,22 @@ bool under(const ke::GameObject* o, const std::vector<const ke::GameObject*>& ro
   return false;
 }
 
+// Shots the way itself needs: one for each live switch whose laser still stands and each whole breakable wall.
+int shotsNeeded(ke::Engine& e) {
+  int n = 0;
+  for (interrupteur* s : e.world().findComponents<interrupteur>())
+    if (ke::GameObject* l = s->laser.get(); l && l->activeInHierarchy()) ++n;
+  for (breakingWall* w : e.world().findComponents<breakingWall>())
+    if (!w->has) ++n;
+  return n;
+}
+
 // A screen point to tap for a shot at the nearest target ahead of the craft within [near, far] units: a live switch
-// whose laser still stands, or a whole breakable wall. The tap lies on the ray from the craft through the target, as far
-// out as the screen and the shoot zone allow (a far tap pushes the shot harder). False when nothing is in reach.
-bool shotTarget(ke::Engine& e, const PlayerScript& ps, ke::Vec3 craft, float nearX, float farX, ke::Vec2& tap) {
+// whose laser still stands, a whole breakable wall or, with `turrets`, a standing turret. The tap lies on the ray from
+// the craft through the target, as far out as the screen and the shoot zone allow (a far tap pushes the shot harder).
+// False when nothing is in reach.
+bool shotTarget(ke::Engine& e, const PlayerScript& ps, ke::Vec3 craft, float nearX, float farX, ke::Vec2& tap,
+                bool turrets = false) {
   ke::Camera* cam = ke::Camera::main(e);
   if (!cam) return false;
   const float W = float(e.screen().width), H = float(e.screen().height);
@@ -118,6 +136,9 @@ bool shotTarget(ke::Engine& e, const PlayerScript& ps, ke::Vec3 craft, float nea
     if (ke::GameObject* l = s->laser.get(); l && l->activeInHierarchy()) aims.push_back(s->gameObject().position());
   for (breakingWall* w : e.world().findComponents<breakingWall>())
     if (!w->has) aims.push_back({w->gameObject().position().x, craft.y, 0});
+  if (turrets)
+    for (tourelleScript* t : e.world().findComponents<tourelleScript>())
+      if (t->gameObject().activeInHierarchy() && t->health > 0) aims.push_back(t->gameObject().position());
   const float zx = ps.shootZone.x * W + 8, zy = ps.shootZone.y * H + 8;
   float best = 1e9f;
   for (ke::Vec3 a : aims) {
@@ -352,6 +373,33 @@ void recordMotion(ke::Engine& e, Motion& m) {
     }
     if (flyingHazard(c)) m.shots = true;
   });
+  // A trap's spikes are moved by its animation, not by a body: where they are at this step.
+  std::function<void(const ke::GameObject&)> trapParts = [&](const ke::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& comp : o.components())
+      if (auto* c = dynamic_cast<ke::Collider2D*>(comp.get()); c && c->enabled() && isDeadly(o)) {
+        Shape s;
+        if (worldShape(*c, s)) v.push_back(std::move(s)), m.moving = true;
+      }
+    for (const ke::GameObject* ch : o.children()) trapParts(*ch);
+  };
+  for (picScript* t : e.world().findComponents<picScript>())
+    if (ke::Animator* an = t->anim.get()) trapParts(an->gameObject());
+  // Deadly sparks have no colliders: each live one is a small disc where it is at this step.
+  for (particleHitDeath* d : e.world().findComponents<particleHitDeath>()) {
+    const ke::GameObject& o = d->gameObject();
+    const auto* sys = o.get<ke::ParticleSystem>();
+    if (!sys || !o.activeInHierarchy()) continue;
+    for (int i = 0; i < sys->particleCount(); ++i) {
+      const ke::ParticleSystem::View q = sys->particle(i);
+      Shape s;
+      s.c = q.position;
+      s.r = 0.5f * q.size + 0.5f;  // room for the phase of the step: a spark moves a tenth of a unit a frame
+      s.x0 = s.c.x - s.r, s.x1 = s.c.x + s.r, s.y0 = s.c.y - s.r, s.y1 = s.c.y + s.r;
+      v.push_back(s);
+      m.moving = true;
+    }
+  }
   if (!m.moving && m.at.size() > 1) {
     const std::vector<Shape>& first = m.at.begin()->second;
     if (first.size() != v.size()) m.moving = true;
@@ -617,6 +665,9 @@ struct Settings {
   // their blasts and swells take. 0: one plan at the start, from the level as it stands.
   int replan = 0;
   float predictSlack = 0.25f;  // seconds of uncertainty around the craft's arrival at a moving hazard
+  // Shots a "Shoot less than N" objective leaves (N - 1; -1: no such objective). Shots the way needs come first;
+  // shots to spare go at turrets.
+  int shotBudget = -1;
 };
 
 // --- dynamic planning (--dynamic) --------------------------------------------------------------------------------------
@@ -823,6 +874,9 @@ struct FlightAids {
   const Motion* motion = nullptr;
   Motion* record = nullptr;
   SpaceTimeOpts st;
+  // A flight from a checkpoint's respawn (--respawns): this proof's touches up to `killAt`, the craft killed there.
+  const Proof* prefix = nullptr;
+  int64_t killAt = -1;
 };
 
 
@@ -866,6 +920,7 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   ke::Vec2 finger{W * 0.3f, H * 0.5f};
   int tapPhase = 0;
   int64_t nextShot = 0;
+  int shotsFired = 0;
   // Deep in the bottom-right corner, inside the brake zone whatever its exact size in the craft template.
   const ke::Vec2 brakeSpot{W * 0.96f, H * 0.06f};
   const bool trace = std::getenv("PROOFBOT_TRACE") != nullptr;
@@ -878,8 +933,23 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
   Tracker tracker;
   ke::ObjRef boss;
   ke::Vec2 frameAx{1, 0};  // the run direction the plan is made for
+  std::vector<ke::Finger> prefixHeld;
+  size_t prefixNext = 0;
   for (int64_t f = 0; f < maxFrames; ++f) {
     if (aids.record) recordMotion(e, *aids.record);
+    if (aids.prefix && f < aids.killAt) {
+      // The proof's own flight up to the checkpoint; the controller takes over at the kill.
+      while (prefixNext < aids.prefix->touches.size() && aids.prefix->touches[prefixNext].frame <= f)
+        prefixHeld = aids.prefix->touches[prefixNext++].fingers;
+      last = prefixHeld;
+      if (!run.step(prefixHeld)) break;
+      continue;
+    }
+    if (aids.prefix && f == aids.killAt && !run.killCraft()) {
+      at.result = run.result();
+      at.result.error = "no live craft to kill at the checkpoint";
+      return at;
+    }
     ke::GameObject* craft = run.craft();
     auto* ps = craft ? craft->get<PlayerScript>() : nullptr;
     auto* body = craft ? craft->get<ke::Rigidbody2D>() : nullptr;
@@ -1025,8 +1095,12 @@ Attempt fly(const std::filesystem::path& assets, const std::string& level, const
       // Outside a boss fight, the gun: a one-frame tap of a second finger at a target in reach (the steering finger stays in the left third,
       // where it alone steers).
       ke::Vec2 aim;
-      if (!fight && ps->shoot && ps->canshoot && f >= nextShot && shotTarget(e, *ps, craft->position(), 5.0f, 11.0f, aim)) {
+      const bool gunFree = s.shotBudget < 0 || shotsFired < s.shotBudget;
+      const bool spare = s.shotBudget >= 0 && shotsFired + shotsNeeded(e) < s.shotBudget;
+      if (!fight && gunFree && ps->shoot && ps->canshoot && f >= nextShot &&
+          shotTarget(e, *ps, craft->position(), 5.0f, 11.0f, aim, spare)) {
         held.push_back({2, aim});
+        ++shotsFired;
         nextShot = f + 45;  // one shot per target: the next frames see it hit
       }
       // The brake corner (from level 3 on): a second finger held while the route ahead turns more steeply than the
@@ -1170,6 +1244,147 @@ int frameTimes(const std::filesystem::path& assets, const std::string& level) {
   return 0;
 }
 
+// --respawns: flights from each checkpoint's respawn, added to a level's proof without touching its main flight.
+// The proof is replayed to just after it passes a checkpoint, the craft is killed there, and a search of controller
+// settings (as for a proof) flies from the respawn to the end zone; a flight is kept when it finishes with no other
+// death at every shift of the fixed step's phase. Objectives and time limits do not count here: a respawn starts the
+// timer and the items over, and what is shown is that no death is unavoidable after it.
+int makeRespawns(const std::filesystem::path& assets, const std::string& level, int attempts, int replan,
+                 uint64_t searchSeed) {
+  Proof p;
+  try {
+    p = loadProof(proofPath(assets, level));
+  } catch (const ke::LoadError& e) {
+    std::printf("level %s: %s\n", level.c_str(), e.what());
+    return 1;
+  }
+  if (fileHash(assets / "scenes" / (level + ".json")) != p.levelHash) {
+    std::printf("level %s: the level file changed since its proof was made: make the proof first\n", level.c_str());
+    return 1;
+  }
+  // Where the main flight passes each checkpoint: the first frame the respawns go there.
+  std::vector<ke::Vec3> checkpoints;
+  std::map<int, int64_t> passed;
+  {
+    LevelRun run(assets, p.level, p.seed, p.fps, p.prefs);
+    if (!run.ok()) {
+      std::printf("level %s: %s\n", level.c_str(), run.error().c_str());
+      return 1;
+    }
+    checkpoints = checkpointsOf(run.engine());
+    std::vector<ke::Finger> held;
+    size_t next = 0;
+    for (int64_t f = 0; f < p.frames; ++f) {
+      while (next < p.touches.size() && p.touches[next].frame <= f) held = p.touches[next++].fingers;
+      if (!run.step(held)) break;
+      const int k = currentCheckpoint(run.engine());
+      if (k >= 0 && !passed.count(k)) passed[k] = f + 1;
+    }
+  }
+  if (checkpoints.empty()) {
+    std::printf("level %s: no checkpoints\n", level.c_str());
+    return 0;
+  }
+  int failed = 0;
+  for (int k = 0; k < int(checkpoints.size()); ++k) {
+    if (!passed.count(k)) {
+      std::printf("level %s checkpoint %d: the proof never passes it\n", level.c_str(), k + 1);
+      ++failed;
+      continue;
+    }
+    // A flight the proof already holds for this checkpoint is kept while it still holds at every shift.
+    if (auto had = std::find_if(p.respawns.begin(), p.respawns.end(), [&](const RespawnSegment& r) { return r.checkpoint == k; });
+        had != p.respawns.end()) {
+      bool holds = true;
+      for (int shift : kProofShifts) {
+        RunResult r = replayRespawn(assets, p, *had, shift);
+        holds = holds && r.finished && r.deaths == 1;
+      }
+      if (holds) {
+        std::printf("level %s checkpoint %d: its flight from the respawn still holds\n", level.c_str(), k + 1);
+        had->madeFor = flightDigest(p);
+        continue;
+      }
+    }
+    // Just after the pass, where a death sends the craft back to it. The death panel waits for a tap a fixed time
+    // after the kill and the flight taps at a fixed beat, so a tap that lands on the panel's first frame in one
+    // phase of the fixed step misses it in another: each attempt dies a few frames later than the one before.
+    auto killFor = [&](int a) { return passed[k] + 10 + (a % 6) * 3; };
+    int64_t killAt = killFor(0);
+    ke::Random rng(0x7e5 + uint64_t(levelNumberOf(level)) * 31 + uint64_t(k) + searchSeed * 7919);
+    ke::Random stRng(0x57 + uint64_t(levelNumberOf(level)) + uint64_t(k) * 131);
+    Settings s;
+    s.replan = replan;
+    Motion motion;
+    FlightAids aids;
+    aids.record = &motion;
+    aids.prefix = &p;
+    aids.killAt = killAt;
+    bool found = false;
+    for (int a = 0; a < attempts && !found; ++a) {
+      killAt = aids.killAt = killFor(a);
+      if (a > 0 && replan <= 0 && (motion.moving || motion.shots)) {
+        aids.motion = &motion;
+        if (a > 1) {
+          aids.st.slackSteps = int(stRng.range(3.0f, 11.0f));
+          aids.st.dynMargin = stRng.range(0.3f, 0.75f);
+          aids.st.horizon = stRng.range(16.0f, 40.0f);
+          aids.st.replanEvery = int(stRng.range(2.0f, 7.0f));
+        }
+      }
+      if (a > 0) {
+        s.correct = rng.range(0.12f, 0.6f);
+        s.lead = rng.range(0.0f, 0.4f);
+        s.tau = rng.range(0.05f, 0.3f);
+        s.wallWeight = rng.range(0.1f, 3.0f);
+        s.margin = rng.range(0.2f, 0.7f);
+        s.vyLimit = rng.range(0.0f, 1.0f) < 0.5f ? 0.0f : rng.range(3.0f, 9.0f);
+        s.brakeLook = rng.range(0.2f, 1.0f);
+        if (replan > 0) s.predictSlack = rng.range(0.1f, 0.45f);
+      }
+      Attempt at = fly(assets, level, s, killAt + 60 * 120, nullptr, nullptr, aids);
+      std::printf("level %s checkpoint %d attempt %d: %s, %d deaths after the respawn, %.2f s%s%s\n", level.c_str(),
+                  k + 1, a + 1, at.result.finished ? "finished" : "not finished", std::max(0, at.result.deaths - 1),
+                  double(at.result.time), at.result.error.empty() ? "" : ": ", at.result.error.c_str());
+      std::fflush(stdout);
+      if (!at.result.finished || at.result.deaths != 1) continue;
+      RespawnSegment seg;
+      seg.checkpoint = k;
+      seg.madeFor = flightDigest(p);
+      seg.at = killAt;
+      seg.frames = at.result.frames + 30;
+      for (const TouchChange& t : at.touches)
+        if (t.frame >= killAt) seg.touches.push_back(t);
+      bool robust = true;
+      for (int shift : kProofShifts) {
+        RunResult r = replayRespawn(assets, p, seg, shift);
+        if (!r.finished || r.deaths != 1) {
+          std::printf("level %s checkpoint %d attempt %d: rejected, the replay started %d frame(s) later %s\n",
+                      level.c_str(), k + 1, a + 1, shift, r.finished ? "dies again" : "does not finish");
+          robust = false;
+          break;
+        }
+      }
+      if (!robust) continue;
+      p.respawns.erase(std::remove_if(p.respawns.begin(), p.respawns.end(),
+                                      [&](const RespawnSegment& old) { return old.checkpoint == k; }),
+                       p.respawns.end());
+      p.respawns.push_back(std::move(seg));
+      found = true;
+    }
+    if (!found) {
+      std::printf("level %s checkpoint %d: no flight from its respawn found\n", level.c_str(), k + 1);
+      ++failed;
+    }
+  }
+  std::sort(p.respawns.begin(), p.respawns.end(),
+            [](const RespawnSegment& a, const RespawnSegment& b) { return a.checkpoint < b.checkpoint; });
+  saveProof(proofPath(assets, level), p);
+  std::printf("level %s: %zu of %zu checkpoints flown from their respawn, written to %s\n", level.c_str(),
+              p.respawns.size(), checkpoints.size(), proofPath(assets, level).string().c_str());
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1182,6 +1397,7 @@ int main(int argc, char** argv) {
   int every = 300;
   int replan = 0;  // --dynamic: plan again every this many frames
   bool timing = false;  // --frame-times: measure the drawn frames of the recorded proofs
+  bool respawns = false;  // --respawns: add flights from each checkpoint's respawn to the recorded proofs
   uint64_t searchSeed = 0;  // --search-seed: another sequence of controller settings (searches run side by side)
   std::vector<std::string> levels;
   for (int i = 1; i < argc; ++i) {
@@ -1193,6 +1409,7 @@ int main(int argc, char** argv) {
     else if (a == "--dynamic") replan = 6;
     else if (a == "--replan" && i + 1 < argc) replan = std::max(1, std::atoi(argv[++i]));  // --dynamic, planning every N frames
     else if (a == "--frame-times") timing = true;
+    else if (a == "--respawns") respawns = true;
     else if (a == "--search-seed" && i + 1 < argc) searchSeed = uint64_t(std::atoll(argv[++i]));
     else if (a == "--human" && i + 2 < argc) {
       human = true;
@@ -1201,6 +1418,8 @@ int main(int argc, char** argv) {
     }
     else if (a == "--help") {
       std::puts("usage: kestrel_proofbot [--assets DIR] [--attempts N] [--dynamic] LEVEL...\n"
+                "       kestrel_proofbot [--assets DIR] [--attempts N] [--dynamic] --respawns LEVEL...   (flights from each\n"
+                "         checkpoint's respawn, added to the recorded proofs; their main flights stay)\n"
                 "       kestrel_proofbot [--assets DIR] --shots DIR [--every FRAMES] LEVEL...   (pictures of the proofs)\n"
                 "       kestrel_proofbot [--assets DIR] [--attempts N] --human LATE_FRAMES MAX_DRAG_PX LEVEL...\n"
                 "         (fairness probe: sees the craft LATE_FRAMES late, drags at most MAX_DRAG_PX a frame; writes nothing)");
@@ -1210,6 +1429,11 @@ int main(int argc, char** argv) {
   if (levels.empty()) {
     std::fputs("kestrel_proofbot: name at least one level\n", stderr);
     return 2;
+  }
+  if (respawns) {
+    int bad = 0;
+    for (const std::string& level : levels) bad += makeRespawns(assets, level, attempts, replan, searchSeed);
+    return bad ? 1 : 0;
   }
   if (timing) {
     int bad = 0;
@@ -1231,14 +1455,21 @@ int main(int argc, char** argv) {
     Proof p;
     bool found = false;
     // A boss fight takes its time (the gallery plays every attack first).
-    const int64_t maxFrames = 60 * 180;
+    int64_t maxFrames = 60 * 120;
+    {
+      std::ifstream scene(assets / "scenes" / (level + ".json"));
+      const std::string text((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
+      if (text.find("\"BossScript\"") != std::string::npos) maxFrames = 60 * 180;
+    }
     // A timed objective is real: the proof keeps 10 % or more of the tightest limit to spare.
     float timeLimit = 0;
     try {
       LevelCatalogue cat = LevelCatalogue::load(assets / LevelCatalogue::kFile);
       if (const LevelEntry* le = cat.levelOfScene(level); le && le->objectives)
-        for (const ObjectivePair& o : *le->objectives)
+        for (const ObjectivePair& o : *le->objectives) {
           if (o.kind == 0 && o.value < 10000 && (timeLimit == 0 || float(o.value) < timeLimit)) timeLimit = float(o.value);
+          if (o.kind == 4) s.shotBudget = std::max(0, o.value - 1);
+        }
     } catch (const ke::LoadError& err) {
       std::printf("level %s: %s\n", level.c_str(), err.what());
     }

@@ -439,8 +439,10 @@ Driver::Answer Driver::cmdSet(const Json& c) {
       f->read(comp, before, undo);
     } catch (const ke::LoadError&) {
     }
+    comp.fieldsChanged();
     fail("bad value for " + comp.type().name + "." + field + ": " + loadErrorText(err));
   }
+  comp.fieldsChanged();
   a["value"] = f->write(comp, w);
   return a;
 }

@@ -17,6 +17,17 @@ struct TouchChange {
   std::vector<ke::Finger> fingers;  // the fingers held from that frame on
 };
 
+// A flight from a checkpoint's respawn: the proof's own touches up to frame `at` (just after the checkpoint was
+// passed), the craft killed there, then these touches (frames counted from the level's load, as the proof's) until
+// the level is finished from the respawn.
+struct RespawnSegment {
+  int checkpoint = 0;      // which checkpoint: its place among the level's checkpoints in scene order, from 0
+  int64_t at = 0;
+  int64_t frames = 0;      // frames to run at most, from the level's load
+  std::vector<TouchChange> touches;
+  std::string madeFor;     // flightDigest of the proof it was flown from: a proof made again leaves it stale
+};
+
 struct Proof {
   std::string level;
   std::string levelHash;  // hash of the level's scene file when the proof was made
@@ -26,6 +37,7 @@ struct Proof {
   int64_t frames = 0;                    // frames to run at most
   std::vector<TouchChange> touches;
   std::string madeBy;
+  std::vector<RespawnSegment> respawns;  // optional: one per checkpoint (kestrel_proofbot --respawns)
 };
 
 // FNV-1a 64 of a file's bytes, as "fnv1a64:<hex>"; empty when unreadable.
@@ -68,6 +80,9 @@ class LevelRun {
   const std::filesystem::path& dataDir() const { return dataDir_; }  // the run's own store
   // The current craft, or null between lives.
   ke::GameObject* craft();
+  // Kills the current craft as a hazard would (its "triggerDeath", what a driver's "call" reaches); false when
+  // there is no live craft.
+  bool killCraft();
 
  private:
   std::filesystem::path dataDir_;
@@ -81,8 +96,24 @@ class LevelRun {
   RunResult result_;
 };
 
+// `atStart` sees the level loaded, before its first frame; `atEnd` the run after its last.
 RunResult replayProof(const std::filesystem::path& assets, const Proof& proof, bool render = false,
-                      const std::function<void(LevelRun&)>& atEnd = {}, int lateFrames = 0);
+                      const std::function<void(LevelRun&)>& atEnd = {}, int lateFrames = 0,
+                      const std::function<void(LevelRun&)>& atStart = {});
+
+// The level file's hash and the main flight's touches in one digest: what a respawn flight was made for.
+std::string flightDigest(const Proof& proof);
+
+// The proof's touches to `segment.at`, the craft killed, then the segment's touches: the level finished from the
+// checkpoint's respawn, with the forced death its only one, or not.
+RunResult replayRespawn(const std::filesystem::path& assets, const Proof& proof, const RespawnSegment& segment,
+                        int lateFrames = 0);
+// The checkpoints of the level loaded in `e` (their objects' places), in scene order, inactive ones included: a
+// segment's `checkpoint` is an index into this list, which stands as long as the level file does (its hash is in
+// the proof).
+std::vector<ke::Vec3> checkpointsOf(ke::Engine& e);
+// The checkpoint the level's respawns go to now, or -1 before any was passed.
+int currentCheckpoint(ke::Engine& e);
 
 // A route a replay cannot survive with the fixed step's phase shifted is a route a player cannot fly: every proof is
 // replayed with the level started 0, 1 and 2 frames later.

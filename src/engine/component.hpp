@@ -86,6 +86,9 @@ class Component {
   // A particle of a system on this object hit `other` (or a particle of another system hit this object).
   virtual void onParticleCollision(GameObject& other) {}
 
+  // Code outside the component wrote its fields (the driver's `set`): whatever it keeps made from them is stale.
+  virtual void fieldsChanged() {}
+
   // Checked once its fields are read from data: a reason makes the load fail (file, place, reason); empty is fine.
   virtual std::string validate() const { return {}; }
   // Checked once every reference of the load is resolved: operations bound by name (a button's calls, animation

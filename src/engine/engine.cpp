@@ -50,6 +50,7 @@ void Engine::frame(int64_t realDtNs) {
     ++t.fixedSteps;
     ++steps;
     world_->forEachHook(kHookFixedUpdate, [](Component& c) { c.fixedUpdate(); });
+    for (auto& m : modules_) m->beforeFixedStep();
     for (auto& m : modules_) m->fixedStep();
     scheduler_->run(Scheduler::Phase::FixedStep);
   }

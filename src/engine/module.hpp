@@ -7,6 +7,8 @@ namespace ke {
 class Module {
  public:
   virtual ~Module() = default;
+  // Just before the modules' fixedStep of one physics step (after the components' fixed-step hooks).
+  virtual void beforeFixedStep() {}
   // After the fixed-step hooks of one physics step: simulate and dispatch contacts.
   virtual void fixedStep() {}
   // After the frame's update and late-update hooks.

@@ -31,6 +31,8 @@ std::string homingShot::validate() const {
   return {};
 }
 
+void homingShot::start() { master_ = levelMaster(engine()); }
+
 void homingShot::fixedUpdate() {
   const float dt = engine().time().fixedDeltaTime();
   age += dt;
@@ -41,7 +43,7 @@ void homingShot::fixedUpdate() {
   }
   ke::GameObject& self = gameObject();
   ke::Rigidbody2D* rb = self.get<ke::Rigidbody2D>();
-  lvMaster* m = levelMaster(engine());
+  lvMaster* m = master_.get();
   const ke::GameObject* craft = m ? m->currentplayer.get() : nullptr;
   if (!rb || !craft || craft->pendingDestroy() || !craft->activeInHierarchy()) return;
   const ke::Vec3 to = craft->position() - self.position();

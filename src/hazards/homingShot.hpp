@@ -4,6 +4,7 @@
 // the craft is, not where it will be, so a craft that keeps moving makes it trail behind and fly past; a craft that
 // sits still is hit.
 #include "engine/schema.hpp"
+#include "level/lvMaster.hpp"
 
 namespace kestrel {
 
@@ -19,7 +20,11 @@ class homingShot : public ke::Component {
   static void schema(ke::Schema& s) { KE_FIELDS(s, turnRate, homeTime, letGo, age, homing); }
   std::string validate() const override;
 
+  void start() override;
   void fixedUpdate() override;
+
+ private:
+  ke::Ref<lvMaster> master_;  // looked up once: the shot asks it for the craft every step
 };
 
 // The direction `from` (unit) turned toward `to` (unit) by at most `maxDegrees`.

@@ -47,6 +47,7 @@ void laserBeam::lateUpdate() {
     if (!(k->size == size)) {
       k->size = size;
       k->offset = {0, size.y / 2};
+      k->shapeChanged();
     }
   }
   if (ke::GameObject* sp = spark.get()) sp->setPosition(end);

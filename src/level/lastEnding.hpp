@@ -15,7 +15,7 @@ class lastEnding : public ke::Component {
   ke::Ref<lvMaster> master;  // the scene's "master" when left unset
   float delay = 1;           // seconds the craft runs on after the boss bursts
   float wait = 1.5f;         // seconds after LastEnding before the selector
-  bool started = false;
+  bool started = false;      // the craft has burst and the level controller's LastEnding has begun
 
   static void schema(ke::Schema& s) { KE_FIELDS(s, master, delay, wait, started); }
   std::string validate() const override;

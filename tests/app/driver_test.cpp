@@ -6,6 +6,8 @@
 #include "../engine/engine_test_util.hpp"
 #include "../engine/render/render_fixture.hpp"
 #include "app/driver.hpp"
+#include "engine/physics/box_collider2d.hpp"
+#include "engine/physics/physics2d.hpp"
 #include "engine/schema.hpp"
 
 using nlohmann::json;
@@ -440,4 +442,30 @@ TEST_F(DriverTest, PrefsSetAnswersAnErrorWhenTheValueWasNotSaved) {
   engine->store().setRetryInterval(0);
   ok(R"({"cmd":"frames","n":1})");  // the frame writes what was left unsaved
   EXPECT_FALSE(engine->store().hasUnsaved());
+}
+
+// The simulation looks at a collider's fields again only when told: a `set` through the driver tells it.
+TEST(DriverPhysics, ASetColliderFieldReachesTheSimulation) {
+  ketest::TempAssets assets;
+  assets.buildList(R"({"scenes":["Main"]})");
+  assets.scene("Main", R"({"format":1,"settings":{"gravity":[0,0]},"objects":[
+    {"name":"wall","components":[{"type":"BoxCollider2D","size":[1,1]}]}]})");
+  ke::Engine engine(assets.config());
+  ke::Physics2D* phys = &engine.addModule(std::make_unique<ke::Physics2D>(engine));
+  ASSERT_TRUE(engine.loadSceneNow("Main"));
+  kestrel::Driver driver(engine);
+  driver.handle(R"({"cmd":"frames","n":1})");
+  EXPECT_TRUE(phys->overlapPoint({1.5f, 0}).empty());
+  const json a = json::parse(driver.handle(R"({"cmd":"set","object":"wall","component":"BoxCollider2D","field":"size","value":[4,1]})"));
+  ASSERT_TRUE(a.value("ok", false)) << a.dump();
+  EXPECT_EQ(phys->overlapPoint({1.5f, 0}).size(), 1u);
+  driver.handle(R"({"cmd":"set","object":"wall","component":"BoxCollider2D","field":"isTrigger","value":true})");
+  driver.handle(R"({"cmd":"frames","n":1})");
+  auto hit = phys->overlapPoint({1.5f, 0});
+  ASSERT_EQ(hit.size(), 1u);
+  EXPECT_TRUE(hit[0]->isTrigger);
+  // A value refused part-way leaves the shape as it was, and still simulated.
+  EXPECT_FALSE(json::parse(driver.handle(R"({"cmd":"set","object":"wall","component":"BoxCollider2D","field":"size","value":[2,"x"]})"))
+                   .value("ok", true));
+  EXPECT_EQ(phys->overlapPoint({1.5f, 0}).size(), 1u);
 }

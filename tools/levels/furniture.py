@@ -18,9 +18,10 @@ BOTTOM_ZONE = {"offset": [0, -3.6], "size": [20, 4]}
 
 
 def camera(spawn, background="background_stars", layers=((0.02, 5), (0.04, 9), (0.08, 13)), tint=None,
-           nebula=((0.45, 0.2, 0.9, 0.16), (0.1, 0.5, 0.9, 0.12))):
+           nebula=((0.45, 0.2, 0.9, 0.16), (0.1, 0.5, 0.9, 0.12)), zones=None):
     """tint: {layer name: colour} over the background template's layers. nebula: two colours of soft clouds in a
-    far layer of their own."""
+    far layer of their own. zones: {"top"|"bottom"|"right": collider fields} in place of the usual edge zones, for a
+    level whose course needs the view to follow earlier."""
     parallax = []
     for name, (speed, lim) in zip(("Far", "Mid", "Near"), layers):
         parallax.append({"type": "Parallax", "obj": f"Main Camera/Background/{name}", "speed": speed, "limdist": lim})
@@ -37,8 +38,8 @@ def camera(spawn, background="background_stars", layers=((0.02, 5), (0.04, 9), (
     return {"template": "camera", "position": [round(spawn[0] + CRAFT_OFFSET_X, 3), spawn[1], -10],
             "children": [bg, {"name": "Nebula", "children": clouds}],
             "components": parallax,
-            "overrides": {"zones/right": {"BoxCollider2D": RIGHT_ZONE}, "zones/top": {"BoxCollider2D": TOP_ZONE},
-                          "zones/bottom": {"BoxCollider2D": BOTTOM_ZONE}}}
+            "overrides": {f"zones/{k}": {"BoxCollider2D": v} for k, v in
+                          dict(dict(right=RIGHT_ZONE, top=TOP_ZONE, bottom=BOTTOM_ZONE), **(zones or {})).items()}}
 
 
 def line(text, talker="TOWER", t=False, wait=0.0, colour=(1, 1, 1, 1), talker_colour=(0.3, 0.95, 1, 1),

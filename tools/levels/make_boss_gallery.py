@@ -2,9 +2,10 @@
 """Writes assets/scenes/BossGallery.json: the boss fight on its own, to watch the attacks and to prove the boss can be
 beaten. Not in the build list; open it with `kestrel --scene BossGallery`.
 
-The craft passes two bubbles (shoot them) ahead of a fire wall, is armed by the shoot gate, and is held by a still
-zone 9 units left of the boss, which shows itself as the craft comes near and fights as in a level, its attacks
-drawn by its health, after the remote's "tour" has played all eight in order. Keys 1 to 8
+The craft is armed by the shoot gate, passes two bubbles (shoot them) ahead of a fire wall and the blue rails that
+line it up, and is held by a still zone 9 units left of the boss, which shows itself at the rails' end and fights as
+in a level, its attacks drawn by its health, after the remote's "tour" has played all eight in order (so the proof
+meets every one). Keys 1 to 8
 (or the driver: {"cmd":"key","key":"3"}, or {"cmd":"call","object":"Remote","method":"play","args":[2]}) start that
 attack at once; key 0 runs one whole cycle. When the boss bursts the craft runs on to the end gate.
 After changing it, make its proof again: ./build/kestrel_proofbot BossGallery"""

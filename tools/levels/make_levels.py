@@ -14,9 +14,10 @@ SPAWN = (0.0, 0.0)
 
 
 def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0, ui_overrides=None, camera_components=(),
-             shoot=False):
+             shoot=False, gravity=(0, 0)):
     """look: keyword arguments of furniture.camera (background, tint, nebula). ui_overrides: extra overrides of the
-    level UI template (paths below master). camera_components: more components on the main camera (screen effects)."""
+    level UI template (paths below master). camera_components: more components on the main camera (screen effects).
+    gravity: the world's, which only bodies with a gravityScale feel (the craft has none; stream rocks do)."""
     fields = {"playermaxspeed": speeds[0], "playeracceleration": speeds[1], "playermaxdispspeed": speeds[2],
               "shoot": shoot, "deathTriggersText": death_triggers, "spawnPos": "SpawnPoint", "texts": lines,
               "typing": "master/typing"}
@@ -33,7 +34,7 @@ def assemble(course, speeds, lines, look, extra_ui=(), death_triggers=0, ui_over
         # Level-only hints live on a canvas of their own, drawn under the level UI's panels.
         objects.append({"name": "HintCanvas", "components": [
             {"type": "UICanvas", "referenceResolution": [1280, 720], "sortingOrder": -1}], "children": list(extra_ui)})
-    fu.write_scene(course.name, objects)
+    fu.write_scene(course.name, objects, gravity)
 
 
 # --- level 1: steering ----------------------------------------------------------------------------------------------
@@ -138,7 +139,9 @@ def level3():
     c.spike(20, -1, 1.6)
     c.spike(38, +1, 1.6)
     c.talk_zone(30, "TalkBrake")  # early, so the line has gone by the drop
-    c.zoom_zone(36, 6.3)  # the drop: show the floor it leads to, on a 4:3 screen too
+    # The drop: show the floor it leads to, on a 4:3 screen too (its view is the narrowest). The glide takes a
+    # second, so it starts well before the edge.
+    c.zoom_zone(27, 7.4)
     c.saw_wall(64, +1, 0.7, spin=100)
     c.spike(88, -1, 1.6)
     c.spike(92, +1, 1.6)
@@ -154,8 +157,11 @@ def level3():
         fu.line("Steep drop ahead! Brake a moment, slide down, race on.", t=True,
                 fr="Chute raide ! Freine un instant, descends, puis file."),
     ]
+    # The view follows the craft down as soon as it is a little below the middle, so the floor the drop leads to is
+    # in sight before the craft gets there.
     assemble(c, (9, 24, 5.5), lines, dict(background="background_stars", nebula=((1, 0.45, 0.1, 0.14),
-                                                                                 (0.9, 0.2, 0.5, 0.12))),
+                                                                                 (0.9, 0.2, 0.5, 0.12)),
+                                          zones={"bottom": {"offset": [0, -2.6], "size": [20, 4]}}),
              extra_ui=[brake_hint()])
 
 

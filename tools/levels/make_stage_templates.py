@@ -51,11 +51,14 @@ def blob():
         ]}
 
 
-def asteroid(drift=False):
+def asteroid(drift=False, fall=0):
     """A deadly rock: the whole rock is a "Death" trigger; child 1 carries the look an asteroid field varies. A
     drifting rock also carries, on child 0, the small "Asteroid" trigger wrap zones look for; a still one does
     without (it never meets a wrap zone, and a collider less per rock keeps big fields cheap).
-    The look stays under 96 pixels on screen at the level zoom, where the renderer keeps turned copies cached."""
+    The look stays under 96 pixels on screen at the level zoom, where the renderer keeps turned copies cached.
+    fall (+1 falls, -1 rises): a stream's rock, carried by the world's gravity against a strong drag, so it is at its
+    steady 3.5 units a second within a second or two and moves at one speed a pilot can read; no push zone is needed,
+    and nothing pushes the craft."""
     comps = [{"type": "CircleCollider2D", "isTrigger": True, "radius": 0.34}]
     core = {"name": "Core", "tag": "Asteroid"}
     if drift:
@@ -63,8 +66,8 @@ def asteroid(drift=False):
         # cost a big field a fifth of its headless speed).
         comps.append(spin("Look", 40))
         # Moves as it is pushed (by a push zone) and keeps going; drag caps the speed.
-        comps.insert(0, {"type": "Rigidbody2D", "bodyType": "dynamic", "gravityScale": 0, "linearDrag": 0.25,
-                         "freezeRotation": True})
+        comps.insert(0, {"type": "Rigidbody2D", "bodyType": "dynamic", "gravityScale": 0.45 * fall if fall else 0,
+                         "linearDrag": 1.25 if fall else 0.25, "freezeRotation": True})
         core["components"] = [{"type": "CircleCollider2D", "isTrigger": True, "radius": 0.12}]
     return {"name": "asteroid", "tag": "Death", "components": comps, "children": [
         core, sprite("Look", "shape/rock1", (0.8, 0.8), [1, 1, 1, 1], 4)]}
@@ -137,6 +140,8 @@ if __name__ == "__main__":
     write("blob", blob())
     write("asteroid", asteroid())
     write("asteroidDrift", asteroid(drift=True))
+    write("asteroidFall", asteroid(drift=True, fall=1))
+    write("asteroidRise", asteroid(drift=True, fall=-1))
     write("wallBlock", wall_block())
     write("squarekilling", kill_block())
     write("strike", strike())

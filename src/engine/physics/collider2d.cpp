@@ -1,6 +1,7 @@
 #include "engine/physics/collider2d.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/world.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 
@@ -14,9 +15,18 @@ Collider2D::~Collider2D() {
   if (phys_) phys_->forget(*this);
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return gameObject().getInParent<Rigidbody2D>(); }
+// Asked on every contact report: the answer is kept until a parent changes or an object gains a component.
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+  const uint64_t epoch = gameObject().world().hierarchyEpoch();
+  if (rawEpoch_ != epoch) {
+    rawRb_ = gameObject().getInParent<Rigidbody2D>();
+    rawEpoch_ = epoch;
+  }
+  return rawRb_;
+}
 
 void Collider2D::onEnable() {
+  rawEpoch_ = ~0ull;  // built together with its object, which may have gained components since
   phys_ = engine().module<Physics2D>();
   if (phys_) phys_->addCollider(*this);
 }

@@ -6,6 +6,8 @@
 // only goes bad at run time (a collapsing scale, values set in code) is logged, naming the object, and left out.
 // Common scene fields: "isTrigger", "offset":[x,y] (local, scaled with the object), "friction", "bounciness",
 // "group" (colliders sharing a negative group never touch one another: the shots of a volley).
+// The simulation looks at the fields again only when told: code that writes them calls shapeChanged() (the driver's
+// `set` does so itself); transform changes and re-parenting are noticed without help.
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ class Collider2D : public Component {
 
   void onEnable() override;
   void onDisable() override;
+  // The fields above, or the shape's own, were written: the next physics step rebuilds the shape if they differ.
+  void shapeChanged() { fieldsDirty_ = true; }
+  void fieldsChanged() override { shapeChanged(); }
 
   // --- for the physics module -----------------------------------------------------------------------------------
   // The shape fields as numbers, so a change is noticed and the shape rebuilt.
@@ -59,11 +64,16 @@ class Collider2D : public Component {
   bool ownBody_ = false;
   bool hasBuilt_ = false;
   std::vector<b2Fixture*> fixtures_;
+  std::vector<uint64_t> pairKeys_;  // the reported pairs it is in, in no order
   std::vector<float> built_;   // shape fields and pose at the last build (the pose is its last five)
+  mutable Rigidbody2D* rawRb_ = nullptr;  // attachedRigidbody() as of hierarchy change rawEpoch_
+  mutable uint64_t rawEpoch_ = ~0ull;
   Rigidbody2D* foundRb_ = nullptr;  // the simulated body it belongs to, as last looked up
   uint64_t foundEpoch_ = ~0ull;     // hierarchy and body changes when it was looked up
   uint64_t poseSig_ = 0;            // transform writes along its chain when the pose was last worked out
-  bool poseReusable_ = false;
+  bool poseReusable_ = false;       // the last build's numbers hold no NaN (a NaN never compares equal)
+  bool fieldsDirty_ = true;
+  uint64_t worldSig_ = 0;           // transform writes from its object up to the root at the last sync
   Vec2 seenPos_;               // own static body: the transform it was placed at
   Quat seenRot_;
   std::string lastError_;

@@ -89,6 +89,7 @@ void Physics2D::setGravity(Vec2 g) {
 
 void Physics2D::sceneUnloading() {
   // The scene's contacts go with it, unreported; a report in progress stops here.
+  for (auto& [key, p] : pairs_) p.a->pairKeys_.clear(), p.b->pairKeys_.clear();
   pairs_.clear();
   pendingExits_.clear();
   ++epoch_;
@@ -130,7 +131,12 @@ void Physics2D::forget(Component& c) {
   ++epoch_;
   // Normally gone from the simulation already (onDisable); if not, nobody hears about a half-destroyed collider.
   auto involves = [&c](const Pair& p) { return p.a == &c || p.b == &c; };
-  std::erase_if(pairs_, involves);
+  if (c.type().isA(typeOf<Collider2D>()))
+    while (!static_cast<Collider2D&>(c).pairKeys_.empty()) {
+      auto it = pairs_.find(static_cast<Collider2D&>(c).pairKeys_.back());
+      if (it == pairs_.end()) static_cast<Collider2D&>(c).pairKeys_.pop_back();  // cannot happen; never loop
+      else erasePair(it);
+    }
   std::erase_if(pendingExits_, involves);
   if (c.type().isA(typeOf<Rigidbody2D>())) removeBody(static_cast<Rigidbody2D&>(c));
   else if (c.type().isA(typeOf<Collider2D>())) removeCollider(static_cast<Collider2D&>(c));
@@ -143,7 +149,11 @@ void Physics2D::applyEffectors() {
     const GameObject* eo = &e->gameObject();
     Vec2 dir = e->direction();
     scratchBodies_.clear();
-    for (const Pair& p : pairs_) {
+    pairKeysOf(*eo, scratchKeys_);
+    for (uint64_t key : scratchKeys_) {
+      auto it = pairs_.find(key);
+      if (it == pairs_.end()) continue;
+      const Pair& p = it->second;
       Collider2D* other = nullptr;
       if (p.a->isTrigger && &p.a->gameObject() == eo) other = p.b;
       else if (p.b->isTrigger && &p.b->gameObject() == eo) other = p.a;

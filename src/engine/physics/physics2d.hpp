@@ -14,6 +14,7 @@
 // caused it; the collider and its object are still readable then (pendingDestroy() tells a destruction).
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,7 +152,13 @@ class Physics2D : public Module {
   void flushExits();
   bool stale() const { return epoch_ != dispatchEpoch_; }
   static uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
-  std::vector<Pair>::iterator findPair(uint64_t key);
+  using PairMap = std::map<uint64_t, Pair>;
+  PairMap::iterator findPair(uint64_t key) { return pairs_.find(key); }
+  // Reported pairs, with each collider's own list of its keys kept alongside.
+  void addPair(const Pair& p);
+  PairMap::iterator erasePair(PairMap::iterator it);
+  // The keys of the pairs the colliders of `o` are in, ascending (the order a walk of all pairs would meet them).
+  void pairKeysOf(const GameObject& o, std::vector<uint64_t>& out) const;
 
   std::vector<Collider2D*> overlapShape(const b2Shape& shape);
   static Collider2D* colliderOf(b2Fixture* f);
@@ -162,7 +169,8 @@ class Physics2D : public Module {
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<AreaEffector2D*> effectors_;
-  std::vector<Pair> pairs_;        // reported and not yet ended, sorted by key
+  PairMap pairs_;                  // reported and not yet ended, by key
+  std::vector<uint64_t> scratchKeys_;
   std::vector<Touch> touches_;     // touching after this step
   std::vector<Event> events_;
   std::vector<ContactPoint2D> points_;

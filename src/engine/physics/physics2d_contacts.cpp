@@ -11,9 +11,35 @@ namespace ke {
 
 using namespace b2bridge;
 
-std::vector<Physics2D::Pair>::iterator Physics2D::findPair(uint64_t key) {
-  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
-  return it != pairs_.end() && it->key == key ? it : pairs_.end();
+void Physics2D::addPair(const Pair& p) {
+  auto [it, added] = pairs_.insert_or_assign(p.key, p);
+  if (!added) return;
+  p.a->pairKeys_.push_back(p.key);
+  p.b->pairKeys_.push_back(p.key);
+}
+
+Physics2D::PairMap::iterator Physics2D::erasePair(PairMap::iterator it) {
+  const uint64_t key = it->first;
+  for (Collider2D* c : {it->second.a, it->second.b}) {
+    auto& keys = c->pairKeys_;
+    auto k = std::find(keys.begin(), keys.end(), key);
+    if (k != keys.end()) {
+      *k = keys.back();
+      keys.pop_back();
+    }
+  }
+  return pairs_.erase(it);
+}
+
+void Physics2D::pairKeysOf(const GameObject& o, std::vector<uint64_t>& out) const {
+  out.clear();
+  for (const auto& comp : o.components())
+    if (comp->type().isA(typeOf<Collider2D>())) {
+      const auto& keys = static_cast<const Collider2D&>(*comp).pairKeys_;
+      out.insert(out.end(), keys.begin(), keys.end());
+    }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 void Physics2D::gatherTouches() {
@@ -101,26 +127,27 @@ void Physics2D::diffTouches() {
     }
     events_.push_back(ev);
   };
-  size_t i = 0, j = 0;
-  while (i < pairs_.size() || j < touches_.size()) {
+  auto i = pairs_.begin();
+  size_t j = 0;
+  while (i != pairs_.end() || j < touches_.size()) {
     size_t end = j;
     while (end < touches_.size() && touches_[end].pair.key == touches_[j].pair.key) ++end;
     // A trigger flag seen on any of the pair's touches makes it a trigger pair.
     bool trigger = false;
     for (size_t t = j; t < end; ++t) trigger = trigger || touches_[t].pair.trigger;
     if (j < touches_.size()) touches_[j].pair.trigger = trigger;
-    if (j >= touches_.size() || (i < pairs_.size() && pairs_[i].key < touches_[j].pair.key)) {
-      push(Kind::Exit, pairs_[i], 0, 0);
+    if (j >= touches_.size() || (i != pairs_.end() && i->first < touches_[j].pair.key)) {
+      push(Kind::Exit, i->second, 0, 0);
       ++i;
-    } else if (i >= pairs_.size() || touches_[j].pair.key < pairs_[i].key) {
+    } else if (i == pairs_.end() || touches_[j].pair.key < i->first) {
       push(Kind::Enter, touches_[j].pair, j, end);
       j = end;
     } else {
-      if (pairs_[i].trigger != trigger) {
-        push(Kind::Exit, pairs_[i], 0, 0);
+      if (i->second.trigger != trigger) {
+        push(Kind::Exit, i->second, 0, 0);
         push(Kind::Enter, touches_[j].pair, j, end);
       } else if (trigger) {
-        push(Kind::Stay, pairs_[i], 0, 0);
+        push(Kind::Stay, i->second, 0, 0);
       }
       ++i;
       j = end;
@@ -137,8 +164,7 @@ void Physics2D::dispatchEvents() {
     if (ev.kind == Kind::Enter) {
       // Still the same two colliders in the simulation (a report may have removed either).
       if (p.a->serial_ != ev.serialA || p.b->serial_ != ev.serialB) continue;
-      auto at = std::lower_bound(pairs_.begin(), pairs_.end(), p.key, [](const Pair& q, uint64_t key) { return q.key < key; });
-      pairs_.insert(at, p);
+      addPair(p);
       deliver(Kind::Enter, p, &ev);
     } else if (ev.kind == Kind::Stay) {
       if (findPair(p.key) == pairs_.end()) continue;
@@ -146,8 +172,8 @@ void Physics2D::dispatchEvents() {
     } else {
       auto it = findPair(p.key);
       if (it == pairs_.end()) continue;
-      Pair gone = *it;
-      pairs_.erase(it);
+      Pair gone = it->second;
+      erasePair(it);
       deliver(Kind::Exit, gone, &ev);
     }
     flushExits();
@@ -158,13 +184,14 @@ void Physics2D::dispatchEvents() {
 
 // Leaves of a collider that left the simulation; reported once the current report is done.
 void Physics2D::endPairsOf(Collider2D& c) {
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    if (it->a == &c || it->b == &c) {
-      pendingExits_.push_back(*it);
-      it = pairs_.erase(it);
-    } else {
-      ++it;
-    }
+  // In key order, as a walk over every pair would find them.
+  std::vector<uint64_t> keys = c.pairKeys_;
+  std::sort(keys.begin(), keys.end());
+  for (uint64_t key : keys) {
+    auto it = pairs_.find(key);
+    if (it == pairs_.end()) continue;
+    pendingExits_.push_back(it->second);
+    erasePair(it);
   }
 }
 

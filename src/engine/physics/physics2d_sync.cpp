@@ -33,13 +33,21 @@ ShapePose relativePose(const GameObject& col, const GameObject& bodyObj) {
   return pose;
 }
 
-// Sums the write counters of everything relativePose reads: local poses and scales from the collider up to its body,
-// scales from the body up to the root. They only grow, so an unchanged sum over an unchanged chain means nothing moved.
-uint64_t poseSignature(const GameObject& col, const GameObject& bodyObj) {
-  uint64_t sig = 0;
+// Sums of the write counters along a collider's chain: `pose` covers what relativePose reads (local poses and scales
+// from the collider up to its body, scales from the body up to the root), `world` every write up to the root. The
+// counters only grow, so an unchanged sum over an unchanged chain means nothing it covers was written.
+struct ChainSig {
+  uint64_t pose = 0, world = 0;
+};
+ChainSig chainSignature(const GameObject& col, const GameObject& bodyObj) {
+  ChainSig sig;
   const GameObject* o = &col;
-  for (; o && o != &bodyObj; o = o->parent()) sig += uint64_t(o->poseVersion()) + o->scaleVersion();
-  for (; o; o = o->parent()) sig += o->scaleVersion();
+  for (; o && o != &bodyObj; o = o->parent()) sig.pose += uint64_t(o->poseVersion()) + o->scaleVersion();
+  for (; o; o = o->parent()) {
+    sig.pose += o->scaleVersion();
+    sig.world += o->poseVersion();
+  }
+  sig.world += sig.pose;
   return sig;
 }
 
@@ -228,6 +236,7 @@ void Physics2D::addCollider(Collider2D& c) {
   c.hasBuilt_ = false;
   c.foundEpoch_ = ~0ull;
   c.poseReusable_ = false;
+  c.fieldsDirty_ = true;
   c.rb_ = nullptr;
   c.body_ = nullptr;
   c.ownBody_ = false;
@@ -324,14 +333,24 @@ void Physics2D::syncCollider(Collider2D& c) {
   GameObject& obj = c.gameObject();
   // The body only changes with the hierarchy, a new component or a body entering or leaving the simulation.
   const uint64_t epoch = engine_.world().hierarchyEpoch() + bodyEpoch_;
-  if (c.foundEpoch_ != epoch) {
-    Rigidbody2D* found = obj.getInParent<Rigidbody2D>();
+  const bool sameBody = c.foundEpoch_ == epoch;
+  if (!sameBody) {
+    Rigidbody2D* found = c.attachedRigidbody();
     if (found && !found->body_) found = nullptr;  // a body out of the simulation leaves its colliders static
     c.foundRb_ = found;
     c.foundEpoch_ = epoch;
     c.poseReusable_ = false;
   }
   Rigidbody2D* rb = c.foundRb_;
+  const GameObject& bodyObj = rb ? rb->gameObject() : obj;
+  const ChainSig sig = chainSignature(obj, bodyObj);
+  // Nothing it is built from was written since the last look: the checks below would find nothing to do.
+  if (sameBody && c.hasBuilt_ && c.poseReusable_ && !c.fieldsDirty_ && sig.pose == c.poseSig_ &&
+      (rb || sig.world == c.worldSig_))
+    return;
+  c.fieldsDirty_ = false;
+  c.worldSig_ = sig.world;
+
   if (rb != c.rb_ || !c.body_ || (!rb && !c.ownBody_)) {
     destroyFixtures(c);
     if (c.ownBody_ && c.body_) world_->DestroyBody(c.body_);
@@ -365,10 +384,8 @@ void Physics2D::syncCollider(Collider2D& c) {
     c.seenRot_ = q;
   }
 
-  const GameObject& bodyObj = rb ? rb->gameObject() : obj;
-  const uint64_t sig = poseSignature(obj, bodyObj);
   ShapePose pose;
-  if (c.poseReusable_ && c.hasBuilt_ && sig == c.poseSig_ && c.built_.size() >= 5) {
+  if (c.poseReusable_ && c.hasBuilt_ && sig.pose == c.poseSig_ && c.built_.size() >= 5) {
     const float* t = c.built_.data() + c.built_.size() - 5;
     pose.pos = {t[0], t[1]};
     pose.angle = t[2];
@@ -381,10 +398,9 @@ void Physics2D::syncCollider(Collider2D& c) {
   k.insert(k.end(), {c.isTrigger ? 1.0f : 0.0f, c.offset.x, c.offset.y, c.friction, c.bounciness, float(c.group)});
   c.appendShapeParams(k);
   k.insert(k.end(), {pose.pos.x, pose.pos.y, pose.angle, pose.scale.x, pose.scale.y});
-  // A pose that holds a NaN never compares equal: it is worked out (and the shape rebuilt) every time, as it was.
-  const float* t = k.data() + k.size() - 5;
-  c.poseReusable_ = t[0] == t[0] && t[1] == t[1] && t[2] == t[2] && t[3] == t[3] && t[4] == t[4];
-  c.poseSig_ = sig;
+  // A NaN never compares equal: such a collider is looked at (and rebuilt) every time, as it always was.
+  c.poseReusable_ = std::all_of(k.begin(), k.end(), [](float v) { return v == v; });
+  c.poseSig_ = sig.pose;
   if (c.hasBuilt_ && k == c.built_) return;
 
   destroyFixtures(c);

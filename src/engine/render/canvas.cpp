@@ -131,7 +131,7 @@ bool Canvas::init(std::string* error) {
   return true;
 }
 
-SDL_Texture* Canvas::makeGlow(int n, bool linear, SDL_Color tint) {
+SDL_Texture* Canvas::makeGlow(int n, bool linear, SDL_Color tint, SoftImage* soft) {
   // Soft disc: alpha falling off smoothly to zero at the rim. White unless a tint is baked in (as the renderer
   // would modulate it: colour replaced, alpha scaled).
   std::vector<uint32_t> px(size_t(n) * size_t(n));
@@ -168,6 +168,7 @@ SDL_Texture* Canvas::makeGlow(int n, bool linear, SDL_Color tint) {
   SDL_UpdateTexture(t, nullptr, px.data(), n * 4);
   SDL_SetTextureScaleMode(t, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+  if (soft) soft->assign(std::move(px), n, n);
   return t;
 }
 
@@ -278,11 +279,22 @@ void Canvas::flush() {
   idx_.clear();
 }
 
-void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const SoftImage* soft) {
   flush();
   const SDL_BlendMode m = toSdl(blend_);
-  SDL_SetTextureBlendMode(tex, m);
-  SDL_RenderCopy(renderer_, tex, &src, &dst);
+  if (soft && compositesSoft() && blend_ != BlendMode::Multiply && src.w == dst.w && src.h == dst.h) {
+    // What SDL queued so far lands first, then the copy is written straight onto the surface.
+    SDL_RenderFlush(renderer_);
+    SDL_Color mod{255, 255, 255, 255};
+    if (tex) {
+      SDL_GetTextureColorMod(tex, &mod.r, &mod.g, &mod.b);
+      SDL_GetTextureAlphaMod(tex, &mod.a);
+    }
+    compositeSoft(surface_, *soft, src, dst, blend_, mod);
+  } else {
+    SDL_SetTextureBlendMode(tex, m);
+    SDL_RenderCopy(renderer_, tex, &src, &dst);
+  }
   if (record_) {
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureColorMod(tex, &r, &g, &b);
@@ -349,12 +361,13 @@ SDL_Texture* Canvas::bakedGlow(float diameter, SDL_Color tint) {
         // Made once the same glow was asked for on a few frames in a row: a glow that fades or grows every
         // frame stays on the stretched disc rather than making a texture a frame.
         b.streak = b.lastUsed + 1 == frame_ ? b.streak + 1 : (b.lastUsed == frame_ ? b.streak : 1);
-        if ((b.streak >= 3 || warming_) && takeCopyTurn()) b.tex = makeGlow(n, false, tint);
+        if ((b.streak >= 3 || warming_) && takeCopyTurn()) b.tex = makeGlow(n, false, tint, &b.soft);
       }
       b.lastUsed = frame_;
       return b.tex;
     }
-  bakedGlows_.push_back({n, rgba, warming_ ? makeGlow(n, false, tint) : nullptr, frame_, 1});
+  bakedGlows_.push_back({n, rgba, nullptr, frame_, 1, {}});
+  if (warming_) bakedGlows_.back().tex = makeGlow(n, false, tint, &bakedGlows_.back().soft);
   return bakedGlows_.back().tex;
 }
 
@@ -462,6 +475,19 @@ void Canvas::fillRect(const RectF& r, Color col) {
   static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
   // An axis-aligned rectangle lands on whole pixels; a soft edge would only blur it.
   bool axisAligned = xf_.b == 0 && xf_.c == 0;
+  if (axisAligned && compositesSoft() && (blend_ == BlendMode::Alpha || blend_ == BlendMode::None)) {
+    // Large panels and shades, headless: filled here, several times faster than SDL blends them.
+    const float x0 = std::min(scr_[0].x, scr_[2].x), x1 = std::max(scr_[0].x, scr_[2].x);
+    const float y0 = std::min(scr_[0].y, scr_[2].y), y1 = std::max(scr_[0].y, scr_[2].y);
+    if ((x1 - x0) * (y1 - y0) >= 16384.0f) {
+      flush();
+      SDL_RenderFlush(renderer_);
+      compositeFill(surface_, {int(x0), int(y0), std::max(int(x1 - x0), 1), std::max(int(y1 - y0), 1)}, toSdlColor(col),
+                    blend_);
+      stats_.submits++;
+      return;
+    }
+  }
   fillScreen(scr_, kIdx, nullptr, toSdlColor(col), !axisAligned);
 }
 
@@ -637,6 +663,15 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
       int n = 0;
       SDL_QueryTexture(baked, nullptr, nullptr, &n, nullptr);
       const float x0 = std::round(p.x - 0.5f * float(n)), y0 = std::round(p.y - 0.5f * float(n));
+      if (compositesSoft())
+        for (const BakedGlow& b : bakedGlows_)
+          if (b.tex == baked && !b.soft.empty()) {
+            const BlendMode saved = blend_;
+            blend_ = BlendMode::Add;
+            blit(baked, {0, 0, n, n}, {int(x0), int(y0), n, n}, &b.soft);
+            blend_ = saved;
+            return;
+          }
       use(baked, BlendMode::Add);
       const SDL_Color white{255, 255, 255, 255};
       const int a = vertex({x0, y0}, white, {0, 0});
@@ -696,7 +731,7 @@ void Canvas::drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint, con
 }
 
 void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint,
-                       const std::vector<RectF>* occupied) {
+                       const std::vector<RectF>* occupied, const SoftImage* soft) {
   if (!tex || tile.x <= 0 || tile.y <= 0 || dst.w <= 0 || dst.h <= 0) return;
   if (xf_.b == 0 && xf_.c == 0 && !(xf_.a == 1 && xf_.d == 1 && xf_.tx == 0 && xf_.ty == 0)) {
     // Tile in output pixels: the pieces stay upright blits. (SDL 2.26's software renderer also crashes on
@@ -709,7 +744,7 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
     const Vec2 o{xf_.a < 0 ? -offset.x : offset.x, xf_.d < 0 ? -offset.y : offset.y};
     const Affine2 saved = xf_;
     xf_ = Affine2::identity();
-    drawTiled(tex, out, t, o, tint, occupied);
+    drawTiled(tex, out, t, o, tint, occupied, soft);
     xf_ = saved;
     return;
   }
@@ -727,13 +762,15 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
       const SDL_Color c = toSdlColor(tint);
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
+      // Copied by the canvas itself, rows are cut to what they hold: whole tiles are fewer copies.
+      if (soft && compositesSoft()) occupied = nullptr;
       auto copy = [&](SDL_Rect src, SDL_Rect out) {
         // Cut to the output: off-screen parts cost nothing.
         if (out.x < 0) src.x -= out.x, src.w += out.x, out.w += out.x, out.x = 0;
         if (out.y < 0) src.y -= out.y, src.h += out.y, out.h += out.y, out.y = 0;
         if (out.x + out.w > x1) src.w -= out.x + out.w - x1, out.w = x1 - out.x;
         if (out.y + out.h > y1) src.h -= out.y + out.h - y1, out.h = y1 - out.y;
-        if (out.w > 0 && out.h > 0) blit(tex, src, out);
+        if (out.w > 0 && out.h > 0) blit(tex, src, out, soft);
       };
       for (int ty = y0 - oy; ty < y1; ty += th) {
         if (ty + th <= std::max(y0, 0)) continue;
@@ -760,6 +797,30 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
       return;
     }
   }
+  // Scaled on an upright output, headless: the canvas stretches the pixels itself (a zoomed view, until the
+  // tile's texture is made again at the new size).
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  const bool softScaled = soft && compositesSoft() && blend_ != BlendMode::Multiply && xf_.a == 1 && xf_.d == 1 &&
+                          xf_.b == 0 && xf_.c == 0 && tw == soft->w && th == soft->h;
+  if (softScaled) {
+    flush();
+    SDL_RenderFlush(renderer_);
+    occupied = nullptr;
+  }
+  const SDL_Color softTint = toSdlColor(tint);
+  auto piece = [&](const RectF& part, const RectF& uv) {
+    if (!softScaled) {
+      drawTextureRect(tex, part, tint, &uv);
+      return;
+    }
+    const int x0 = int(std::lround(part.x + xf_.tx)), x1 = int(std::lround(part.right() + xf_.tx));
+    const int y0 = int(std::lround(part.y + xf_.ty)), y1 = int(std::lround(part.bottom() + xf_.ty));
+    if (x1 <= x0 || y1 <= y0) return;
+    compositeSoftScaled(surface_, *soft, uv.x * float(tw), uv.y * float(th), uv.w * float(tw), uv.h * float(th),
+                        {x0, y0, x1 - x0, y1 - y0}, blend_, softTint);
+    stats_.submits++;
+  };
   // Texture coordinate at the rectangle's corner is `offset`; cut the rectangle where it crosses a whole number.
   const float u0 = offset.x, u1 = offset.x + dst.w / tile.x;
   const float v0 = offset.y, v1 = offset.y + dst.h / tile.y;
@@ -777,13 +838,13 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
           if (ob <= oa || pb <= pa) continue;
           RectF part{dst.x + (oa - u0) * tile.x, dst.y + (pa - v0) * tile.y, (ob - oa) * tile.x, (pb - pa) * tile.y};
           RectF uv{oa - tu, pa - tv, ob - oa, pb - pa};
-          drawTextureRect(tex, part, tint, &uv);
+          piece(part, uv);
         }
         continue;
       }
-      RectF piece{dst.x + (ua - u0) * tile.x, dst.y + (va - v0) * tile.y, (ub - ua) * tile.x, (vb - va) * tile.y};
+      RectF part{dst.x + (ua - u0) * tile.x, dst.y + (va - v0) * tile.y, (ub - ua) * tile.x, (vb - va) * tile.y};
       RectF uv{ua - tu, va - tv, ub - ua, vb - va};
-      drawTextureRect(tex, piece, tint, &uv);
+      piece(part, uv);
     }
   }
 }

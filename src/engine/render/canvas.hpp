@@ -11,6 +11,7 @@
 
 #include "engine/math.hpp"
 #include "engine/render/affine.hpp"
+#include "engine/render/soft_image.hpp"
 
 namespace ke {
 
@@ -144,10 +145,16 @@ class Canvas {
   void drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint = {1, 1, 1, 1}, const RectF* uv = nullptr);
   // Repeats the texture over dst; tile is the size of one repeat, offset shifts the pattern in tile units.
   // `occupied` (texture fractions, see TextureCache::occupied) limits each repeat to the parts that show.
+  // `soft`: the texture's pixels, for the headless canvas to copy them itself (see blit).
   void drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint = {1, 1, 1, 1},
-                 const std::vector<RectF>* occupied = nullptr);
-  // One texture rectangle copied unscaled (pixels), outside the batch, in the current blend mode.
-  void blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
+                 const std::vector<RectF>* occupied = nullptr, const SoftImage* soft = nullptr);
+  // One texture rectangle copied unscaled (pixels), outside the batch, in the current blend mode. Given the
+  // texture's pixels, the headless canvas writes them onto its surface itself (several times faster than SDL).
+  void blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const SoftImage* soft = nullptr);
+  // Whether blit() with pixels given composites them itself right now (headless, onto the screen surface).
+  bool compositesSoft() const { return surface_ && !target_ && softCopies_; }
+  // Off: every copy goes through SDL (the benchmark compares both; tests check they agree).
+  void setSoftCopies(bool on) { softCopies_ = on; }
   // Raw triangles in canvas units (transformed), optionally textured.
   void drawGeometry(SDL_Texture* tex, std::span<const SDL_Vertex> verts, std::span<const int> indices);
 
@@ -205,7 +212,7 @@ class Canvas {
   // Smaller copies drawn near their own size with nearest sampling: much cheaper on the software renderer.
   static constexpr int kGlowSizes[6] = {16, 24, 32, 48, 64, 96};
   SDL_Texture* glowSmall_[6] = {};
-  SDL_Texture* makeGlow(int n, bool linear, SDL_Color tint = {255, 255, 255, 255});
+  SDL_Texture* makeGlow(int n, bool linear, SDL_Color tint = {255, 255, 255, 255}, SoftImage* soft = nullptr);
   // Glows larger than the disc texture, on the software renderer: a copy at their drawn size with the colour baked
   // in, so they are blitted unscaled and unmodulated. Null until the same glow was asked for on a few frames.
   SDL_Texture* bakedGlow(float diameter, SDL_Color tint);
@@ -215,6 +222,7 @@ class Canvas {
     SDL_Texture* tex;
     uint64_t lastUsed;
     int streak;
+    SoftImage soft;
   };
   static constexpr uint64_t kBakedGlowFrames = 120;
   std::vector<BakedGlow> bakedGlows_;
@@ -222,6 +230,7 @@ class Canvas {
   uint64_t copyTurnFrame_ = 0;
   bool warming_ = false;  // frame_ + 1 when this frame's turn was taken
   bool software_ = false;
+  bool softCopies_ = true;
   RenderTarget* target_ = nullptr;
 
   Affine2 xf_;

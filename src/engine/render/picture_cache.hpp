@@ -24,8 +24,11 @@ class PictureCache {
 
   // `paint` draws in world units (the canvas transform is the camera's) in blend mode `mode` (Add or Alpha) and stays
   // inside `bounds`; `digest` stands for everything it depends on. Draws live when caching does not apply.
+  // `layered`: paint blends its pieces over one another (a fill and its outline); such a picture is kept only where
+  // the canvas copies pixels itself (headless), as SDL cannot draw it with straight alpha. Panels of the screen
+  // are few: they do not wait for the frame's copy turn.
   void draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
-            const std::function<void(Canvas&)>& paint);
+            const std::function<void(Canvas&)>& paint, bool layered = false);
   void clear();
 
   // FNV-1a over raw bytes, for digests.
@@ -35,9 +38,10 @@ class PictureCache {
 
  private:
   bool build(Canvas& c, const Affine2& xf, const RectF& canvasRect, BlendMode mode,
-             const std::function<void(Canvas&)>& paint);
+             const std::function<void(Canvas&)>& paint, bool layered);
 
   RenderTarget target_;
+  SoftImage soft_;  // the picture's pixels, for the headless canvas's own copies
   int w_ = 0, h_ = 0;
   Vec2 worldOrigin_;               // the world point at the texture's top left corner
   uint64_t key_ = 0, pendingKey_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.hpp"
+#include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/post_effect.hpp"
 #include "engine/render/shape_cache.hpp"
@@ -122,6 +123,19 @@ GameObject* RenderModule::uiTopAt(Vec2 screenPx) const {
   return nullptr;
 }
 
+RectF RenderModule::viewOf(const Affine2& worldToCanvas) const {
+  // The world rectangle covering the (possibly rotated) view.
+  const int w = canvas_->width(), h = canvas_->height();
+  const Affine2 inv = worldToCanvas.inverse();
+  const Vec2 corners[4] = {inv.apply({0, 0}), inv.apply({float(w), 0}), inv.apply({float(w), float(h)}),
+                           inv.apply({0, float(h)})};
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Vec2& p : corners) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 DrawContext RenderModule::context(const Camera* cam) {
   DrawContext dc{engine_, *canvas_, *this, *text_, *textures_, sprites_, *shapes_, cam, Affine2::identity(), 1.0f, RectF{}};
   const int w = canvas_->width(), h = canvas_->height();
@@ -129,19 +143,95 @@ DrawContext RenderModule::context(const Camera* cam) {
     dc.worldToCanvas = cam->worldToCanvas(w, h);
     const float upp = cam->unitsPerPixel(h);
     dc.pixelsPerUnit = upp > 0 ? 1.0f / upp : 1.0f;
-    // The world rectangle covering the (possibly rotated) view.
-    const Affine2 inv = dc.worldToCanvas.inverse();
-    const Vec2 corners[4] = {inv.apply({0, 0}), inv.apply({float(w), 0}), inv.apply({float(w), float(h)}),
-                             inv.apply({0, float(h)})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& p : corners) {
-      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-    dc.view = {x0, y0, x1 - x0, y1 - y0};
+    dc.view = viewOf(dc.worldToCanvas);
   } else {
     dc.view = {0, 0, float(w), float(h)};
   }
   return dc;
+}
+
+namespace {
+
+RenderModule::Pose poseOf(const GameObject& o) {
+  const Vec3 p = o.position();
+  return {{p.x, p.y}, o.rotation().zDegrees()};
+}
+
+Affine2 placementOf(Vec2 p, float deg) { return Affine2::translation(p.x, p.y) * Affine2::rotation(deg * kDeg2Rad); }
+
+GameObject* movingBodyAbove(GameObject* o) {
+  for (; o; o = o->parent())
+    if (const Rigidbody2D* rb = o->get<Rigidbody2D>())
+      if (rb->enabled() && rb->bodyType != BodyType::Static) return o;
+  return nullptr;
+}
+
+}  // namespace
+
+void RenderModule::beforeFixedStep() {
+  if (!interpolate_ || !engine_.rendering()) return;
+  for (auto& [id, t] : tracks_)
+    if (const GameObject* o = t.obj.get()) {
+      t.pre = poseOf(*o);
+      t.havePre = true;
+    }
+}
+
+void RenderModule::fixedStep() {
+  if (!interpolate_ || !engine_.rendering()) return;
+  for (auto& [id, t] : tracks_) {
+    const GameObject* o = t.obj.get();
+    if (!o || !t.havePre) continue;
+    t.prev = t.pre;
+    t.cur = poseOf(*o);
+    t.stepped = engine_.time().fixedSteps;
+    t.havePre = false;
+  }
+}
+
+void RenderModule::findBodies(Camera* cam) {
+  for (auto& [id, t] : tracks_) t.seen = false;
+  auto trackOf = [this](GameObject* body) -> Track* {
+    if (!body) return nullptr;
+    Track& t = tracks_[body->id()];
+    if (!t.obj.get()) t = Track{ObjRef(body)};
+    t.seen = true;
+    return &t;
+  };
+  bodyOf_.clear();
+  for (Renderer2D* r : drawList_) bodyOf_.push_back(interpolate_ ? trackOf(movingBodyAbove(&r->gameObject())) : nullptr);
+  if (cam && interpolate_) trackOf(movingBodyAbove(&cam->gameObject()));
+  std::erase_if(tracks_, [](const auto& kv) { return !kv.second.seen; });
+}
+
+void RenderModule::interpolatePoses() {
+  const Time& time = engine_.time();
+  const float alpha = time.fixedStepNs > 0 ? std::clamp(float(double(time.fixedAccNs) / double(time.fixedStepNs)), 0.0f, 1.0f) : 1.0f;
+  for (auto& [id, t] : tracks_) {
+    t.drawn = false;
+    const GameObject* o = t.obj.get();
+    if (!o || t.stepped < 0) continue;
+    const Pose now = poseOf(*o);
+    // Moved since its last step (placed by a script, or steps went by unseen): drawn where it is, from scratch.
+    if (!(now == t.cur) || t.stepped != time.fixedSteps) {
+      t.stepped = -1;
+      continue;
+    }
+    float turn = std::fmod(t.cur.deg - t.prev.deg, 360.0f);
+    if (turn > 180) turn -= 360;
+    if (turn < -180) turn += 360;
+    t.shown = {t.prev.p + (t.cur.p - t.prev.p) * alpha, t.prev.deg + turn * alpha};
+    t.fix = placementOf(t.shown.p, t.shown.deg) * placementOf(now.p, now.deg).inverse();
+    t.drawn = true;
+  }
+}
+
+bool RenderModule::drawnPose(const GameObject& body, Vec2& position, float& degrees) const {
+  auto it = tracks_.find(body.id());
+  if (it == tracks_.end() || !it->second.drawn || it->second.obj.get() != &body) return false;
+  position = it->second.shown.p;
+  degrees = it->second.shown.deg;
+  return true;
 }
 
 void RenderModule::lateFrame() {
@@ -216,9 +306,30 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
     }
     std::stable_sort(drawList_.begin(), drawList_.end(),
                      [](const Renderer2D* a, const Renderer2D* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Renderer2D* r : drawList_) {
-      c.setTransform(dc.worldToCanvas);
+    findBodies(cam);
+    interpolatePoses();
+    // The camera drawn where it is between steps too: everything is seen from there.
+    if (GameObject* cb = movingBodyAbove(&cam->gameObject()); cb && interpolate_) {
+      auto it = tracks_.find(cb->id());
+      if (it != tracks_.end() && it->second.drawn) {
+        dc.worldToCanvas = dc.worldToCanvas * it->second.fix.inverse();
+        dc.view = viewOf(dc.worldToCanvas);
+      }
+    }
+    for (auto& [id, t] : tracks_)
+      if (t.drawn) t.view = viewOf(dc.worldToCanvas * t.fix);
+    for (size_t i = 0; i < drawList_.size(); ++i) {
+      Renderer2D* r = drawList_[i];
       c.setBlend(BlendMode::Alpha);
+      if (const Track* t = bodyOf_[i]; t && t->drawn) {
+        DrawContext moved = dc;
+        moved.worldToCanvas = dc.worldToCanvas * t->fix;
+        moved.view = t->view;
+        c.setTransform(moved.worldToCanvas);
+        r->draw(moved);
+        continue;
+      }
+      c.setTransform(dc.worldToCanvas);
       r->draw(dc);
     }
     stats_.drawables = int(drawList_.size());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/handle.hpp"
@@ -40,6 +41,10 @@ class RenderModule : public Module {
   // lies, so touches and camera queries never depend on drawing.
   void lateFrame() override;
   void render() override;
+  // Physics bodies are drawn between their last two steps (steps come at 50 a second, frames at 60): the poses
+  // around each step are noted here, for drawing only. Nothing of the simulation is touched.
+  void beforeFixedStep() override;
+  void fixedStep() override;
   void sceneUnloading() override;
   // Draws the new scene once, unseen, when frames are drawn: its textures, texts and shape copies are made during
   // the load rather than in its first frame (except for the first scene, whose first frame is the start-up's).
@@ -68,6 +73,19 @@ class RenderModule : public Module {
   // Canvas pixels per screen pixel (1 unless the window's drawable differs from engine.screen()).
   Vec2 canvasPerScreen() const;
 
+  // Where the last drawn frame showed a body (its position and z angle in degrees), and true, when it was drawn
+  // between its last two physics steps; false when it was drawn where it is.
+  bool drawnPose(const GameObject& body, Vec2& position, float& degrees) const;
+  // On by default; off, every body is drawn where the simulation has it.
+  void setInterpolation(bool on) { interpolate_ = on; }
+
+  // A body's place as drawn: world position and z angle (degrees).
+  struct Pose {
+    Vec2 p;
+    float deg = 0;
+    bool operator==(const Pose&) const = default;
+  };
+
   struct Stats {
     int frames = 0;
     int drawables = 0;   // world drawables drawn last frame
@@ -81,6 +99,11 @@ class RenderModule : public Module {
 
  private:
   void makeServices();
+  // The bodies the draw list hangs from: each drawable's nearest object with a Rigidbody2D (null: none).
+  void findBodies(Camera* cam);
+  // Each tracked body's drawn pose for this frame, as a correction to its placement (identity: none).
+  void interpolatePoses();
+  RectF viewOf(const Affine2& worldToCanvas) const;
   // `warm`: the unseen frame of a scene load: not counted, no full-screen passes, no overlays.
   void renderFrame(bool presentAfter, bool warm = false);
   // The size the next frame is drawn at: the engine's screen headless, the window's drawable otherwise.
@@ -97,6 +120,20 @@ class RenderModule : public Module {
   RenderTarget targets_[2];
   Camera* rendering_ = nullptr;
   std::vector<Renderer2D*> drawList_;
+  struct Track {
+    ObjRef obj;
+    bool seen = false;         // under a drawable of the last drawn frame
+    RectF view;                // the world rectangle that lands on screen through fix
+    Pose pre, prev, cur;       // before this step; the last step's start and end
+    int64_t stepped = -1;      // fixed step count when cur was noted; -1: no step seen yet
+    bool havePre = false;
+    bool drawn = false;        // this frame draws it between prev and cur
+    Pose shown;
+    Affine2 fix;               // shown placement times the inverse of the real one
+  };
+  std::unordered_map<uint64_t, Track> tracks_;  // by object id: bodies under drawables and the camera's
+  std::vector<Track*> bodyOf_;                  // per drawList_ entry (null: not under a moving body)
+  bool interpolate_ = true;
   std::vector<PostEffect*> effects_;
   std::vector<UICanvas*> uiRoots_;
   std::vector<std::pair<int, Overlay>> overlays_;

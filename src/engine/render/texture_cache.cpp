@@ -217,16 +217,17 @@ SDL_Texture* TextureCache::tinted(SDL_Texture* tex, SDL_Color tint, bool now) {
       if (t.rgba == rgba) return t.tex;
     e.asked = e.askedRgba == rgba ? e.asked + 1 : 1;
     e.askedRgba = rgba;
-    if ((e.asked < 3 && !now) || e.pixels.empty()) return nullptr;
+    if ((e.asked < 3 && !now) || e.soft.px.empty()) return nullptr;
     constexpr size_t kTintsKept = 4;
     if (e.tints.size() >= kTintsKept) {
       SDL_DestroyTexture(e.tints.front().tex);
       e.tints.erase(e.tints.begin());
     }
     const int n = std::clamp(e.recipe.size, 1, 2048);
-    std::vector<uint32_t> px(e.pixels.size());
+    const std::vector<uint32_t>& base = e.soft.px;
+    std::vector<uint32_t> px(base.size());
     const uint32_t rgb = rgba >> 8;
-    for (size_t i = 0; i < px.size(); ++i) px[i] = (((e.pixels[i] >> 24) * tint.a / 255u) << 24) | rgb;
+    for (size_t i = 0; i < px.size(); ++i) px[i] = (((base[i] >> 24) * tint.a / 255u) << 24) | rgb;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, px.data(), n * 4);
@@ -236,7 +237,8 @@ SDL_Texture* TextureCache::tinted(SDL_Texture* tex, SDL_Color tint, bool now) {
     SDL_ScaleMode sm = SDL_ScaleModeLinear;
     SDL_GetTextureScaleMode(tex, &sm);
     SDL_SetTextureScaleMode(t, sm);
-    e.tints.push_back({rgba, t});
+    e.tints.push_back({rgba, t, {}});
+    e.tints.back().soft.assign(std::move(px), n, n);
     return t;
   }
   return nullptr;
@@ -255,9 +257,19 @@ SDL_Texture* TextureCache::get(const TextureRecipe& r) {
   }
   Entry e{r, t};
   e.sparse = occupiedRects(px, n, e.occupied);
-  e.pixels = std::move(px);
+  e.soft.assign(std::move(px), n, n);
   entries_.push_back(std::move(e));
   return t;
+}
+
+const SoftImage* TextureCache::soft(SDL_Texture* tex) const {
+  if (!tex) return nullptr;
+  for (const Entry& e : entries_) {
+    if (e.tex == tex) return &e.soft;
+    for (const Entry::Tint& t : e.tints)
+      if (t.tex == tex) return &t.soft;
+  }
+  return nullptr;
 }
 
 const std::vector<RectF>* TextureCache::occupied(SDL_Texture* tex) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/affine.hpp"
+#include "engine/render/soft_image.hpp"
 
 namespace ke {
 
@@ -48,6 +49,8 @@ class TextureCache {
   // tint was asked for three times in a row; null before that (draw `tex` tinted) and for unknown textures.
   // `now` makes it at once (a load's warm-up).
   SDL_Texture* tinted(SDL_Texture* tex, SDL_Color tint, bool now = false);
+  // The pixels of a texture made here (a recipe or a tinted copy), for the headless canvas's own copies.
+  const SoftImage* soft(SDL_Texture* tex) const;
   size_t size() const { return entries_.size(); }
   void clear();
 
@@ -57,11 +60,12 @@ class TextureCache {
     SDL_Texture* tex;
     bool sparse = false;
     std::vector<RectF> occupied;
-    std::vector<uint32_t> pixels;  // kept for tinted copies
     struct Tint {
       uint32_t rgba;
       SDL_Texture* tex;
+      SoftImage soft;
     };
+    SoftImage soft;
     std::vector<Tint> tints;  // a few, newest last
     uint32_t askedRgba = 0;
     int asked = 0;

@@ -71,7 +71,7 @@ void TiledSprite::draw(DrawContext& ctx) {
   if (c.software())
     if (SDL_Texture* baked = ctx.textures.tinted(tex_, toSdlColor(color), c.warming())) drawn = baked, tint = {1, 1, 1, 1};
   c.drawTiled(drawn, {p.x - sz.x * 0.5f, p.y - sz.y * 0.5f, sz.x, sz.y}, t, material.textureOffset(kMainTex), tint,
-              ctx.textures.occupied(tex_));
+              ctx.textures.occupied(tex_), ctx.textures.soft(drawn));
   c.setBlend(saved);
 }
 

@@ -29,6 +29,21 @@ void UIImage::drawUI(UIDrawContext& ctx) {
       if (r.w <= 0) return;
     }
     if (col.a > 0) {
+      if (radius > 0.5f && r.w * r.h >= 16384.0f && c.compositesSoft()) {
+        // Blending a big rounded shape triangle by triangle is slow on the software renderer: a picture of it is not.
+        const float w = outlineWidth * ctx.scale;
+        const float k[] = {r.x, r.y, r.w, r.h, radius, col.r, col.g, col.b, col.a, edge.r, edge.g, edge.b, edge.a, w};
+        const uint64_t digest = PictureCache::mix(1469598103934665603ull, k, sizeof k);
+        const RectF bounds{r.x - 2, r.y - 2, r.w + 4, r.h + 4};
+        panel_.draw(ctx.dc, bounds, digest, BlendMode::Alpha, [&](Canvas& cv) {
+          cv.fillRoundedRect(r, std::min(radius, 0.5f * std::min(r.w, r.h)), col);
+          if (edge.a > 0 && outlineWidth > 0) {
+            RectF in{r.x + w * 0.5f, r.y + w * 0.5f, r.w - w, r.h - w};
+            cv.strokeRoundedRect(in, std::max(0.0f, std::min(radius, 0.5f * std::min(in.w, in.h))), w, edge);
+          }
+        }, true);
+        return;
+      }
       if (radius > 0.5f) c.fillRoundedRect(r, std::min(radius, 0.5f * std::min(r.w, r.h)), col);
       else c.fillRect(r, col);
     }

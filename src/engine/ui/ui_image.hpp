@@ -3,6 +3,7 @@
 // fillAmount < 1 fills only the left part (health bars, progress).
 #include <string>
 
+#include "engine/render/picture_cache.hpp"
 #include "engine/ui/ui_graphic.hpp"
 
 namespace ke {
@@ -27,6 +28,7 @@ class UIImage : public UIGraphic {
  private:
   const SpriteShape* shape_ = nullptr;
   std::string shapeFor_;
+  PictureCache panel_;  // a large rounded panel, kept as a picture while it stands still
 };
 
 }  // namespace ke

@@ -180,7 +180,6 @@ class Game:
 def fly(game, level):
     """The level's proof, touch by touch from its load; then its end screen."""
     p = proofs[level]
-    game.s("prefs")  # (the store is the run's own: nothing set here)
     at = 0
     for frame, fingers in p["touches"]:
         if frame > at:
@@ -253,7 +252,8 @@ def run():
                 game = reach_by_selector(level)
                 entered[level] = "selector"
         fly(game, level)
-        game.wait_shown("master/UI/End/Panel/Next") if level != last_level else None
+        if level != last_level:  # the last level has no end screen: its ending leads back to the selector
+            game.wait_shown("master/UI/End/Panel/Next")
         game.frames(60)  # the objective panel pays on its first frame; its marks play
         prefs = game.s("prefs")["int"]
         got = objectives_achieved(prefs, level)

@@ -111,10 +111,12 @@ TEST(PhysicsShapes, ShapesSetInCodeAreCheckedAndRecoverWhenFixed) {
   ASSERT_TRUE(poly->simulated());
   float nan = std::numeric_limits<float>::quiet_NaN();
   poly->points[1] = {nan, 0};
+  poly->shapeChanged();  // code that writes a shape says so
   w.step(5);
   EXPECT_FALSE(poly->simulated());
   EXPECT_EQ(count(w.errors(), "point 1 is not a finite number"), 1u) << w.errors();
   poly->points[1] = {2, 0};
+  poly->shapeChanged();
   w.step();
   EXPECT_TRUE(poly->simulated());
   EXPECT_EQ(w.physics().overlapPoint({1.5f, 0.1f}).size(), 1u);

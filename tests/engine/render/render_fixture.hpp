@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "engine/physics/physics2d.hpp"
 #include "engine/render/render_module.hpp"
 #include "support/temp_assets.hpp"
 
@@ -28,12 +29,14 @@ class RenderFixture {
     scenes_.push_back(name);
   }
 
-  Engine& boot() {
+  // `physics`: the physics module too, ahead of drawing as in the game.
+  Engine& boot(bool physics = false) {
     dir_.buildList(scenes_);
     EngineConfig cfg = dir_.config();
     cfg.width = w_;
     cfg.height = h_;
     engine_ = std::make_unique<Engine>(cfg);
+    if (physics) engine_->addModule(std::make_unique<Physics2D>(*engine_));
     render_ = &engine_->addModule(std::make_unique<RenderModule>(*engine_));
     return *engine_;
   }

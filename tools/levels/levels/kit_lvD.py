@@ -77,3 +77,42 @@ def fork(course, name, x0, x1, lanes, island_h=2.2):
             island(course, f"{name}Island{k + 1}", x0, x1, y + body / 2, island_h)
             y += body
     return spans
+
+
+def _runs(flags):
+    """Open index ranges (start < i < finish) covering the runs of True in flags."""
+    out, k = [], 0
+    while k < len(flags):
+        if flags[k]:
+            a = k
+            while k < len(flags) and flags[k]:
+                k += 1
+            out.append({"start": a - 1, "finish": k})
+        else:
+            k += 1
+    return out
+
+
+def rect_wall(course, name, x0, x1, side, edge, deadly, width=1.0):
+    """A generated wall of rectangle pieces from the floor (side -1) or the ceiling (+1) between x0 and x1. edge(x):
+    the height the piece at x reaches into the tunnel (its top on the floor, its bottom on the ceiling); deadly(x):
+    whether that piece is the red killing one. The pieces stand centred on the tunnel's wall line, so their far half
+    sinks into the wall; a ceiling wall is built upright and turned half a turn, so its red crowns point down."""
+    n = max(1, int(round((x1 - x0) / width)))
+    s = (x1 - x0) / n
+    base = course.bottom(x0) if side < 0 else course.top(x0)
+    xs = [x0 + s / 2 + s * i for i in range(n)]
+    if side > 0:
+        xs = xs[::-1]  # the half turn puts piece i where piece n-1-i was
+    kills = [bool(deadly(x)) for x in xs]
+    # A plain piece's box is its full height; the killing piece's box reaches 0.6 of its height past its centre
+    # (its crown), so it is made shorter to kill exactly up to the edge.
+    heights = [max(0.2, abs(edge(x) - base) / (0.6 if k else 0.5)) for x, k in zip(xs, kills)]
+    keys = [[round(i / n, 5), round(h, 3)] for i, h in enumerate(heights)]
+    bx = x0 + s / 2 + (x1 - x0) / 2
+    course.objects.append({"name": name + "Pieces", "position": [round(bx, 3), round(base, 3)]})
+    course.objects.append({"name": name, "position": [round(bx, 3), round(base, 3)],
+                           "rotation": 180 if side > 0 else 0, "components": [
+        {"type": "Rectangles", "largeur": round(x1 - x0, 3), "heightMultiplier": 1, "number": n,
+         "widthmult": round(s, 4), "square": "wallBlock", "killSquare": "squarekilling", "curve": keys,
+         "refresh": True, "par": name + "Pieces", "killing": _runs(kills)}]})

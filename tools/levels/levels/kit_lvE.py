@@ -28,9 +28,10 @@ def turret(course, name, x, side, cooldown=1.2, zone=11, health=1, triple=False)
     return place(course, "turret", name, x, y, overrides={".": {"tourelleScript": script}})
 
 
-def trap(course, name, zone_x, x, side=-1, n=4, height=2.4, up=0.2, hold=1.0, down=0.4):
+def trap(course, name, zone_x, x, side=-1, n=4, height=2.4, up=0.2, hold=1.6, down=0.4):
     """A row of n spikes hidden in the floor (side -1) or the ceiling (+1) at x that snaps out once when the craft
-    crosses zone_x, holds, and sinks back. A red stripe marks where it comes out; it does not re-arm (one shot)."""
+    crosses zone_x, holds, and sinks back. A red stripe marks where it comes out; it does not re-arm (one shot). A zone
+    about 11 units ahead springs it a second before the craft gets there: time to see it and steer."""
     edge = course.bottom(x) if side < 0 else course.top(x)
     hidden, shown = edge + side * (height + 0.8), edge - side * 0.2
     length = up + hold + down
@@ -70,9 +71,10 @@ def strike_zone(course, name, x, t=0.5):
          "width": 0.06, "startColor": [1, 0.3, 0.35, 0.4], "endColor": [1, 0.3, 0.35, 0.4], "sortingOrder": 1}]})
 
 
-def jet(course, name, x, side, period=1.6, phase=0.0, count=60, speed=(6, 7), life=(1.3, 1.5), angle=5):
+def jet(course, name, x, side, period=1.8, phase=0.0, count=40, speed=(6.3, 6.7), life=(1.3, 1.5), angle=4):
     """A nozzle in the ceiling (+1) or the floor (-1) spraying a burst of deadly sparks across the tunnel every
-    period seconds (phase: when in the period). Reach is about speed x life."""
+    period seconds (phase: when in the period). Reach is about speed x life. The sparks of a burst fly at nearly one
+    speed, so a burst stays a short tight column and the way behind it is clear."""
     y = course.top(x) if side > 0 else course.bottom(x)
     course.objects.append({"name": name, "position": _p(x, y), "rotation": -90 * side, "components": [
         {"type": "ParticleSystem", "looping": True, "duration": period, "emissionRate": 0, "maxParticles": 200,

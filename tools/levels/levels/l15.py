@@ -72,6 +72,9 @@ def build():
     a.checkpoint(42)
     a.spike(50, +1, 1.8)
     a.spike(56, -1, 1.6)
+    # Up the shaft the view widens, so the way up and both its walls are in sight; the edge zones below make it
+    # follow the climb early. Back to the usual size on stretch C.
+    a.zoom_zone(58, 7.5, name="ZoomShaft")
     # The corner: the end wall, and the wind that turns the run upward.
     a.objects.append({"name": "CornerWall", "tag": "Death", "position": [sx1 + 1.5, -2], "components": [
         {"type": "SpriteRenderer", "sprite": "square", "size": [3, 14], "color": list(fill),
@@ -106,6 +109,7 @@ def build():
     # It starts at the middle of stretch C, clear of C's floor.
     c.objects.append(wind_box("WindRight", (cx, cy + 2.25), (sx1 - sx0, 4.5), (1, 0)))
     c.talk_zone(80, "TalkRight")
+    c.zoom_zone(82, 5, name="ZoomBack")
     c.checkpoint(84)
     c.spike(92, +1, 1.8)
     c.wind(100, 112, (1.3, 0), name="WindFast")
@@ -129,5 +133,7 @@ def build():
         fu.line("Up the shaft: slide your finger to move left and right.", t=True),
         fu.line("Back to the right. Brake only if you must!", t=True),
     ]
-    assemble(a, (9, 24, 5.5), lines, sk.look("background_stars", nebula=((0.2, 0.6, 1, 0.18),
-                                                                        (0.1, 0.9, 0.8, 0.1))))
+    view = sk.look("background_stars", nebula=((0.2, 0.6, 1, 0.18), (0.1, 0.9, 0.8, 0.1)))
+    # The view follows the craft up as soon as it is a little above the middle (the shaft climbs fast).
+    view["zones"] = {"top": {"offset": [0, 2.4], "size": [20, 4]}}
+    assemble(a, (9, 24, 5.5), lines, view)

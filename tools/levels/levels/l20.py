@@ -33,6 +33,7 @@ def build():
     c.saw_wall(46, -1, 0.7, spin=-90)  # on the floor of the named lane: steer over it
     c.spike(62, +1, 1.6)
     c.checkpoint(70)
+    c.zoom_zone(71, 6.6)  # a death glides the camera back: zoom out again for the next fork
 
     # Fork 2: told "high", where the door is shut; the zone opens it and shuts the low one.
     c.talk_zone(72, "TalkFork2")

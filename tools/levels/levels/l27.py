@@ -25,7 +25,7 @@ def build():
                x_end=206, fill=(0.1, 0.04, 0.01, 1), band=(0.35, 0.14, 0.03, 1), light=(1, 0.8, 0.3, 1))
     c.walls()
     c.cap(-14)
-    kit.fire_wall(c, -2.5, 8.2)
+    kit.fire_wall(c, -1.5, 8.6)
     c.talk_zone(3, "TalkFire")
     # A first gate of solid blocks across the straight, wide open.
     solid(c, "Gate1Top", 26, 30, 1.8, 4.6)

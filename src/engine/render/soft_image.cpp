@@ -1,0 +1,212 @@
+#include "engine/render/soft_image.hpp"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/canvas.hpp"
+
+namespace ke {
+
+namespace {
+
+uint32_t spanOf(const uint32_t* row, int w, bool light) {
+  auto shows = [light](uint32_t p) { return (p >> 24) != 0 && (!light || (p & 0xffffffu) != 0); };
+  int x0 = 0, x1 = w;
+  while (x0 < w && !shows(row[x0])) ++x0;
+  while (x1 > x0 && !shows(row[x1 - 1])) --x1;
+  return x0 >= x1 ? 0u : uint32_t(x0) | (uint32_t(x1) << 16);
+}
+
+// t / 255 for each 16-bit lane (exact for t <= 65534).
+inline __m128i div255(__m128i t) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8)), 8);
+}
+inline __m128i alphaEach(__m128i v) {
+  v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm_shufflehi_epi16(v, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Two pixels widened to 16-bit lanes (b, g, r, a each). As SDL's blitters: the source colour times its alpha, then
+// blended (alpha: a + d * (255 - a) / 255) or added (saturating; the destination keeps its alpha).
+struct Lanes {
+  __m128i rgbMask = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  __m128i alpha255 = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  __m128i full = _mm_set1_epi16(255);
+  __m128i mod;
+  bool modulated;
+
+  __m128i modulate(__m128i s) const { return modulated ? div255(_mm_mullo_epi16(s, mod)) : s; }
+  __m128i blend(__m128i s, __m128i d) const {
+    s = modulate(s);
+    const __m128i a = alphaEach(s);
+    const __m128i sp = div255(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, rgbMask), alpha255)));
+    const __m128i dp = div255(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+    return _mm_add_epi16(sp, dp);
+  }
+  __m128i add(__m128i s, __m128i d) const {
+    s = modulate(s);
+    const __m128i sp = div255(_mm_mullo_epi16(s, _mm_and_si128(alphaEach(s), rgbMask)));
+    return _mm_add_epi16(sp, d);
+  }
+  __m128i copy(__m128i s) const { return modulate(s); }
+};
+
+template <int kMode>  // 0 copy, 1 blend, 2 add
+void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
+  const __m128i z = _mm_setzero_si128();
+  auto four = [&](__m128i sv, __m128i dv) {
+    __m128i lo, hi;
+    const __m128i s0 = _mm_unpacklo_epi8(sv, z), s1 = _mm_unpackhi_epi8(sv, z);
+    if constexpr (kMode == 0) {
+      lo = L.copy(s0), hi = L.copy(s1);
+    } else {
+      const __m128i d0 = _mm_unpacklo_epi8(dv, z), d1 = _mm_unpackhi_epi8(dv, z);
+      if constexpr (kMode == 1) lo = L.blend(s0, d0), hi = L.blend(s1, d1);
+      else lo = L.add(s0, d0), hi = L.add(s1, d1);
+    }
+    return _mm_packus_epi16(lo, hi);
+  };
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    if constexpr (kMode != 0) {
+      // Four clear pixels change nothing.
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), z)) == 0xffff) continue;
+    }
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), four(sv, dv));
+  }
+  if (x < n) {
+    // The last one to three pixels through a padded copy.
+    uint32_t sb[4] = {0, 0, 0, 0}, db[4] = {0, 0, 0, 0};
+    std::memcpy(sb, s + x, size_t(n - x) * 4);
+    std::memcpy(db, d + x, size_t(n - x) * 4);
+    const __m128i r = four(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sb)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(db)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(db), r);
+    std::memcpy(d + x, db, size_t(n - x) * 4);
+  }
+}
+
+}  // namespace
+
+void SoftImage::assign(const uint32_t* pixels, int width, int height) {
+  std::vector<uint32_t> v(pixels, pixels + size_t(std::max(width, 0)) * size_t(std::max(height, 0)));
+  assign(std::move(v), width, height);
+}
+
+void SoftImage::assign(std::vector<uint32_t>&& pixels, int width, int height) {
+  w = std::max(width, 0);
+  h = std::max(height, 0);
+  px = std::move(pixels);
+  px.resize(size_t(w) * size_t(h));
+  spans.resize(size_t(h));
+  lit.resize(size_t(h));
+  for (int y = 0; y < h; ++y) {
+    spans[size_t(y)] = spanOf(px.data() + size_t(y) * size_t(w), w, false);
+    lit[size_t(y)] = spanOf(px.data() + size_t(y) * size_t(w), w, true);
+  }
+}
+
+void compositeSoft(SDL_Surface* surface, const SoftImage& img, SDL_Rect src, SDL_Rect dst, BlendMode mode,
+                   SDL_Color mod) {
+  if (!surface || img.empty() || surface->format->BytesPerPixel != 4) return;
+  // Cut to the image, then to the surface (source and destination move together: the copy is unscaled).
+  auto cut = [&](int& a, int& len, int& b, int lo, int hi) {
+    if (a < lo) b += lo - a, len -= lo - a, a = lo;
+    if (a + len > hi) len = hi - a;
+  };
+  src.w = std::min(src.w, dst.w);
+  src.h = std::min(src.h, dst.h);
+  cut(src.x, src.w, dst.x, 0, img.w);
+  cut(src.y, src.h, dst.y, 0, img.h);
+  cut(dst.x, src.w, src.x, 0, surface->w);
+  cut(dst.y, src.h, src.y, 0, surface->h);
+  if (src.w <= 0 || src.h <= 0) return;
+  Lanes L;
+  L.modulated = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
+  L.mod = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+  const bool light = mode == BlendMode::Add;
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  for (int y = 0; y < src.h; ++y) {
+    const int sy = src.y + y;
+    const uint32_t* s = img.px.data() + size_t(sy) * size_t(img.w);
+    auto* d = reinterpret_cast<uint32_t*>(base + size_t(dst.y + y) * size_t(surface->pitch)) + (dst.x - src.x);
+    int x0 = src.x, x1 = src.x + src.w;
+    if (mode != BlendMode::None) {
+      const uint32_t span = (light ? img.lit : img.spans)[size_t(sy)];
+      x0 = std::max(x0, int(span & 0xffffu));
+      x1 = std::min(x1, int(span >> 16));
+      if (x1 <= x0) continue;
+    }
+    switch (mode) {
+      case BlendMode::None:
+        if (!L.modulated) std::memcpy(d + x0, s + x0, size_t(x1 - x0) * 4);
+        else row<0>(d + x0, s + x0, x1 - x0, L);
+        break;
+      case BlendMode::Add: row<2>(d + x0, s + x0, x1 - x0, L); break;
+      default: row<1>(d + x0, s + x0, x1 - x0, L); break;
+    }
+  }
+}
+
+void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, float sy, float sw, float sh,
+                         SDL_Rect dst, BlendMode mode, SDL_Color mod) {
+  if (!surface || img.empty() || surface->format->BytesPerPixel != 4 || dst.w <= 0 || dst.h <= 0) return;
+  const float kx = sw / float(dst.w), ky = sh / float(dst.h);
+  // Cut to the surface; the first drawn pixel keeps its place in the source.
+  int cx0 = std::max(dst.x, 0), cy0 = std::max(dst.y, 0);
+  int cx1 = std::min(dst.x + dst.w, surface->w), cy1 = std::min(dst.y + dst.h, surface->h);
+  if (cx1 <= cx0 || cy1 <= cy0) return;
+  Lanes L;
+  L.modulated = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
+  L.mod = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+  const int n = cx1 - cx0;
+  thread_local std::vector<int> cols;
+  thread_local std::vector<uint32_t> line;
+  cols.resize(size_t(n));
+  line.resize(size_t(n));
+  for (int x = 0; x < n; ++x)
+    cols[size_t(x)] = std::clamp(int(sx + (float(cx0 - dst.x + x) + 0.5f) * kx), 0, img.w - 1);
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  for (int y = cy0; y < cy1; ++y) {
+    const int r = std::clamp(int(sy + (float(y - dst.y) + 0.5f) * ky), 0, img.h - 1);
+    const uint32_t span = (mode == BlendMode::Add ? img.lit : img.spans)[size_t(r)];
+    if (mode != BlendMode::None && span == 0) continue;
+    const uint32_t* s = img.px.data() + size_t(r) * size_t(img.w);
+    for (int x = 0; x < n; ++x) line[size_t(x)] = s[cols[size_t(x)]];
+    auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + cx0;
+    switch (mode) {
+      case BlendMode::None: row<0>(d, line.data(), n, L); break;
+      case BlendMode::Add: row<2>(d, line.data(), n, L); break;
+      default: row<1>(d, line.data(), n, L); break;
+    }
+  }
+}
+
+void compositeFill(SDL_Surface* surface, SDL_Rect dst, SDL_Color color, BlendMode mode) {
+  if (!surface || surface->format->BytesPerPixel != 4) return;
+  const int x0 = std::max(dst.x, 0), y0 = std::max(dst.y, 0);
+  const int x1 = std::min(dst.x + dst.w, surface->w), y1 = std::min(dst.y + dst.h, surface->h);
+  if (x1 <= x0 || y1 <= y0) return;
+  const uint32_t p = (uint32_t(color.a) << 24) | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
+  if (mode != BlendMode::None && color.a == 0) return;
+  Lanes L;
+  L.modulated = false;
+  L.mod = _mm_set1_epi16(255);
+  const int n = x1 - x0;
+  thread_local std::vector<uint32_t> line;
+  line.assign(size_t(n), p);
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  const bool plain = mode == BlendMode::None || color.a == 255;
+  for (int y = y0; y < y1; ++y) {
+    auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + x0;
+    if (plain) std::memcpy(d, line.data(), size_t(n) * 4);
+    else if (mode == BlendMode::Add) row<2>(d, line.data(), n, L);
+    else row<1>(d, line.data(), n, L);
+  }
+}
+
+}  // namespace ke

@@ -1,0 +1,38 @@
+#pragma once
+// A texture's pixels kept on the CPU, so the headless canvas can copy it onto its surface itself: SDL's software
+// blitter costs about 5 ns a blended pixel, this loop a fraction of that, and rows are cut to the span that holds
+// anything (a diagonal line's picture, a disc, a sparse star tile blend only what shows).
+// Same arithmetic as SDL's blitters for straight alpha: colour and alpha modulated, then blended.
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace ke {
+
+enum class BlendMode : uint8_t;
+
+struct SoftImage {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;     // ARGB8888, straight alpha, row-major
+  std::vector<uint32_t> spans;  // per row: x0 | x1 << 16, the pixels that are not fully transparent ([x0, x1))
+  std::vector<uint32_t> lit;    // the same for light: pixels neither transparent nor black (additive drawing)
+
+  void assign(const uint32_t* pixels, int width, int height);
+  void assign(std::vector<uint32_t>&& pixels, int width, int height);
+  bool empty() const { return w <= 0 || h <= 0; }
+};
+
+// Copies src (pixels of img) unscaled onto dst's rectangle of the same size on a 32-bit ARGB surface, cut to the
+// surface, blended as `mode` with the colour and alpha modulation `mod`. The surface must not be locked.
+void compositeSoft(SDL_Surface* surface, const SoftImage& img, SDL_Rect src, SDL_Rect dst, BlendMode mode,
+                   SDL_Color mod);
+
+// The same, scaled: the source rectangle (texels, fractional) stretched over dst by nearest sampling.
+void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, float sy, float sw, float sh,
+                         SDL_Rect dst, BlendMode mode, SDL_Color mod);
+
+// A rectangle of one colour (straight alpha) blended or written onto the surface.
+void compositeFill(SDL_Surface* surface, SDL_Rect dst, SDL_Color color, BlendMode mode);
+
+}  // namespace ke

@@ -1,0 +1,175 @@
+// The headless canvas copies pictures onto its surface itself: what it writes must match what SDL's own copies
+// write, for every blend mode and tint, cut at the screen's edges, through clear rows and scaled.
+#include "engine/render/soft_image.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/random.hpp"
+#include "engine/render/canvas.hpp"
+
+namespace ke {
+namespace {
+
+constexpr int kW = 97, kH = 61;  // odd sizes: rows end in part of a four-pixel group
+
+// A picture with every kind of pixel: clear, opaque, half-clear, black light, and wholly clear rows.
+std::vector<uint32_t> testPixels(int w, int h, uint32_t seed) {
+  Random rng(seed);
+  std::vector<uint32_t> px(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t& p = px[size_t(y * w + x)];
+      if (y % 7 == 3) continue;                       // a clear row
+      if (x < y / 2 || x > w - 1 - y / 3) continue;   // clear margins that differ row by row
+      const uint32_t a = (x % 5 == 0) ? 255u : (x % 5 == 1 ? 0u : uint32_t(rng.range(0, 255)));
+      const uint32_t rgb = (x % 11 == 0) ? 0u : (uint32_t(rng.range(0, 0xffffff)) & 0xffffffu);
+      p = (a << 24) | rgb;
+    }
+  return px;
+}
+
+struct Pair {
+  std::unique_ptr<Canvas> sdl, own;
+  SDL_Texture *texSdl = nullptr, *texOwn = nullptr;
+  SoftImage soft;
+};
+
+Pair makePair(int w, int h, const std::vector<uint32_t>& px, int tw, int th) {
+  Pair p;
+  std::string err;
+  p.sdl = Canvas::createHeadless(w, h, &err);
+  p.own = Canvas::createHeadless(w, h, &err);
+  p.sdl->setSoftCopies(false);
+  for (Canvas* c : {p.sdl.get(), p.own.get()}) {
+    // A busy ground, so blending shows.
+    c->clear({0.1f, 0.3f, 0.5f, 1});
+    c->fillRect({10, 5, 40, 30}, {0.9f, 0.2f, 0.1f, 1});
+  }
+  auto make = [&](Canvas& c) {
+    SDL_Texture* t = SDL_CreateTexture(c.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+    SDL_UpdateTexture(t, nullptr, px.data(), tw * 4);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+  };
+  p.texSdl = make(*p.sdl);
+  p.texOwn = make(*p.own);
+  p.soft.assign(px.data(), tw, th);
+  return p;
+}
+
+int worstChannel(Canvas& a, Canvas& b) {
+  std::vector<uint32_t> pa, pb;
+  int w = 0, h = 0;
+  a.readPixels(pa, w, h);
+  b.readPixels(pb, w, h);
+  int worst = 0;
+  for (size_t i = 0; i < pa.size(); ++i)
+    for (int sh : {0, 8, 16, 24}) worst = std::max(worst, std::abs(int((pa[i] >> sh) & 255) - int((pb[i] >> sh) & 255)));
+  return worst;
+}
+
+TEST(SoftImage, CopiesMatchSdlForEveryBlendTintAndCut) {
+  const std::vector<uint32_t> px = testPixels(kW, kH, 5);
+  struct Case {
+    const char* what;
+    BlendMode mode;
+    SDL_Color mod;
+    SDL_Rect src, dst;
+  };
+  const Case cases[] = {
+      {"blend, whole", BlendMode::Alpha, {255, 255, 255, 255}, {0, 0, kW, kH}, {20, 10, kW, kH}},
+      {"blend, tinted", BlendMode::Alpha, {200, 90, 255, 140}, {0, 0, kW, kH}, {20, 10, kW, kH}},
+      {"light, whole", BlendMode::Add, {255, 255, 255, 255}, {0, 0, kW, kH}, {5, 3, kW, kH}},
+      {"light, tinted", BlendMode::Add, {90, 255, 30, 200}, {0, 0, kW, kH}, {5, 3, kW, kH}},
+      {"plain copy", BlendMode::None, {255, 255, 255, 255}, {0, 0, kW, kH}, {30, 20, kW, kH}},
+      {"plain copy, tinted", BlendMode::None, {128, 255, 64, 255}, {0, 0, kW, kH}, {30, 20, kW, kH}},
+      {"cut at the left and top", BlendMode::Alpha, {255, 255, 255, 255}, {0, 0, kW, kH}, {-31, -17, kW, kH}},
+      {"cut at the right and bottom", BlendMode::Add, {255, 255, 255, 255}, {0, 0, kW, kH}, {120, 90, kW, kH}},
+      {"part of the picture", BlendMode::Alpha, {255, 255, 255, 255}, {13, 9, 41, 23}, {60, 40, 41, 23}},
+  };
+  for (const Case& c : cases) {
+    Pair p = makePair(160, 120, px, kW, kH);
+    for (Canvas* cv : {p.sdl.get(), p.own.get()}) cv->setBlend(c.mode);
+    for (SDL_Texture* t : {p.texSdl, p.texOwn}) {
+      SDL_SetTextureColorMod(t, c.mod.r, c.mod.g, c.mod.b);
+      SDL_SetTextureAlphaMod(t, c.mod.a);
+    }
+    ASSERT_TRUE(p.own->compositesSoft());
+    p.sdl->blit(p.texSdl, c.src, c.dst, &p.soft);  // soft copies off: SDL copies it
+    p.own->blit(p.texOwn, c.src, c.dst, &p.soft);
+    // SDL's unmodulated blend rounds by 1/256 rather than 1/255.
+    EXPECT_LE(worstChannel(*p.sdl, *p.own), 2) << c.what;
+    SDL_DestroyTexture(p.texSdl);
+    SDL_DestroyTexture(p.texOwn);
+  }
+}
+
+TEST(SoftImage, RowSpansCoverEveryVisiblePixel) {
+  const std::vector<uint32_t> px = testPixels(kW, kH, 9);
+  SoftImage img;
+  img.assign(px.data(), kW, kH);
+  for (int y = 0; y < kH; ++y) {
+    const uint32_t s = img.spans[size_t(y)], l = img.lit[size_t(y)];
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t p = px[size_t(y * kW + x)];
+      const bool in = x >= int(s & 0xffff) && x < int(s >> 16);
+      const bool inLit = x >= int(l & 0xffff) && x < int(l >> 16);
+      if (p >> 24) EXPECT_TRUE(in) << x << "," << y;
+      if ((p >> 24) && (p & 0xffffff)) EXPECT_TRUE(inLit) << x << "," << y;
+    }
+    if (y % 7 == 3) EXPECT_EQ(s, 0u) << "a clear row has nothing to draw";
+  }
+}
+
+TEST(SoftImage, FilledPanelsMatchSdl) {
+  // A shade over the whole screen and a panel cut by the edge, as the pause screen draws them.
+  for (float alpha : {0.6f, 1.0f}) {
+    std::string err;
+    auto sdl = Canvas::createHeadless(160, 120, &err), own = Canvas::createHeadless(160, 120, &err);
+    sdl->setSoftCopies(false);
+    for (Canvas* c : {sdl.get(), own.get()}) {
+      c->clear({0.2f, 0.4f, 0.1f, 1});
+      c->fillRect({10, 5, 40, 30}, {0.9f, 0.2f, 0.1f, 1});
+      c->setTransform(Affine2::identity());
+      c->fillRect({0, 0, 160, 120}, {0, 0, 0, alpha});
+      c->fillRect({-20.4f, 30.6f, 150.2f, 200}, {0.04f, 0.06f, 0.14f, alpha * 0.9f});
+    }
+    EXPECT_LE(worstChannel(*sdl, *own), 2) << alpha;
+  }
+}
+
+TEST(SoftImage, ScaledCopiesMatchSdlAwayFromTexelEdges) {
+  // A zoomed view stretches tiles by nearest sampling; where a texel boundary falls exactly on a pixel centre the
+  // two may pick neighbours, so a picture of 4x4 blocks is compared at block centres.
+  const int n = 32;
+  std::vector<uint32_t> px(size_t(n * n));
+  Random rng(3);
+  for (int by = 0; by < n / 4; ++by)
+    for (int bx = 0; bx < n / 4; ++bx) {
+      const uint32_t p = (uint32_t(rng.range(0, 255)) << 24) | (uint32_t(rng.range(0, 0xffffff)) & 0xffffffu);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) px[size_t((by * 4 + y) * n + bx * 4 + x)] = p;
+    }
+  Pair p = makePair(100, 100, px, n, n);
+  for (Canvas* c : {p.sdl.get(), p.own.get()}) {
+    c->setTransform(Affine2::identity());
+    c->setBlend(BlendMode::Alpha);
+  }
+  const RectF dst{3, 7, 64, 64};  // twice the texture's size: a zoom in
+  p.sdl->drawTiled(p.texSdl, dst, {64, 64}, {0, 0}, {1, 1, 1, 1}, nullptr, &p.soft);
+  p.own->drawTiled(p.texOwn, dst, {64, 64}, {0, 0}, {1, 1, 1, 1}, nullptr, &p.soft);
+  for (int by = 0; by < n / 4; ++by)
+    for (int bx = 0; bx < n / 4; ++bx) {
+      const int x = 3 + bx * 8 + 4, y = 7 + by * 8 + 4;
+      const uint32_t a = p.sdl->readPixel(x, y), b = p.own->readPixel(x, y);
+      for (int sh : {0, 8, 16}) EXPECT_LE(std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)), 2) << x << "," << y;
+    }
+}
+
+}  // namespace
+}  // namespace ke
