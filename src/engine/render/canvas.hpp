@@ -152,7 +152,8 @@ class Canvas {
   // texture's pixels, the headless canvas writes them onto its surface itself (several times faster than SDL).
   void blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const SoftImage* soft = nullptr);
   // Whether blit() with pixels given composites them itself right now (headless, onto the screen surface).
-  bool compositesSoft() const { return surface_ && !target_ && softCopies_; }
+  // Not under a letterbox: these writes go straight to the surface, past SDL's placing of the picture.
+  bool compositesSoft() const { return surface_ && !target_ && softCopies_ && boxW_ == 0; }
   // Off: every copy goes through SDL (the benchmark compares both; tests check they agree).
   void setSoftCopies(bool on) { softCopies_ = on; }
   // Raw triangles in canvas units (transformed), optionally textured.
