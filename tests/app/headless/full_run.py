@@ -57,7 +57,9 @@ for lv in levels:
     played.append(lv)
 skipped = levels[len(played):]
 proofs = {}
-for lv in played:
+# Every proof there is, not only those of the levels played in order: a gated level's predecessor is flown for its
+# end screen even when a level before it has no proof yet.
+for lv in [lv for lv in levels if have(lv)]:
     with open(os.path.join(assets, "proofs", lv + ".json")) as f:
         proofs[lv] = json.load(f)
     expect(f"level {lv}'s proof is made at {FPS} frames a second with seed 1",

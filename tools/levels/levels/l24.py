@@ -1,8 +1,11 @@
 """Level 24: rotating bars and floating blocks (Finish in 23 seconds, one item, Collide less than 7 times). Red bars
 turn, stepping a quarter turn or spinning without a stop; red blocks drift; blue floating slabs are solid and only
 shove, each bump a collision. First a short stepping bar under the ceiling, then a slow spinner high with the lane
-below it, then drifting red blocks over blue slabs; the item waits low in a bay past a spinner. Past the checkpoint,
-spinners high and low in turn, a corridor of blue slabs with red blocks drifting in it, and a last long stepping bar.
+below it, then drifting red blocks over blue slabs; the item waits low under a blue roof past a spinner. Past the
+checkpoint, spinners high and low in turn, a corridor of blue slabs with red blocks drifting in it, and a last long
+stepping bar. The spinners' hubs sit near a wall, so the lane past them keeps a wide berth of their sweep (a replay
+shifted by a frame drifts by up to a unit), and both lines come before the flight (with a line typed mid-flight the
+proofs kept failing their shifted replays).
 Proof: ./build/kestrel_proofbot 24 (it plans around the bars and blocks where they will be)"""
 import furniture as fu
 from levelkit import Course

@@ -33,6 +33,8 @@ def build():
     kb.bubble(c, "bubble5", 40, -1.6)
     c.spike(46, +1, 1.6)
     c.checkpoint(54)
+    # A craft back from the checkpoint is a new copy, unarmed: a second gate arms it before the fight.
+    kb.shoot_gate(c, 57, name="shootGate2")
     c.zoom_zone(56, 7.4)
     c.talk_zone(kb.arena_start(BOSS_X) + 2, "TalkBoss")
     kb.arena(c, BOSS_X, 30, seal_colour=(0.4, 1, 0.8))

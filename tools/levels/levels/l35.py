@@ -35,6 +35,8 @@ def build():
     c.spike(58, -1, 1.7)
     kb.bubble(c, "bubble4", 64, 3.0)
     c.checkpoint(72)
+    # A craft back from the checkpoint is a new copy, unarmed: a second gate arms it before the fight.
+    kb.shoot_gate(c, 75, name="shootGate2")
     c.zoom_zone(74, 7.4)
     c.talk_zone(kb.arena_start(BOSS_X) + 2, "TalkCore")
     kb.arena(c, BOSS_X, 36, last=True, actondeath="LastEnd", seal_colour=(1, 0.8, 0.35))
