@@ -23,7 +23,9 @@
 #include "engine/ui/ui_text.hpp"
 #include "economy/getMoney.hpp"
 #include "level/dialogueLvSelector.hpp"
+#include "level/loadlevel.hpp"
 #include "level/lvMaster.hpp"
+#include "services/NativeDialog.hpp"
 #include "level/tapSign.hpp"
 #include "menus/languageTxt.hpp"
 
@@ -175,6 +177,27 @@ TEST_F(TextFit, EveryTextFitsItsBoxInBothLanguages) {
           fit.written("Canvas/Panel/Level3/Best/Box/You", t);
       }
     }
+  }
+  // The dialogs the game raises: the first-run notice, and the saved-progress notices naming a file at a long path.
+  const std::string file = "/home/a.pilot/.local/share/kestrel/prefs.sqlite.corrupt-12";
+  const std::pair<std::string, std::string> dialogs[] = {
+      {loadlevel::kNoticeTitle, loadlevel::kNoticeMessage},
+      {"Lisez-moi", "Pour que les classements fonctionnent bien, rendez votre compte PlayGames public !"},
+      {loadlevel::kStoreNoticeTitle, "Your saved progress could not be read, so the game starts afresh. The old file "
+                                     "was kept as " + file + "."},
+      {loadlevel::kStoreNoticeTitle, "Your saved progress comes from a newer version of the game. It was left "
+                                     "untouched at " + file + "; what you do in this version will not be kept."},
+      {loadlevel::kStoreNoticeTitle, "Your progress cannot be saved right now (disk I/O error). The game keeps it "
+                                     "and saves it as soon as it can."}};
+  fit.where = "dialog: ";
+  for (const auto& [title, message] : dialogs) {
+    ke::GameObject* d = NativeDialog::show(*e, title, message);
+    e->frame(16'666'667);
+    if (ke::GameObject* t = d->findChild("Panel/Title")) fit.check(*t, title);
+    if (ke::GameObject* m = d->findChild("Panel/Message")) fit.check(*m, message);
+    else fit.problems.push_back("dialog: no Panel/Message");
+    e->destroy(d);
+    e->frame(16'666'667);
   }
   std::string all;
   for (const std::string& p : fit.problems) all += "\n  " + p;

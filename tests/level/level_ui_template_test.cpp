@@ -26,6 +26,8 @@ struct LevelTemplate : test::flow::LevelFlow {
       {"name":"Spawn", "position":[-4, 1]},
       {"template":"levelUI", "overrides":{".":{"lvMaster":{"spawnPos":"Spawn", "player":"testcraft", "psSpawn":null}}}}]})");
     if (!g.running()) boot();
+    // The first-run notice is a dialog over everything, modal: these tests play the level behind it.
+    prefs().setInt("ff", 1);
     if (!loaderObj) loaderObj = g.startLoader();
     ASSERT_TRUE(g.load(level)) << g.logText();
     m = e().world().find("master")->get<lvMaster>();

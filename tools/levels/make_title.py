@@ -238,19 +238,21 @@ def dialog():
                     image((0.16, 0.03, 0.14, 0.95), 38, MAGENTA, 3, glow=0.25),
                     {"type": "Button", "interactable": True, "onClick": [{"target": ".", "method": "ok"}]}],
              [obj("Label", [fill(), text("OK", 36, (1, 0.8, 0.96, 1), bold=True)])])
-    panel = obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (820, 380)), image(PANEL, 28, CYAN, 3, glow=0.12)],
+    # Room for the longest notice the saved progress can raise (it names a file by its whole path).
+    panel = obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (900, 440)), image(PANEL, 28, CYAN, 3, glow=0.12)],
                 [obj("Inner", [rect((0, 0), (1, 1), (0, 0), (-20, -20)), image((0, 0, 0, 0), 20, (0.3, 0.95, 1, 0.25), 2)]),
                  obj("Badge", [rect((0.5, 1), (0.5, 1), (0, 0), (64, 64)), image((0.03, 0.09, 0.18, 1), 32, CYAN, 3, glow=0.5)],
                      [obj("Mark", [fill(), text("!", 40, CORE, bold=True)])]),
                  obj("Title", [rect((0, 0.72), (1, 0.9), (0, 0), (0, 0)), text("{title}", 44, CYAN, bold=True)]),
                  obj("Divider", [rect((0.5, 0.7), (0.5, 0.7), (0, 0), (360, 3)), image(MAGENTA, 1.5)]),
-                 obj("Message", [rect((0.07, 0.33), (0.93, 0.68), (0, 0), (0, 0)),
-                                 text("{message}", 30, (0.86, 0.9, 1, 1))]),
+                 obj("Message", [rect((0.06, 0.29), (0.94, 0.69), (0, 0), (0, 0)),
+                                 text("{message}", 27, (0.86, 0.9, 1, 1))]),
                  ok])
     shade = obj("Shade", [fill(), image((0.01, 0.0, 0.04, 0.72))])
     sounds, click = click_sounds("Click")
     return {"object": with_click(obj("NativeDialog", [{"type": "NativeDialog"},
-                                                      {"type": "UICanvas", "referenceResolution": [1280, 720]}, sounds],
+                                                      {"type": "UICanvas", "referenceResolution": [1280, 720],
+                                                       "sortingOrder": 97}, sounds],
                                      [shade, panel, click]), ".")}
 
 

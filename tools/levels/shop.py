@@ -259,7 +259,8 @@ def screen():
             previews(),
             obj("Caption", [rect((0, 0), (1, 0), (0, -30), (0, 40)), text("LAST WON", 24, DIM, bold=True)])]),
         iap_button(),
-        obj("Hint", [rect((0, 0), (0, 0), (1225, 440), (460, 100)),
+        # Below the preview's caption, clear of it.
+        obj("Hint", [rect((0, 0), (0, 0), (1225, 385), (460, 100)),
                      text("Each draw wins a skin you do not own yet. Every life of your craft wears one of your "
                           "skins at random.", 22, DIM)]),
         lottery(),
