@@ -169,13 +169,30 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
   return raw;
 }
 
+const std::vector<Component*>& World::enabledFirstOf(const ComponentType& t) {
+  FirstOf& f = firstOf_[&t];
+  const uint64_t stamp = enableEvents_ + hierarchyEpoch_;
+  if (f.stamp != stamp) {
+    f.stamp = stamp;
+    f.found.clear();
+    for (const auto& o : objects_) {
+      if (!o->live_ || o->destroyed_ || !o->activeInHierarchy_) continue;
+      Component* c = o->getComponent(t);
+      if (c && c->enabled_) f.found.push_back(c);
+    }
+  }
+  return f.found;
+}
+
 void World::enableComponent(Component* c) {
+  ++enableEvents_;
   c->live_ = true;
   c->onEnable();
   if (!c->started_) pendingStart_.push_back(c);
 }
 
 void World::disableComponent(Component* c) {
+  ++enableEvents_;
   c->live_ = false;
   c->onDisable();
 }
@@ -292,6 +309,7 @@ void World::clearAll() {
   anyDestroyed_ = true;
   flushDestroyed();
   for (HookList& l : hooks_) l.objects.clear(), l.pending.clear();
+  firstOf_.clear();
   objects_.clear();
 }
 

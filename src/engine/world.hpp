@@ -95,6 +95,11 @@ class World {
     }
   }
 
+  // Per object, its first component that is a `t` when that one is enabled and the object active, in scene order
+  // (what a walk of every object with getComponent would give). Kept until a component is enabled, disabled or added
+  // or a parent changes, so a per-frame caller does not walk the whole scene.
+  const std::vector<Component*>& enabledFirstOf(const ComponentType& t);
+
   // Something changed which object is whose parent, or an object gained a component.
   void hierarchyChanged() { ++hierarchyEpoch_; }
   uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
@@ -138,6 +143,12 @@ class World {
   std::unordered_map<uint64_t, GameObject*> byId_;
   std::vector<Component*> pendingStart_;
   HookList hooks_[3];
+  struct FirstOf {
+    uint64_t stamp = ~0ull;
+    std::vector<Component*> found;
+  };
+  std::unordered_map<const ComponentType*, FirstOf> firstOf_;
+  uint64_t enableEvents_ = 0;  // components enabled or disabled so far
   uint64_t nextOrder_ = 1;
   uint64_t hierarchyEpoch_ = 0;
   uint64_t nextId_ = 1;

@@ -309,3 +309,38 @@ TEST_F(WorldTest, PerFrameHooksRunInSceneOrderOnlyWhereOverridden) {
   const std::string when = "@" + std::to_string(f);
   EXPECT_EQ(updates, (Lines{"a:update" + when, "b:update" + when, "c:update" + when, "d:update" + when}));
 }
+
+TEST_F(WorldTest, EnabledFirstOfFollowsEnablingActivationAndNewComponents) {
+  boot(R"({"format":1,"objects":[
+    {"name":"a","components":[{"type":"HookRecorder","label":"a1","perFrame":false},
+                              {"type":"HookRecorder","label":"a2","perFrame":false}]},
+    {"name":"off","active":false,"components":[{"type":"HookRecorder","label":"off","perFrame":false}]},
+    {"name":"b","components":[{"type":"HookRecorder","label":"b","perFrame":false}]},
+    {"name":"plain"}]})");
+  auto labels = [&] {
+    std::vector<std::string> out;
+    for (ke::Component* c : world().enabledFirstOf(ke::typeOf<HookRecorder>()))
+      out.push_back(static_cast<HookRecorder*>(c)->label);
+    return out;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Lines want;
+  };
+  std::vector<Step> steps = {
+      {"as loaded: the first of each active object", [] {}, {"a1", "b"}},
+      {"the first one disabled hides its object", [&] { rec("a")->setEnabled(false); }, {"b"}},
+      {"enabled again", [&] { rec("a")->setEnabled(true); }, {"a1", "b"}},
+      {"an object activated", [&] { at("off")->setActive(true); }, {"a1", "off", "b"}},
+      {"a parent deactivated", [&] { at("b")->setParent(at("a")), at("a")->setActive(false); }, {"off"}},
+      {"a component added at run time",
+       [&] { at("a")->setActive(true), at("plain")->addComponent<HookRecorder>()->label = "plain"; },
+       {"a1", "off", "b", "plain"}},
+      {"an object destroyed", [&] { world().destroyImmediate(at("off")); }, {"a1", "b", "plain"}},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(labels(), s.want) << s.what;
+  }
+}

@@ -237,6 +237,7 @@ void Physics2D::addCollider(Collider2D& c) {
   c.foundEpoch_ = ~0ull;
   c.poseReusable_ = false;
   c.fieldsDirty_ = true;
+  c.pairKeys_.clear();  // a newcomer is in no pair (keys left from another physics module mean nothing here)
   c.rb_ = nullptr;
   c.body_ = nullptr;
   c.ownBody_ = false;

@@ -55,12 +55,10 @@ struct Walk {
 void collectRoots(Engine& engine, std::vector<UICanvas*>& canvases) {
   // Top-level canvases only: a canvas inside another is laid out as part of it.
   canvases.clear();
-  for (const auto& o : engine.world().objects()) {
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    UICanvas* c = o->get<UICanvas>();
-    if (!c || !c->enabled()) continue;
+  for (Component* comp : engine.world().enabledFirstOf(typeOf<UICanvas>())) {
+    auto* c = static_cast<UICanvas*>(comp);
     bool nested = false;
-    for (GameObject* p = o->parent(); p && !nested; p = p->parent()) nested = p->get<UICanvas>() != nullptr;
+    for (GameObject* p = c->gameObject().parent(); p && !nested; p = p->parent()) nested = p->get<UICanvas>() != nullptr;
     if (!nested) canvases.push_back(c);
   }
   std::stable_sort(canvases.begin(), canvases.end(),
