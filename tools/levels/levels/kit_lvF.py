@@ -69,3 +69,9 @@ def laser_gate(c, bank, name, x, side=+1):
                              "rotation": 180 if side > 0 else 0,
                              "overrides": {"laser": {"laserScript": {"zoneAttack": 0},
                                                      "laserBeam": {"maxLength": reach}}}})
+
+
+def big_item(c, x, y, name="item1"):
+    """An item half as big again as the early levels' ones: these late levels crowd it with hazards, and a pass a
+    little off its centre still takes it."""
+    c.objects.append({"template": "item", "name": name, "position": [_r(x), _r(y)], "scale": 1.5})
