@@ -1249,6 +1249,26 @@ int frameTimes(const std::filesystem::path& assets, const std::string& level) {
 // settings (as for a proof) flies from the respawn to the end zone; a flight is kept when it finishes with no other
 // death at every shift of the fixed step's phase. Objectives and time limits do not count here: a respawn starts the
 // timer and the items over, and what is shown is that no death is unavoidable after it.
+// Later attempts plan around the recorded motion with other slack, margins and reach.
+void varyPlanning(FlightAids& aids, ke::Random& stRng) {
+  aids.st.slackSteps = int(stRng.range(3.0f, 11.0f));
+  aids.st.dynMargin = stRng.range(0.3f, 0.75f);
+  aids.st.horizon = stRng.range(16.0f, 40.0f);
+  aids.st.replanEvery = int(stRng.range(2.0f, 7.0f));
+}
+
+// Widens the search around the default pilot settings (the draws in this order keep searches repeatable).
+void widenSearch(Settings& s, ke::Random& rng, int replan) {
+  s.correct = rng.range(0.12f, 0.6f);
+  s.lead = rng.range(0.0f, 0.4f);
+  s.tau = rng.range(0.05f, 0.3f);
+  s.wallWeight = rng.range(0.1f, 3.0f);
+  s.margin = rng.range(0.2f, 0.7f);
+  s.vyLimit = rng.range(0.0f, 1.0f) < 0.5f ? 0.0f : rng.range(3.0f, 9.0f);
+  s.brakeLook = rng.range(0.2f, 1.0f);
+  if (replan > 0) s.predictSlack = rng.range(0.1f, 0.45f);
+}
+
 int makeRespawns(const std::filesystem::path& assets, const std::string& level, int attempts, int replan,
                  uint64_t searchSeed) {
   Proof p;
@@ -1327,21 +1347,11 @@ int makeRespawns(const std::filesystem::path& assets, const std::string& level, 
       if (a > 0 && replan <= 0 && (motion.moving || motion.shots)) {
         aids.motion = &motion;
         if (a > 1) {
-          aids.st.slackSteps = int(stRng.range(3.0f, 11.0f));
-          aids.st.dynMargin = stRng.range(0.3f, 0.75f);
-          aids.st.horizon = stRng.range(16.0f, 40.0f);
-          aids.st.replanEvery = int(stRng.range(2.0f, 7.0f));
+          varyPlanning(aids, stRng);
         }
       }
       if (a > 0) {
-        s.correct = rng.range(0.12f, 0.6f);
-        s.lead = rng.range(0.0f, 0.4f);
-        s.tau = rng.range(0.05f, 0.3f);
-        s.wallWeight = rng.range(0.1f, 3.0f);
-        s.margin = rng.range(0.2f, 0.7f);
-        s.vyLimit = rng.range(0.0f, 1.0f) < 0.5f ? 0.0f : rng.range(3.0f, 9.0f);
-        s.brakeLook = rng.range(0.2f, 1.0f);
-        if (replan > 0) s.predictSlack = rng.range(0.1f, 0.45f);
+        widenSearch(s, rng, replan);
       }
       Attempt at = fly(assets, level, s, killAt + 60 * 120, nullptr, nullptr, aids);
       std::printf("level %s checkpoint %d attempt %d: %s, %d deaths after the respawn, %.2f s%s%s\n", level.c_str(),
@@ -1482,21 +1492,11 @@ int main(int argc, char** argv) {
       if (k > 0 && replan <= 0 && (motion.moving || motion.shots)) {  // --dynamic plans as it flies instead
         aids.motion = &motion;
         if (k > 1) {
-          aids.st.slackSteps = int(stRng.range(3.0f, 11.0f));
-          aids.st.dynMargin = stRng.range(0.3f, 0.75f);
-          aids.st.horizon = stRng.range(16.0f, 40.0f);
-          aids.st.replanEvery = int(stRng.range(2.0f, 7.0f));
+          varyPlanning(aids, stRng);
         }
       }
       if (k > 0) {  // widen the search around the defaults
-        s.correct = rng.range(0.12f, 0.6f);
-        s.lead = rng.range(0.0f, 0.4f);
-        s.tau = rng.range(0.05f, 0.3f);
-        s.wallWeight = rng.range(0.1f, 3.0f);
-        s.margin = rng.range(0.2f, 0.7f);
-        s.vyLimit = rng.range(0.0f, 1.0f) < 0.5f ? 0.0f : rng.range(3.0f, 9.0f);
-        s.brakeLook = rng.range(0.2f, 1.0f);
-        if (replan > 0) s.predictSlack = rng.range(0.1f, 0.45f);
+        widenSearch(s, rng, replan);
       }
       // PROOFBOT_FROM=N goes on with the search at attempt N (the settings before it are drawn all the same).
       if (const char* from = std::getenv("PROOFBOT_FROM"); from && k + 1 < std::atoi(from)) continue;
