@@ -81,6 +81,10 @@ void RenderModule::sceneStarted() {
   canvas_->setWarming(true);
   renderFrame(false, true);
   canvas_->setWarming(false);
+  // A GPU renderer may queue the work until the frame is shown, and a software GL then compiles its shaders for
+  // each new state and uploads the textures there: the level's first frame would pay for the load. Reading a
+  // pixel back makes it finish now, inside the load.
+  if (!canvas_->software()) canvas_->readPixel(0, 0);
   canvas_->clear({0, 0, 0, 1});
 }
 
