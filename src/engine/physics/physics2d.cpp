@@ -7,6 +7,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/physics/box2d_bridge.hpp"
+#include "engine/physics/box2d_profile.hpp"
 #include "engine/physics/area_effector2d.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -22,6 +23,7 @@ constexpr Vec2 kDefaultGravity{0, -9.81f};
 Collider2D* Physics2D::colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
 Physics2D::Physics2D(Engine& engine) : engine_(engine) {
+  linkBox2dProfileOff();
   makeWorld(kDefaultGravity);
   adoptLive();
 }
