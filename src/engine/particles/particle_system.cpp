@@ -188,7 +188,8 @@ void ParticleSystem::lateUpdate() {
   // The emitter's pose costs trigonometry: world-space particles without collisions only need it to spawn.
   const bool posed = space == SimulationSpace::Local || collision;
   const Pose p = posed ? pose() : Pose{};
-  Vec2 g = gravity() * gravityModifier;
+  // Most systems ignore gravity: skip the module lookup for them.
+  Vec2 g = gravityModifier != 0 ? gravity() * gravityModifier : Vec2{};
   if (space == SimulationSpace::Local) g = p.unrotate(g);
   const float damp = drag > 0 ? 1.0f / (1.0f + drag * dt) : 1.0f;
   for (int i = 0; i < alive_;) {
