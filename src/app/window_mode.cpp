@@ -118,8 +118,10 @@ int runWindow(const AppOptions& o) {
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
   }
-  // Gamepads are welcome but not needed: without the subsystem the game plays by touch, mouse and keys.
-  const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  // Gamepads are welcome but not needed: without the subsystem the game plays by touch, mouse and keys. Its start
+  // (a scan of the input devices) waits until the first frame is shown; pads already plugged in then arrive as
+  // added devices, as any plugged in later do.
+  bool pads = false, padsTried = false;
 
   {
     auto engine = makeEngine(configFor(o, false));
@@ -187,6 +189,10 @@ int runWindow(const AppOptions& o) {
         SDL_SetRenderDrawColor(plain, 8, 10, 20, 255);
         SDL_RenderClear(plain);
         SDL_RenderPresent(plain);
+      }
+      if (!padsTried) {
+        padsTried = true;
+        pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
       }
       // Hold about 60 frames a second when presenting does not wait for the display.
       int64_t spent = int64_t(double(SDL_GetPerformanceCounter() - now) * 1e9 / double(freq));
