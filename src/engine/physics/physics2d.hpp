@@ -87,6 +87,10 @@ class Physics2D : public Module {
     int64_t steps = 0;
     int64_t stepNs = 0;   // the whole fixedStep: sync, effectors, overlaps, Box2D, write-back, reports
     int64_t box2dNs = 0;  // b2World::Step alone
+    // The step's parts in the order they run; their sum is stepNs less the clock reads between them.
+    enum Part { Sync, Effectors, Overlaps, Box2D, WriteBack, Contacts, Reports, kParts };
+    int64_t partNs[kParts] = {};
+    static const char* partName(int i);
   };
   const StepStats& stepStats() const { return stepStats_; }
   void resetStepStats() { stepStats_ = {}; }
