@@ -41,6 +41,7 @@ class ShapeCache {
     SDL_Texture* tex = nullptr;
     float half = 0;  // local half-extent the texture covers
     uint64_t lastUsed = 0;
+    SoftImage soft;  // the same pixels, for the headless canvas to copy upright ones itself
   };
   void forgetIdle(uint64_t frames);
   static int bucketFor(float px);
