@@ -2,12 +2,14 @@
 // `bash scripts/bench.sh` builds Release and runs this. One table per level (its proof replay flown frame by frame)
 // and per synthetic scene size; each row runs in a child process of its own, so peak memory is the row's own.
 //
-//   frame_bench [--frames N] [--rows 1,2,3,0,100,1000,10000,start] [--renderers software,opengl]
+//   frame_bench [--frames N] [--rows 1,2,3,0,100,1000,10000,start] [--renderers software,opengl] [--raw off]
 //
 // Per frame: the game's simulation (rendering off, so the physics step is timed on its own) and then its drawing;
 // after each, the raw baseline on the same data: raw Box2D stepping a copy of the game's world (copied every 60
 // frames) as many steps as the game took, and plain SDL replaying the frame's exact submits on the same renderer.
-// KESTREL_BENCH_SHOTS=DIR writes each row's frame 60 there.
+// KESTREL_BENCH_SHOTS=DIR writes each row's frame 60 there (KESTREL_BENCH_SHOT_FRAMES=60,445,... other frames).
+// KESTREL_BENCH_TRACE=1 prints each frame's cost, the pictures the caches made in it and the view's size.
+// `--raw off` skips the raw baselines (their columns read 0): whole-level sweeps run in about half the time.
 #include <SDL.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,6 +32,7 @@
 #include "app/level_check.hpp"
 #include "build_paths.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/render_module.hpp"
 #include "raw/raw_box2d.hpp"
 #include "raw/raw_sdl.hpp"
@@ -121,6 +124,14 @@ std::string syntheticScene(int n) {
 
 // The measured frame loop, shared by levels and synthetic scenes. `simulate` runs one frame with drawing off and
 // returns false when the run is over.
+bool gRaw = true;  // --raw off: no raw baselines
+
+bool shotFrame(int f) {
+  if (f + 1 == 60) return true;
+  const char* list = std::getenv("KESTREL_BENCH_SHOT_FRAMES");
+  return list && ("," + std::string(list) + ",").find("," + std::to_string(f) + ",") != std::string::npos;
+}
+
 template <class Sim>
 void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   auto* phys = e.module<ke::Physics2D>();
@@ -133,13 +144,14 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   int64_t steps = 0;
   std::optional<bench::RawBox2D> raw;
   const float dt = e.time().fixedDeltaTime();
+  uint64_t made = canvas.picturesMade();
   for (int f = 0; f < maxFrames; ++f) {
     phys->resetStepStats();
     auto t0 = Clock::now();
     const bool more = simulate();
     const double simMs = msSince(t0);
     const auto& st = phys->stepStats();
-    if (st.steps > 0) {
+    if (st.steps > 0 && gRaw) {
       if (!raw || f % 60 == 0) raw.emplace(phys->box2d());
       for (int64_t i = 0; i < st.steps; ++i) rawNs += double(raw->step(dt));
       physNs += double(st.stepNs);
@@ -152,13 +164,19 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     render->render();
     const double drawMs = msSince(t0);
     canvas.record(nullptr);
-    rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs)) / 1e6);
-    // KESTREL_BENCH_SHOTS=DIR: the frame 60 frames in, drawn the way a window draws every frame, to look at.
-    if (const char* dir = std::getenv("KESTREL_BENCH_SHOTS"); dir && f + 1 == 60) {
+    if (gRaw) rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs)) / 1e6);
+    // KESTREL_BENCH_SHOTS=DIR: the frame 60 frames in (and those asked for), drawn the way a window draws every
+    // frame, to look at.
+    if (const char* dir = std::getenv("KESTREL_BENCH_SHOTS"); dir && shotFrame(f)) {
       render->render();
-      render->screenshot(std::string(dir) + "/" + row.renderer + "-" + row.name + "_60.png");
+      render->screenshot(std::string(dir) + "/" + row.renderer + "-" + row.name + "_" + std::to_string(f + 1) + ".png");
     }
-    if (std::getenv("KESTREL_BENCH_TRACE")) std::fprintf(stderr, "frame %d sim %.2f draw %.2f\n", f, simMs, drawMs);
+    if (std::getenv("KESTREL_BENCH_TRACE")) {
+      const ke::Camera* cam = render->renderingCamera();
+      std::fprintf(stderr, "frame %d sim %.2f draw %.2f pictures %llu size %.3f\n", f, simMs, drawMs,
+                   (unsigned long long)(canvas.picturesMade() - made), cam ? cam->orthographicSize : 0.0f);
+    }
+    made = canvas.picturesMade();
     if (f == 0) row.firstFrameMs = simMs + drawMs;
     else {
       frame.push_back(simMs + drawMs);
@@ -398,8 +416,9 @@ int main(int argc, char** argv) {
     else if (a == "--rows") rows = split(v);
     else if (a == "--renderers") renderers = split(v);
     else if (a == "--assets") assets = v;
+    else if (a == "--raw") gRaw = v != "off";
     else {
-      std::fprintf(stderr, "usage: frame_bench [--frames N] [--rows start,1,2,3,0,100,...] [--renderers software,opengl]\n");
+      std::fprintf(stderr, "usage: frame_bench [--frames N] [--rows start,1,2,3,0,100,...] [--renderers software,opengl] [--raw off]\n");
       return 2;
     }
   }

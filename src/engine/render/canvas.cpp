@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/soft_raster.hpp"
 #include "engine/render/triangulate.hpp"
 
 namespace ke {
@@ -177,6 +178,7 @@ Canvas::~Canvas() {
     if (b.tex) SDL_DestroyTexture(b.tex);
   for (SDL_Texture* t : glowSmall_)
     if (t) SDL_DestroyTexture(t);
+  if (glowLarge_) SDL_DestroyTexture(glowLarge_);
   if (glowTex_) SDL_DestroyTexture(glowTex_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -189,6 +191,7 @@ std::string Canvas::rendererName() const {
 }
 
 int Canvas::width() const {
+  if (softPixels_) return softW_;
   if (target_) return target_->width();
   if (boxW_ > 0) return boxW_;
   int w = 0, h = 0;
@@ -197,6 +200,7 @@ int Canvas::width() const {
 }
 
 int Canvas::height() const {
+  if (softPixels_) return softH_;
   if (target_) return target_->height();
   if (boxH_ > 0) return boxH_;
   int w = 0, h = 0;
@@ -281,8 +285,12 @@ void Canvas::flush() {
 
 void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const SoftImage* soft) {
   flush();
+  if (softPixels_) {
+    softMissed_ = true;
+    return;
+  }
   const SDL_BlendMode m = toSdl(blend_);
-  if (soft && compositesSoft() && blend_ != BlendMode::Multiply && src.w == dst.w && src.h == dst.h) {
+  if (soft && compositesSoft() && blend_ != BlendMode::Multiply) {
     // What SDL queued so far lands first, then the copy is written straight onto the surface.
     SDL_RenderFlush(renderer_);
     SDL_Color mod{255, 255, 255, 255};
@@ -290,8 +298,9 @@ void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, co
       SDL_GetTextureColorMod(tex, &mod.r, &mod.g, &mod.b);
       SDL_GetTextureAlphaMod(tex, &mod.a);
     }
-    compositeSoft(surface_, *soft, src, dst, blend_, mod);
-  } else {
+    if (src.w == dst.w && src.h == dst.h) compositeSoft(surface_, *soft, src, dst, blend_, mod);
+    else compositeSoftScaled(surface_, *soft, float(src.x), float(src.y), float(src.w), float(src.h), dst, blend_, mod);
+  } else if (tex) {
     SDL_SetTextureBlendMode(tex, m);
     SDL_RenderCopy(renderer_, tex, &src, &dst);
   }
@@ -309,6 +318,12 @@ void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, co
 
 void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
   if (endIndex <= firstIndex) return;
+  if (softPixels_) {
+    if (batchTex_) softMissed_ = true;
+    else rasterTriangles(softPixels_->data(), softW_, softH_, verts_.data(), idx_.data() + firstIndex,
+                         int(endIndex - firstIndex), m);
+    return;
+  }
   if (batchTex_) SDL_SetTextureBlendMode(batchTex_, m);
   else SDL_SetRenderDrawBlendMode(renderer_, m);
   const int* idx = idx_.data() + firstIndex;
@@ -333,6 +348,11 @@ void Canvas::tri(int a, int b, int c) {
 void Canvas::clear(Color c) {
   flush();
   SDL_Color s = toSdlColor(c);
+  if (softPixels_) {
+    std::fill(softPixels_->begin(), softPixels_->end(),
+              (uint32_t(s.a) << 24) | (uint32_t(s.r) << 16) | (uint32_t(s.g) << 8) | s.b);
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_RenderClear(renderer_);
   if (record_) record_->push_back({nullptr, SDL_BLENDMODE_NONE, Submit::Kind::Clear, s, nullptr, {}, {}});
@@ -361,7 +381,10 @@ SDL_Texture* Canvas::bakedGlow(float diameter, SDL_Color tint) {
         // Made once the same glow was asked for on a few frames in a row: a glow that fades or grows every
         // frame stays on the stretched disc rather than making a texture a frame.
         b.streak = b.lastUsed + 1 == frame_ ? b.streak + 1 : (b.lastUsed == frame_ ? b.streak : 1);
-        if ((b.streak >= 3 || warming_) && takeCopyTurn()) b.tex = makeGlow(n, false, tint, &b.soft);
+        // Where the canvas stretches the large disc itself (cheap), a zoom glide settles first: otherwise its slow
+        // change of size would bake a new copy every few frames.
+        const int settled = compositesSoft() ? kGlowSettledFrames : 3;
+        if ((b.streak >= settled || warming_) && takeCopyTurn()) b.tex = makeGlow(n, false, tint, &b.soft);
       }
       b.lastUsed = frame_;
       return b.tex;
@@ -681,6 +704,23 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
       quad(a, a + 1, a + 2, a + 3);
       return;
     }
+  if (software_ && 2.0f * r > float(kGlowSize) && compositesSoft()) {
+    // Not baked (yet): a glow that grows or zooms every frame. Stretched here from a large soft disc, a fraction of
+    // what SDL's smoothed stretch of the small one costs over the same pixels; too smooth to show the sampling.
+    if (!glowLarge_) glowLarge_ = makeGlow(kGlowLargeSize, false, {255, 255, 255, 255}, &glowLargeSoft_);
+    if (glowLarge_ && !glowLargeSoft_.empty()) {
+      const int x0 = int(std::lround(p.x - r)), y0 = int(std::lround(p.y - r)), d = int(std::lround(2.0f * r));
+      const BlendMode saved = blend_;
+      blend_ = BlendMode::Add;
+      SDL_SetTextureColorMod(glowLarge_, sc.r, sc.g, sc.b);
+      SDL_SetTextureAlphaMod(glowLarge_, sc.a);
+      blit(glowLarge_, {0, 0, kGlowLargeSize, kGlowLargeSize}, {x0, y0, d, d}, &glowLargeSoft_);
+      SDL_SetTextureColorMod(glowLarge_, 255, 255, 255);
+      SDL_SetTextureAlphaMod(glowLarge_, 255);
+      blend_ = saved;
+      return;
+    }
+  }
   SDL_Texture* tex = glowTex_;
   for (int i = 0; i < 6; ++i)
     if (glowSmall_[i] && 2.0f * r <= float(kGlowSizes[i])) {
@@ -861,6 +901,14 @@ void Canvas::drawGeometry(SDL_Texture* tex, std::span<const SDL_Vertex> verts, s
 }
 
 // ---------------------------------------------------------------------------------------------
+void Canvas::setSoftTarget(std::vector<uint32_t>* pixels, int w, int h) {
+  flush();
+  softPixels_ = pixels && w > 0 && h > 0 && pixels->size() >= size_t(w) * size_t(h) ? pixels : nullptr;
+  softW_ = softPixels_ ? w : 0;
+  softH_ = softPixels_ ? h : 0;
+  softMissed_ = false;
+}
+
 void Canvas::setTarget(RenderTarget* target) {
   flush();
   SDL_SetRenderTarget(renderer_, target && target->valid() ? target->texture() : nullptr);

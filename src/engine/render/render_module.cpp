@@ -77,8 +77,28 @@ void RenderModule::sceneStarted() {
   if (scenesStarted_++ == 0 || !engine_.rendering() || !canvas_) return;
   canvas_->setWarming(true);
   renderFrame(false, true);
+  warmPictures();
   canvas_->setWarming(false);
   canvas_->clear({0, 0, 0, 1});
+}
+
+void RenderModule::warmPictures() {
+  Camera* cam = Camera::current(engine_);
+  if (!cam) return;
+  // Every drawable of the scene, off screen, inactive or disabled too: each makes the pictures it will want at
+  // the view's scale now, rather than in the frame it first comes into view.
+  DrawContext dc = context(cam);
+  for (const auto& o : engine_.world().objects()) {
+    if (o->pendingDestroy()) continue;
+    for (const auto& comp : o->components())
+      if (comp->type().isA(typeOf<Renderer2D>())) {
+        canvas_->setTransform(dc.worldToCanvas);
+        canvas_->setBlend(BlendMode::Alpha);
+        static_cast<Renderer2D*>(comp.get())->warm(dc);
+      }
+  }
+  canvas_->setTransform(Affine2::identity());
+  canvas_->flush();
 }
 
 int RenderModule::addOverlay(Overlay f) {

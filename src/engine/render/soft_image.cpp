@@ -176,12 +176,19 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
     const uint32_t span = (mode == BlendMode::Add ? img.lit : img.spans)[size_t(r)];
     if (mode != BlendMode::None && span == 0) continue;
     const uint32_t* s = img.px.data() + size_t(r) * size_t(img.w);
-    for (int x = 0; x < n; ++x) line[size_t(x)] = s[cols[size_t(x)]];
+    // Only the columns landing on the row's span: columns map to the source in order.
+    int a = 0, b = n;
+    if (mode != BlendMode::None) {
+      a = int(std::lower_bound(cols.begin(), cols.end(), int(span & 0xffffu)) - cols.begin());
+      b = int(std::lower_bound(cols.begin() + a, cols.end(), int(span >> 16)) - cols.begin());
+      if (b <= a) continue;
+    }
+    for (int x = a; x < b; ++x) line[size_t(x)] = s[cols[size_t(x)]];
     auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + cx0;
     switch (mode) {
-      case BlendMode::None: row<0>(d, line.data(), n, L); break;
-      case BlendMode::Add: row<2>(d, line.data(), n, L); break;
-      default: row<1>(d, line.data(), n, L); break;
+      case BlendMode::None: row<0>(d + a, line.data() + a, b - a, L); break;
+      case BlendMode::Add: row<2>(d + a, line.data() + a, b - a, L); break;
+      default: row<1>(d + a, line.data() + a, b - a, L); break;
     }
   }
 }

@@ -36,7 +36,12 @@ void TiledSprite::draw(DrawContext& ctx) {
   const float tilePx = tile.x * std::fabs(sc0.x) * ctx.pixelsPerUnit / std::max(material.textureScale(kMainTex).x, 1e-3f);
   // Made at the tile's own size in whole pixels: the tiles are then blitted unscaled.
   const int want = std::clamp(int(std::lround(tilePx)), 32, 1536);
-  const bool resize = texPixels_ == 0 || std::fabs(float(texPixels_) - tilePx) > 0.25f * tilePx;
+  restFrames_ = tilePx == lastTilePx_ ? restFrames_ + 1 : 0;
+  lastTilePx_ = tilePx;
+  // While the view zooms the tiles are stretched; once it rests a few frames off the texture's size, the texture is
+  // made again at the tile's size (the pattern scales with it, so nothing jumps) and drawn unscaled again.
+  const bool resize = texPixels_ == 0 || std::fabs(float(texPixels_) - tilePx) > 0.25f * tilePx ||
+                      (restFrames_ >= 3 && std::fabs(float(texPixels_) - tilePx) > 1.0f && want != texPixels_);
   if (texture != texFor_ || seed != seedFor_ || density != densityFor_ || (tex_ && resize)) {
     texFor_ = texture;
     seedFor_ = seed;
