@@ -2,14 +2,17 @@
 // `bash scripts/bench.sh` builds Release and runs this. One table per level (its proof replay flown frame by frame)
 // and per synthetic scene size; each row runs in a child process of its own, so peak memory is the row's own.
 //
-//   frame_bench [--frames N] [--rows 1,2,3,0,100,1000,10000,start] [--renderers software,opengl] [--raw off]
+//   frame_bench [--frames N] [--rows 1,2,3,0,100,1000,10000,start] [--renderers software,opengl] [--no-raw]
+//
+// `--rows levels` is every level with a proof (in build order); `--frames 100000` flies whole proofs; `--no-raw`
+// skips the raw baselines (a sweep of every level then costs about what the game's own frames cost). A sweep of
+// more than one level ends with a table of every level's frame p50 / p99 / max, the slowest first.
 //
 // Per frame: the game's simulation (rendering off, so the physics step is timed on its own) and then its drawing;
 // after each, the raw baseline on the same data: raw Box2D stepping a copy of the game's world (copied every 60
 // frames) as many steps as the game took, and plain SDL replaying the frame's exact submits on the same renderer.
 // KESTREL_BENCH_SHOTS=DIR writes each row's frame 60 there (KESTREL_BENCH_SHOT_FRAMES=60,445,... other frames).
 // KESTREL_BENCH_TRACE=1 prints each frame's cost, the pictures the caches made in it and the view's size.
-// `--raw off` skips the raw baselines (their columns read 0): whole-level sweeps run in about half the time.
 #include <SDL.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,7 +52,7 @@ struct Row {
   bool ok = false;
   std::string error;
   int frames = 0;
-  double frameP50 = 0, frameP99 = 0;  // simulation + drawing, ms
+  double frameP50 = 0, frameP99 = 0, frameMax = 0;  // simulation + drawing, ms
   double drawP50 = 0, rawDrawP50 = 0, drawRatio = 0;
   double physUs = 0, rawPhysUs = 0, box2dUs = 0, physRatio = 0;  // per step
   double loadMs = 0, firstFrameMs = 0, firstFrameRatio = 0;      // first drawn frame after the load vs p50
@@ -124,7 +127,7 @@ std::string syntheticScene(int n) {
 
 // The measured frame loop, shared by levels and synthetic scenes. `simulate` runs one frame with drawing off and
 // returns false when the run is over.
-bool gRaw = true;  // --raw off: no raw baselines
+bool gRaw = true;  // --no-raw: no baselines (a quick sweep of the game's own frames)
 
 bool shotFrame(int f) {
   if (f + 1 == 60) return true;
@@ -159,7 +162,7 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
       steps += st.steps;
     }
     subs.clear();
-    canvas.record(&subs);
+    if (gRaw) canvas.record(&subs);
     t0 = Clock::now();
     render->render();
     const double drawMs = msSince(t0);
@@ -187,6 +190,7 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   row.frames = int(frame.size()) + 1;
   row.frameP50 = pct(frame, 0.5);
   row.frameP99 = pct(frame, 0.99);
+  row.frameMax = frame.empty() ? 0 : *std::max_element(frame.begin(), frame.end());
   row.drawP50 = pct(draw, 0.5);
   row.rawDrawP50 = pct(rawDraw, 0.5);
   row.drawRatio = row.rawDrawP50 > 0 ? row.drawP50 / row.rawDrawP50 : 0;
@@ -310,7 +314,7 @@ void runStart(const fs::path& assets, Row& row, SDL_Window* win, bool gl) {
 std::string encode(const Row& r) {
   std::ostringstream s;
   s.precision(6);
-  s << r.ok << ' ' << r.frames << ' ' << r.frameP50 << ' ' << r.frameP99 << ' ' << r.drawP50 << ' ' << r.rawDrawP50 << ' '
+  s << r.ok << ' ' << r.frames << ' ' << r.frameP50 << ' ' << r.frameP99 << ' ' << r.frameMax << ' ' << r.drawP50 << ' ' << r.rawDrawP50 << ' '
     << r.drawRatio << ' ' << r.physUs << ' ' << r.rawPhysUs << ' ' << r.box2dUs << ' ' << r.physRatio << ' ' << r.loadMs << ' '
     << r.firstFrameMs << ' ' << r.firstFrameRatio << ' ' << r.rawStartMs << ' ' << r.rssMb << ' ' << r.drawables << ' '
     << (r.error.empty() ? "-" : r.error);
@@ -319,7 +323,7 @@ std::string encode(const Row& r) {
 
 void decode(const std::string& line, Row& r) {
   std::istringstream s(line);
-  s >> r.ok >> r.frames >> r.frameP50 >> r.frameP99 >> r.drawP50 >> r.rawDrawP50 >> r.drawRatio >> r.physUs >> r.rawPhysUs >>
+  s >> r.ok >> r.frames >> r.frameP50 >> r.frameP99 >> r.frameMax >> r.drawP50 >> r.rawDrawP50 >> r.drawRatio >> r.physUs >> r.rawPhysUs >>
       r.box2dUs >> r.physRatio >> r.loadMs >> r.firstFrameMs >> r.firstFrameRatio >> r.rawStartMs >> r.rssMb >> r.drawables;
   std::getline(s, r.error);
   if (!r.error.empty() && r.error[0] == ' ') r.error.erase(0, 1);
@@ -403,6 +407,37 @@ void printRows(const std::string& title, const std::vector<Row>& rows) {
   }
 }
 
+// Every level of the build list that ships a proof, in build order.
+std::vector<std::string> levelsWithProofs(const fs::path& assets) {
+  std::vector<std::string> out;
+  std::ifstream in(assets / "scenes" / "build.json");
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string text = all.str();
+  // The build list is a flat array of names: take each quoted name and keep those with a proof.
+  for (size_t a = text.find('"', text.find('[')); a != std::string::npos; a = text.find('"', a + 1)) {
+    const size_t b = text.find('"', a + 1);
+    if (b == std::string::npos) break;
+    const std::string name = text.substr(a + 1, b - a - 1);
+    if (fs::exists(kestrel::proofPath(assets, name))) out.push_back(name);
+    a = b;
+  }
+  return out;
+}
+
+// One line per level, the slowest p50 first: where the software frame goes over budget.
+void printSweep(const std::vector<Row>& rows) {
+  std::vector<Row> sorted;
+  for (const Row& r : rows)
+    if (r.ok && r.renderer == "software") sorted.push_back(r);
+  if (sorted.size() < 2) return;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) { return a.frameP50 > b.frameP50; });
+  std::printf("\n== sweep: software frame per level (slowest p50 first) ==\n");
+  std::printf("%-8s %7s %8s %8s %8s %8s\n", "level", "frames", "p50 ms", "p99 ms", "max ms", "draw ms");
+  for (const Row& r : sorted)
+    std::printf("%-8s %7d %8.2f %8.2f %8.2f %8.2f\n", r.name.c_str(), r.frames, r.frameP50, r.frameP99, r.frameMax, r.drawP50);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -410,28 +445,48 @@ int main(int argc, char** argv) {
   std::vector<std::string> rows = {"start", "1", "2", "3", "0", "100", "1000", "10000"};
   std::vector<std::string> renderers = {"software", "opengl"};
   fs::path assets = KESTREL_ASSETS;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i], v = argv[i + 1];
+  for (int i = 1; i < argc; i += 2) {
+    std::string a = argv[i];
+    if (a == "--no-raw") {
+      gRaw = false;
+      --i;
+      continue;
+    }
+    if (i + 1 >= argc) a = "?";
+    std::string v = i + 1 < argc ? argv[i + 1] : "";
     if (a == "--frames") frames = std::max(10, std::atoi(v.c_str()));
     else if (a == "--rows") rows = split(v);
     else if (a == "--renderers") renderers = split(v);
     else if (a == "--assets") assets = v;
-    else if (a == "--raw") gRaw = v != "off";
     else {
-      std::fprintf(stderr, "usage: frame_bench [--frames N] [--rows start,1,2,3,0,100,...] [--renderers software,opengl] [--raw off]\n");
+      std::fprintf(stderr,
+                   "usage: frame_bench [--frames N] [--rows start,1,2,3,0,100,...|levels] [--renderers software,opengl] "
+                   "[--no-raw]\n");
       return 2;
     }
+  }
+  {
+    // "levels" in the row list stands for every level that ships a proof.
+    std::vector<std::string> expanded;
+    for (const std::string& r : rows)
+      if (r == "levels")
+        for (const std::string& l : levelsWithProofs(assets)) expanded.push_back(l);
+      else expanded.push_back(r);
+    rows = expanded;
   }
   std::printf("frame_bench: %d frames per level (half per synthetic scene), 1280x720; medians unless marked\n", frames);
   std::printf("draw = the game's drawing of a frame; raw SDL = the same submits replayed with plain SDL calls\n");
   std::printf("phys = the game's physics step; raw b2 = a fresh Box2D world copied from the game's, stepped alone;\n");
   std::printf("b2 in = Box2D's own step inside the game's; 1st frame = the first frame after the load, x p50 its ratio\n");
+  std::vector<Row> levelRows;
   for (const std::string& name : rows) {
     std::vector<Row> out;
     for (const std::string& r : renderers) out.push_back(runRow(assets, name, r, frames));
-    bool level = fs::exists(kestrel::proofPath(assets, name));
+    bool level = name != "start" && fs::exists(kestrel::proofPath(assets, name));
     printRows(name == "start" ? "start" : level ? "level " + name : name + " hazards", out);
+    if (level) levelRows.insert(levelRows.end(), out.begin(), out.end());
     std::fflush(stdout);
   }
+  printSweep(levelRows);
   return 0;
 }

@@ -34,7 +34,13 @@ Quat Quat::normalized() const {
   return {x / n, y / n, z / n, w / n};
 }
 
-float Quat::zDegrees() const { return eulerDegrees().z; }
+float Quat::zDegrees() const {
+  // eulerDegrees().z, the same operations without the other two axes (called per particle system, body and frame).
+  Quat q = normalized();
+  float ez = std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1 - 2.0f * (q.x * q.x + q.z * q.z));
+  float d = std::fmod(ez * kRad2Deg, 360.0f);
+  return d < 0 ? d + 360.0f : d;
+}
 
 Vec3 Quat::eulerDegrees() const {
   Quat q = normalized();

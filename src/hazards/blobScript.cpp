@@ -1,5 +1,7 @@
 #include "hazards/blobScript.hpp"
 
+#include <cmath>
+
 #include "engine/engine.hpp"
 #include "engine/physics/collision2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -17,6 +19,14 @@ void blobScript::stepScale(float target, float rate) {
   o.setLocalScale(ke::lerp(o.localScale(), ke::Vec3{target, target, 1}, t));
 }
 
+// The rest and the cool-down are counted in physics steps, like the pulse itself: a wait in game time ends on a
+// drawn frame, so the blob's beat (and its turn at the level's random source) would drift with the frame rate and
+// the phase between frames and steps, and a level replayed a frame later would meet other rests.
+ke::Sequence blobScript::fixedSeconds(float s) {
+  const int64_t steps = s > 0 ? std::llround(double(s) / engine().time().fixedDeltaTime()) : 0;
+  for (int64_t i = 0; i < steps; ++i) co_await ke::nextFixedStep();
+}
+
 ke::Sequence blobScript::cycle() {
   for (;;) {
     // Each test comes before the step it guards: a blob already at full size goes straight to the shrink.
@@ -31,7 +41,7 @@ ke::Sequence blobScript::cycle() {
     // Entries in either order give a time between them; a negative one counts as no rest.
     const float a = float(FromTo.size() == 2 ? FromTo[0] : 0), b = float(FromTo.size() == 2 ? FromTo[1] : 0);
     const float rest = engine().random().range(a, b);
-    co_await ke::seconds(rest > 0 ? rest : 0);
+    co_await fixedSeconds(rest);
     if (!enabled()) co_return;  // a disabled blob finishes its rest and stops
   }
 }
@@ -48,7 +58,7 @@ void blobScript::onCollisionEnter(const ke::Collision2D& c) {
 }
 
 ke::Sequence blobScript::decool() {
-  co_await ke::seconds(0.1f);
+  co_await fixedSeconds(0.1f);
   cool = false;
 }
 

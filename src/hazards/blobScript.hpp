@@ -1,6 +1,7 @@
 #pragma once
 // A pulsing blob: swells slowly to `max`, shrinks five times faster to `min`, rests a random time, and again.
-// The craft bumping into its (solid) collider is pushed away from its centre, at most once every 0.1 s.
+// The craft bumping into its (solid) collider is pushed away from its centre, at most once every 0.1 s. The whole
+// cycle runs on physics steps.
 #include <vector>
 
 #include "engine/schema.hpp"
@@ -33,6 +34,7 @@ class blobScript : public ke::Component {
 
  private:
   void stepScale(float target, float rate);
+  ke::Sequence fixedSeconds(float s);  // `s` seconds of physics steps (none for s <= 0)
 };
 
 }  // namespace kestrel

@@ -30,7 +30,11 @@ void laserBeam::lateUpdate() {
     };
     // Walls keep still: after its first look the beam makes do with the shapes as of the last physics step (no sync
     // of the whole world per beam); the first look syncs, so a fresh scene's walls are in it.
-    length = phys->raycast(from.xy(), dir.xy(), maxLength, blocks, !looked_).distance;
+    // The beam turns little from frame to frame: the ray looks first a little past last frame's hit.
+    const float guess = lastHit_ > 0 ? lastHit_ * 1.1f + 0.5f : 0.0f;
+    const ke::Physics2D::RayHit hit = phys->raycast(from.xy(), dir.xy(), maxLength, blocks, !looked_, guess);
+    length = hit.distance;
+    lastHit_ = hit.collider ? hit.distance : 0.0f;
     looked_ = true;
   }
   const ke::Vec3 end = from + dir * length;

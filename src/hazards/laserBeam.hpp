@@ -26,6 +26,7 @@ class laserBeam : public ke::Component {
 
  private:
   bool looked_ = false;
+  float lastHit_ = 0;  // last frame's hit distance (0: it hit nothing)
 };
 
 }  // namespace kestrel

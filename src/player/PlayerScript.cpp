@@ -59,7 +59,11 @@ void PlayerScript::printskin() {
   for (int i = 0; i <= 35; ++i)
     if (store.getInt("skin" + std::to_string(i)) == 1) owned[n++] = i;
   // "skin0" is always owned; a store that lost it still shows the first skin rather than nothing.
-  const int pick = n > 0 ? owned[engine().random().range(0, n)] : 0;
+  // A stream of its own (per life, from the run's seed): a craft born at a respawn, on a drawn frame, must not take
+  // a number from the level's source between two hazard draws made on physics steps, or the hazards would get
+  // other numbers depending on the phase between frames and steps.
+  ke::Random looks(engine().config().seed * 0x9E3779B97F4A7C15ull ^ (gameObject().id() + 0x5C1Bull));
+  const int pick = n > 0 ? owned[looks.range(0, n)] : 0;
   if (ke::GameObject* chosen = skins->child(pick)) chosen->setActive(true);
 }
 

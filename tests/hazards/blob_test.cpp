@@ -105,6 +105,37 @@ TEST(BlobPulse, RestIsDrawnBetweenTheEntriesFromTheSeed) {
   EXPECT_NE(a, c);
 }
 
+// A level started a frame or more later meets the same blobs: every pulse and every rest land on the same physics
+// steps, whatever the phase between drawn frames and steps. (A rest counted in game time ended on a drawn frame, so
+// the beat drifted with the phase and blobs took their turns at the random source in another order.)
+TEST(BlobPulse, TheBeatFollowsThePhysicsStepsNotTheFrames) {
+  const std::string fields = R"("FromTo":[1,2],"speed":4,"min":0.5,"max":1,"edgeSensibility":0.01)";
+  // Two blobs: their rests are drawn in turn from one source, so an order swapped by a frame shows too.
+  auto run = [&](int lateFrames) {
+    Stage s(blob(fields) + "," + R"({"name":"other","position":[4,0],"scale":0.7,"components":[)"
+            R"({"type":"CircleCollider2D","radius":0.5},{"type":"blobScript",)" + fields + "}]}",
+            "Stage", 7, lateFrames);
+    EXPECT_TRUE(s.loaded) << s.g.logText();
+    std::vector<std::pair<float, float>> xs;
+    const size_t steps = 50 * 12;  // 12 s: several pulses and rests each
+    for (int64_t last = s.steps(); xs.size() < steps;) {
+      s.g.frames(1);
+      for (; last < s.steps(); ++last) xs.push_back({s.at("blob")->localScale().x, s.at("other")->localScale().x});
+    }
+    xs.resize(steps);
+    return xs;
+  };
+  const auto base = run(0);
+  std::vector<float> first;
+  for (auto& p : base) first.push_back(p.first);
+  ASSERT_GT(phases(first).rest, 45);  // the trace goes past a whole first pulse and rest
+  // Six frames hold five steps: starts 1 to 5 frames late are every other phase.
+  for (int late = 1; late <= 5; ++late) {
+    const auto xs = run(late);
+    for (size_t i = 0; i < base.size(); ++i) ASSERT_EQ(xs[i], base[i]) << "step " << i << ", " << late << " frames late";
+  }
+}
+
 TEST(BlobPush, ASolidContactWithTheCraftPushesItAwayOnce) {
   // The craft stand-in drifts right into a blob; the blob's push turns it back.
   Stage s(probe("craft", -2, 0.2f) + "," +

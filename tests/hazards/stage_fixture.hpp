@@ -25,11 +25,14 @@ struct Stage {
   GameFixture g;
   ke::Engine* e = nullptr;
 
-  // Loads `objects` as the scene `name`; `seed` reseeds the engine's random source before the load.
-  explicit Stage(const std::string& objects, const std::string& name = "Stage", uint64_t seed = 1) {
+  // Loads `objects` as the scene `name`; `seed` reseeds the engine's random source before the load. `lateFrames`
+  // frames run before the load, which shifts the phase between drawn frames and physics steps.
+  explicit Stage(const std::string& objects, const std::string& name = "Stage", uint64_t seed = 1,
+                 int lateFrames = 0) {
     g.addScene(name, scene(objects));
     e = &g.boot();
     e->random().reseed(seed);
+    g.frames(lateFrames);
     loaded = g.load(name);
   }
   bool loaded = false;

@@ -2,6 +2,7 @@
 // The craft in a small scene: template, set-up, steering, shield and death, end zone, shooting and the zones.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "app/window_input.hpp"
@@ -126,6 +127,30 @@ TEST(PlayerTemplate, BodySkinsShotsAndZones) {
   L.g.frames(3);
   EXPECT_EQ(L.g.logCount("unknown"), 0) << L.g.logText();
   EXPECT_EQ(L.g.logCount("rror"), 0) << L.g.logText();
+}
+
+// Every life wears a random owned skin, drawn from a stream of its own: a craft born at a respawn (on a drawn frame)
+// takes nothing from the level's source, whose draws the hazards make on physics steps.
+TEST(PlayerTemplate, EachLifePicksASkinWithoutTakingTheLevelsDraws) {
+  Level L("3", {}, {{"skin4", 1}, {"skin9", 1}});
+  ASSERT_NE(L.ps, nullptr);
+  ke::Random untouched = L.e->random();
+  const ke::Prefab craft = L.e->templateNamed("player");
+  std::set<std::string> worn;
+  for (int life = 0; life < 12; ++life) {
+    ke::GameObject* c = L.e->instantiate(craft, {0, 20.0f + 3.0f * float(life), 0}, ke::Quat::identity());
+    ASSERT_NE(c, nullptr);
+    int shown = 0;
+    for (ke::GameObject* skin : c->child(0)->children())
+      if (skin->activeSelf()) {
+        ++shown;
+        worn.insert(skin->name);
+      }
+    EXPECT_EQ(shown, 1) << "life " << life;
+  }
+  EXPECT_EQ(L.e->random().next(), untouched.next());
+  EXPECT_GT(worn.size(), 1u);  // lives differ
+  for (const std::string& w : worn) EXPECT_TRUE(w == "skin0" || w == "skin4" || w == "skin9") << w;
 }
 
 TEST(PlayerSetup, UpgradesAreReadOnFirstEnable) {

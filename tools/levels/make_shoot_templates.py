@@ -266,8 +266,10 @@ def laser():
                  {"type": "LineRenderer", "positions": [[0, 0, 0], [0, 1, 0]], "width": 0.12,
                   "startColor": [1, 0.85, 0.9, 1], "endColor": [1, 0.3, 0.45, 1], "color": [1, 0.25, 0.4, 1],
                   "glow": 2.2, "sortingOrder": 6}]},
+             # The beam's killing box is in the enemy shots' group: shots cross it unseen (it means nothing to
+             # them), so Box2D does not test every shot under a long beam's bounds every step.
              {"name": "Beam", "tag": "Death", "components": [
-                 {"type": "BoxCollider2D", "size": [0.16, 1], "offset": [0, 0.5], "isTrigger": True}]},
+                 {"type": "BoxCollider2D", "size": [0.16, 1], "offset": [0, 0.5], "isTrigger": True, "group": -1}]},
              {"name": "Spark", "components": [
                  {"type": "SpriteRenderer", "sprite": "glow", "size": [0.9, 0.9], "color": [1, 0.4, 0.5, 0.9],
                   "sortingOrder": 7},

@@ -32,9 +32,9 @@ void AudioDevice::open(const Options& opts) {
     sdlAudioInit_ = true;
   }
   if (Mix_OpenAudio(opts.frequency, AUDIO_S16SYS, opts.channels, opts.chunkSize) != 0) {
+    // The subsystem stays up until the device goes: quitting it waits for SDL's device watcher (about 0.1 s
+    // with ALSA), which would hold up the start of a game that has no sound card.
     silent(Mix_GetError());
-    if (sdlAudioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    sdlAudioInit_ = false;
     return;
   }
   int freq = 0, ch = 0;

@@ -48,7 +48,8 @@ namespace {
 // Scene names of sounds synthesised under another name (as the sound bank knows them).
 constexpr std::string_view kAliases[][2] = {{"audioMine", "mine"}, {"shieldWin", "shield"}};
 
-// Length of a synthesised sound without a device. Lengths do not depend on the sample rate, so a low rate is enough.
+// Length of a synthesised sound without a device: the synthesiser knows it without rendering. Always at one low
+// rate, so what a silent run sees never changes.
 bool measureSilent(std::string_view name, SoundId& id, float& seconds) {
   for (const auto& a : kAliases)
     if (a[0] == name) name = a[1];
@@ -57,12 +58,12 @@ bool measureSilent(std::string_view name, SoundId& id, float& seconds) {
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) {
       id = SoundId(i);
-      seconds = synth::renderEffect(name, kRate).seconds();
+      seconds = synth::effectSeconds(name, kRate);
       return true;
     }
   if (name == "music") {
     id = SoundId(names.size());
-    seconds = synth::renderMusic(kRate).seconds();
+    seconds = synth::musicSeconds(kRate);
     return true;
   }
   return false;

@@ -30,7 +30,9 @@ SoundBank::SoundBank(AudioDevice& device) {
     return;
   }
   const int rate = device.frequency(), channels = device.outputChannels();
-  sounds_.back()->seconds = synth::musicSeconds(rate);
+  // Lengths are known without rendering, so asking for one never waits for the worker.
+  for (auto& s : sounds_)
+    s->seconds = s->name == "music" ? synth::musicSeconds(rate) : synth::effectSeconds(s->name, rate);
   worker_ = std::thread([this, rate, channels] { render(rate, channels); });
 }
 
@@ -39,7 +41,6 @@ void SoundBank::render(int rate, int channels) {
   for (auto& s : sounds_) {
     if (stop_) return;
     const Pcm pcm = s->name == "music" ? synth::renderMusic(rate) : synth::renderEffect(s->name, rate);
-    s->seconds = pcm.seconds();
     s->pcm = synth::toPcm16(pcm, channels);
     s->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s->pcm.data()), Uint32(s->pcm.size() * sizeof(int16_t)));
     {
@@ -74,11 +75,14 @@ Mix_Chunk* SoundBank::chunk(SoundId id) const {
 
 float SoundBank::seconds(SoundId id) const {
   if (id < 0 || size_t(id) >= sounds_.size()) return 0.0f;
+  return sounds_[size_t(id)]->seconds;
+}
+
+void SoundBank::wait(SoundId id) const {
+  if (id < 0 || size_t(id) >= sounds_.size()) return;
   const Sound& s = *sounds_[size_t(id)];
-  if (s.name == "music" || s.ready.load(std::memory_order_acquire)) return s.seconds;
   std::unique_lock<std::mutex> lock(mutex_);
   made_.wait(lock, [&s] { return s.ready.load(std::memory_order_acquire); });
-  return s.seconds;
 }
 
 void SoundBank::waitAll() const {

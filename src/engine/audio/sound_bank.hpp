@@ -34,9 +34,11 @@ class SoundBank {
   SoundId find(std::string_view name) const;
   // Null on a silent device, and until the worker has made it.
   Mix_Chunk* chunk(SoundId id) const;
-  // The sound's length in seconds; waits for an effect not made yet (the music's is known without rendering).
+  // The sound's length in seconds, known before the worker has made it.
   float seconds(SoundId id) const;
   size_t size() const { return sounds_.size(); }
+  // Waits until that sound is made (at once on a silent device or for an unknown id).
+  void wait(SoundId id) const;
   // Waits until every sound is made.
   void waitAll() const;
 
@@ -45,7 +47,7 @@ class SoundBank {
     std::string name;
     std::vector<int16_t> pcm;  // owned here; the chunk points into it
     Mix_Chunk* chunk = nullptr;
-    float seconds = 0;
+    float seconds = 0;  // set before the worker starts, never by it
     std::atomic<bool> ready{false};
   };
   void render(int rate, int channels);

@@ -78,11 +78,13 @@ float tailFade(float t, float len, float fade) { return std::clamp((len - t) / f
 
 double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
+int monoFrames(int rate, float seconds) { return int(size_t(std::max(1.0f, seconds * float(rate)))); }
+
 Pcm mono(int rate, float seconds) {
   Pcm p;
   p.rate = rate;
   p.channels = 1;
-  p.samples.assign(size_t(std::max(1.0f, seconds * float(rate))), 0.0f);
+  p.samples.assign(size_t(monoFrames(rate, seconds)), 0.0f);
   return p;
 }
 
@@ -96,8 +98,7 @@ void normalise(Pcm& p, float peak) {
 
 // --- effects -----------------------------------------------------------------------------------
 
-Pcm collide(int rate) {  // a dull thud against a wall
-  const float len = 0.24f;
+Pcm collide(int rate, float len) {  // a dull thud against a wall
   Pcm p = mono(rate, len);
   Osc o;
   Noise n;
@@ -113,8 +114,7 @@ Pcm collide(int rate) {  // a dull thud against a wall
   return p;
 }
 
-Pcm shield(int rate) {  // a bright shimmer rising as the shield takes the hit
-  const float len = 0.6f;
+Pcm shield(int rate, float len) {  // a bright shimmer rising as the shield takes the hit
   Pcm p = mono(rate, len);
   std::array<Osc, 3> o;
   const std::array<float, 3> ratio = {1.0f, 1.5f, 2.0f}, amp = {0.6f, 0.35f, 0.25f};
@@ -136,8 +136,7 @@ Pcm shield(int rate) {  // a bright shimmer rising as the shield takes the hit
   return p;
 }
 
-Pcm death(int rate) {  // the craft breaks up: a falling, crunching tone
-  const float len = 1.0f;
+Pcm death(int rate, float len) {  // the craft breaks up: a falling, crunching tone
   Pcm p = mono(rate, len);
   Osc a, b;
   Noise n;
@@ -156,8 +155,7 @@ Pcm death(int rate) {  // the craft breaks up: a falling, crunching tone
   return p;
 }
 
-Pcm endJingle(int rate) {  // level finished: a rising arpeggio with an echo
-  const float len = 1.4f;
+Pcm endJingle(int rate, float len) {  // level finished: a rising arpeggio with an echo
   Pcm p = mono(rate, len);
   const std::array<int, 4> notes = {72, 76, 79, 84};  // C5 E5 G5 C6
   for (size_t k = 0; k < notes.size(); ++k) {
@@ -179,8 +177,7 @@ Pcm endJingle(int rate) {  // level finished: a rising arpeggio with an echo
   return p;
 }
 
-Pcm typing(int rate) {  // one short key blip per typed letter
-  const float len = 0.04f;
+Pcm typing(int rate, float len) {  // one short key blip per typed letter
   Pcm p = mono(rate, len);
   Osc o;
   Noise n;
@@ -194,8 +191,7 @@ Pcm typing(int rate) {  // one short key blip per typed letter
   return p;
 }
 
-Pcm item(int rate) {  // pickup: two quick rising notes
-  const float len = 0.32f;
+Pcm item(int rate, float len) {  // pickup: two quick rising notes
   Pcm p = mono(rate, len);
   Osc o;
   for (int i = 0; i < p.frames(); ++i) {
@@ -210,8 +206,7 @@ Pcm item(int rate) {  // pickup: two quick rising notes
   return p;
 }
 
-Pcm shoot(int rate) {  // a laser "pew"
-  const float len = 0.16f;
+Pcm shoot(int rate, float len) {  // a laser "pew"
   Pcm p = mono(rate, len);
   Osc o;
   LowPass lp;
@@ -243,15 +238,15 @@ void blast(Pcm& p, float start, float len, float bright, float boomHz, float gai
   }
 }
 
-Pcm explosion(int rate) {
-  Pcm p = mono(rate, 1.3f);
+Pcm explosion(int rate, float len) {
+  Pcm p = mono(rate, len);
   blast(p, 0, 1.3f, 3200.0f, 70.0f, 1.0f);
   normalise(p, 0.85f);
   return p;
 }
 
-Pcm mine(int rate) {  // the arming beep, then the blast
-  Pcm p = mono(rate, 1.05f);
+Pcm mine(int rate, float len) {  // the arming beep, then the blast
+  Pcm p = mono(rate, len);
   Osc o;
   for (int i = 0; i < int(0.09f * float(rate)); ++i) {
     float t = float(i) / float(rate);
@@ -263,9 +258,8 @@ Pcm mine(int rate) {  // the arming beep, then the blast
   return p;
 }
 
-Pcm laser(int rate) {
+Pcm laser(int rate, float len) {
   // A steady hum that loops: every partial and the vibrato complete whole cycles in the half second.
-  const float len = 0.5f;
   Pcm p = mono(rate, len);
   const int n = p.frames();
   Osc a, b;
@@ -286,8 +280,7 @@ Pcm laser(int rate) {
   return p;
 }
 
-Pcm click(int rate) {  // user interface tap
-  const float len = 0.05f;
+Pcm click(int rate, float len) {  // user interface tap
   Pcm p = mono(rate, len);
   Osc o;
   Noise nz;
@@ -301,8 +294,7 @@ Pcm click(int rate) {  // user interface tap
   return p;
 }
 
-Pcm checkpoint(int rate) {  // a checkpoint passed: three bright rising notes, a little ring after the last
-  const float len = 0.55f;
+Pcm checkpoint(int rate, float len) {  // a checkpoint passed: three bright rising notes, a little ring after the last
   Pcm p = mono(rate, len);
   Osc o, h;
   constexpr double kNotes[3] = {783.99, 1046.5, 1567.98};  // G5 C6 G6
@@ -319,8 +311,7 @@ Pcm checkpoint(int rate) {  // a checkpoint passed: three bright rising notes, a
   return p;
 }
 
-Pcm spawn(int rate) {  // a craft appears: a soft rising sweep with a shimmer on top
-  const float len = 0.42f;
+Pcm spawn(int rate, float len) {  // a craft appears: a soft rising sweep with a shimmer on top
   Pcm p = mono(rate, len);
   Osc o, h;
   LowPass lp;
@@ -336,8 +327,7 @@ Pcm spawn(int rate) {  // a craft appears: a soft rising sweep with a shimmer on
   return p;
 }
 
-Pcm count(int rate) {  // one beat of the resume countdown: a short clean beep
-  const float len = 0.12f;
+Pcm count(int rate, float len) {  // one beat of the resume countdown: a short clean beep
   Pcm p = mono(rate, len);
   Osc o;
   for (int i = 0; i < p.frames(); ++i) {
@@ -349,9 +339,34 @@ Pcm count(int rate) {  // one beat of the resume countdown: a short clean beep
   return p;
 }
 
-constexpr std::array<std::string_view, 14> kNames = {"collide", "shield", "death", "end",  "typing", "item",
-                                                     "shoot",   "explosion", "laser", "click", "mine",
-                                                     "checkpoint", "spawn", "count"};
+// Every effect by name with its length, the one place a length is written: effectSeconds answers from it.
+struct Effect {
+  std::string_view name;
+  float seconds;
+  Pcm (*render)(int rate, float len);
+};
+constexpr Effect kEffects[] = {
+    {"collide", 0.24f, collide},
+    {"shield", 0.6f, shield},
+    {"death", 1.0f, death},
+    {"end", 1.4f, endJingle},
+    {"typing", 0.04f, typing},
+    {"item", 0.32f, item},
+    {"shoot", 0.16f, shoot},
+    {"explosion", 1.3f, explosion},
+    {"laser", 0.5f, laser},
+    {"click", 0.05f, click},
+    {"mine", 1.05f, mine},
+    {"checkpoint", 0.55f, checkpoint},
+    {"spawn", 0.42f, spawn},
+    {"count", 0.12f, count},
+};
+
+constexpr auto kNames = [] {
+  std::array<std::string_view, std::size(kEffects)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kEffects[i].name;
+  return names;
+}();
 
 }  // namespace
 
@@ -359,23 +374,18 @@ std::span<const std::string_view> effectNames() { return kNames; }
 
 Pcm renderEffect(std::string_view name, int rate) {
   rate = std::clamp(rate, 8000, 192000);
-  if (name == "collide") return collide(rate);
-  if (name == "shield") return shield(rate);
-  if (name == "death") return death(rate);
-  if (name == "end") return endJingle(rate);
-  if (name == "typing") return typing(rate);
-  if (name == "item") return item(rate);
-  if (name == "shoot") return shoot(rate);
-  if (name == "explosion") return explosion(rate);
-  if (name == "laser") return laser(rate);
-  if (name == "click") return click(rate);
-  if (name == "mine") return mine(rate);
-  if (name == "checkpoint") return checkpoint(rate);
-  if (name == "spawn") return spawn(rate);
-  if (name == "count") return count(rate);
+  for (const Effect& e : kEffects)
+    if (e.name == name) return e.render(rate, e.seconds);
   Pcm none;
   none.rate = rate;
   return none;
+}
+
+float effectSeconds(std::string_view name, int rate) {
+  rate = std::clamp(rate, 8000, 192000);
+  for (const Effect& e : kEffects)
+    if (e.name == name) return float(monoFrames(rate, e.seconds)) / float(rate);
+  return 0;
 }
 
 // --- music ---------------------------------------------------------------------------------------

@@ -22,6 +22,8 @@ namespace synth {
 std::span<const std::string_view> effectNames();
 // A named effect (mono); empty when the name is unknown.
 Pcm renderEffect(std::string_view name, int rate);
+// Its length, without rendering it (the same as renderEffect(name, rate).seconds()); 0 when unknown.
+float effectSeconds(std::string_view name, int rate);
 // The music loop (stereo), seamless when repeated; about 10 s.
 Pcm renderMusic(int rate);
 // Its length, without rendering it (the same as renderMusic(rate).seconds()).

@@ -138,7 +138,7 @@ void ParticleSystem::emit(int n) {
   for (int i = 0; i < n; ++i) spawn(p, 0);
 }
 
-void ParticleSystem::emitDue(const Pose& p, float dt) {
+void ParticleSystem::emitDue(const Pose* known, float dt) {
   const bool reduced = engine().platform().qualityLevel >= 1;
   int n = 0;
   double t0 = time_, t1 = time_ + dt;
@@ -167,7 +167,9 @@ void ParticleSystem::emitDue(const Pose& p, float dt) {
   // More than the pool holds is never due (and an absurd rate cannot spin here).
   const int fromRate = int(std::min(std::floor(emitAcc_), double(pool_.size())));
   emitAcc_ -= std::floor(emitAcc_);
-  emitAll(p, std::min(n, int(pool_.size())), fromRate, dt);
+  const int bursts = std::min(n, int(pool_.size()));
+  if (bursts + fromRate == 0) return;
+  emitAll(known ? *known : pose(), bursts, fromRate, dt);
 }
 
 Vec2 ParticleSystem::gravity() const {
@@ -183,8 +185,11 @@ void ParticleSystem::lateUpdate() {
     return;
   }
   ensurePool();
-  const Pose p = pose();
-  Vec2 g = gravity() * gravityModifier;
+  // The emitter's pose costs trigonometry: world-space particles without collisions only need it to spawn.
+  const bool posed = space == SimulationSpace::Local || collision;
+  const Pose p = posed ? pose() : Pose{};
+  // Most systems ignore gravity: skip the module lookup for them.
+  Vec2 g = gravityModifier != 0 ? gravity() * gravityModifier : Vec2{};
   if (space == SimulationSpace::Local) g = p.unrotate(g);
   const float damp = drag > 0 ? 1.0f / (1.0f + drag * dt) : 1.0f;
   for (int i = 0; i < alive_;) {
@@ -198,7 +203,7 @@ void ParticleSystem::lateUpdate() {
     q.pos += q.vel * dt;
     ++i;
   }
-  if (emitting_) emitDue(p, dt);
+  if (emitting_) emitDue(posed ? &p : nullptr, dt);
   if (collision) collide(p, dt);
   if (!emitting_ && alive_ == 0) playing_ = false;
   dispatchHits();

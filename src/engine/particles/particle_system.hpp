@@ -106,7 +106,7 @@ class ParticleSystem : public Renderer2D {
   void ensurePool();
   void spawn(const Pose& p, float preAge);
   void emitAll(const Pose& p, int bursts, int streamed, float dt);
-  void emitDue(const Pose& p, float dt);
+  void emitDue(const Pose* known, float dt);  // the pose when already known, else taken if something spawns
   void collide(const Pose& p, float dt);
   void dispatchHits();
   Vec2 gravity() const;

@@ -7,6 +7,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/physics/box2d_bridge.hpp"
+#include "engine/physics/box2d_profile.hpp"
 #include "engine/physics/area_effector2d.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -22,6 +23,7 @@ constexpr Vec2 kDefaultGravity{0, -9.81f};
 Collider2D* Physics2D::colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
 Physics2D::Physics2D(Engine& engine) : engine_(engine) {
+  linkBox2dProfileOff();
   makeWorld(kDefaultGravity);
   adoptLive();
 }
@@ -301,7 +303,8 @@ std::vector<Collider2D*> Physics2D::overlapCircle(Vec2 center, float radius) {
 }
 
 Physics2D::RayHit Physics2D::raycast(Vec2 origin, Vec2 direction, float maxDistance,
-                                     const std::function<bool(const Collider2D&)>& accept, bool fresh) {
+                                     const std::function<bool(const Collider2D&)>& accept, bool fresh,
+                                     float likelyWithin) {
   RayHit hit;
   hit.distance = maxDistance;
   const Vec2 d = direction.normalized();
@@ -321,7 +324,29 @@ Physics2D::RayHit Physics2D::raycast(Vec2 origin, Vec2 direction, float maxDista
   } cb;
   cb.accept = &accept;
   const Vec2 end = origin + d * maxDistance;
-  world_->RayCast(&cb, b2(origin), b2(end));
+  // What b2World::RayCast does, with the ray's reach as a parameter: a hit within a shorter reach is the nearest hit
+  // of the whole ray too (the fraction of a hit depends on the end points only, and fat boxes leave a wide margin to
+  // the pruning), so a near guess saves walking the tree along the rest; with no hit there, the whole ray is cast.
+  struct Walk {
+    const b2BroadPhase* bp;
+    Nearest* cb;
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+      const auto* proxy = static_cast<const b2FixtureProxy*>(bp->GetUserData(proxyId));
+      b2RayCastOutput out;
+      if (!proxy->fixture->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+      const b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
+      return cb->ReportFixture(proxy->fixture, point, out.normal, out.fraction);
+    }
+  } walk{&world_->GetContactManager().m_broadPhase, &cb};
+  b2RayCastInput in;
+  in.p1 = b2(origin);
+  in.p2 = b2(end);
+  in.maxFraction = likelyWithin > 0 ? std::min(likelyWithin / maxDistance, 1.0f) : 1.0f;
+  walk.bp->RayCast(&walk, in);
+  if (!cb.best && in.maxFraction < 1.0f) {
+    in.maxFraction = 1.0f;
+    walk.bp->RayCast(&walk, in);
+  }
   if (cb.best) {
     hit.collider = cb.best;
     hit.point = vec(cb.point);

@@ -66,6 +66,8 @@ class Physics2D : public Module {
   // The nearest collider (triggers included) that a ray from `origin` along `direction` meets within `maxDistance`
   // and that `accept` takes (all when empty). No hit: a null collider and the distance `maxDistance`. With `fresh`
   // false the ray sees the shapes as of the last step (or query): cheap for many rays a frame against still walls.
+  // `likelyWithin` (a distance, 0 for none) is a guess of where the hit is, as last frame's: the answer is the same,
+  // found sooner when the guess is right.
   struct RayHit {
     Collider2D* collider = nullptr;
     Vec2 point;
@@ -73,7 +75,8 @@ class Physics2D : public Module {
     float distance = 0;
   };
   RayHit raycast(Vec2 origin, Vec2 direction, float maxDistance,
-                 const std::function<bool(const Collider2D&)>& accept = {}, bool fresh = true);
+                 const std::function<bool(const Collider2D&)>& accept = {}, bool fresh = true,
+                 float likelyWithin = 0);
 
   // A digest of every body's position, angle and velocities (bit patterns), in the order the bodies were added.
   uint64_t stateHash() const;

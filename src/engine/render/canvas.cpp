@@ -132,9 +132,11 @@ bool Canvas::init(std::string* error) {
   return true;
 }
 
-SDL_Texture* Canvas::makeGlow(int n, bool linear, SDL_Color tint, SoftImage* soft) {
-  // Soft disc: alpha falling off smoothly to zero at the rim. White unless a tint is baked in (as the renderer
-  // would modulate it: colour replaced, alpha scaled).
+namespace {
+
+// Soft disc: alpha falling off smoothly to zero at the rim. White unless a tint is baked in (as the renderer would
+// modulate it: colour replaced, alpha scaled).
+std::vector<uint32_t> glowPixels(int n, SDL_Color tint) {
   std::vector<uint32_t> px(size_t(n) * size_t(n));
   const float half = float(n) * 0.5f;
   const uint32_t rgb = (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b;
@@ -164,6 +166,13 @@ SDL_Texture* Canvas::makeGlow(int n, bool linear, SDL_Color tint, SoftImage* sof
       }
     }
   }
+  return px;
+}
+
+}  // namespace
+
+SDL_Texture* Canvas::makeGlow(int n, bool linear, SDL_Color tint, SoftImage* soft) {
+  std::vector<uint32_t> px = glowPixels(n, tint);
   SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
   if (!t) return nullptr;
   SDL_UpdateTexture(t, nullptr, px.data(), n * 4);
@@ -174,11 +183,12 @@ SDL_Texture* Canvas::makeGlow(int n, bool linear, SDL_Color tint, SoftImage* sof
 }
 
 Canvas::~Canvas() {
+  for (SoftGlow& g : softGlows_)
+    if (g.tex) SDL_DestroyTexture(g.tex);
   for (BakedGlow& b : bakedGlows_)
     if (b.tex) SDL_DestroyTexture(b.tex);
   for (SDL_Texture* t : glowSmall_)
     if (t) SDL_DestroyTexture(t);
-  if (glowLarge_) SDL_DestroyTexture(glowLarge_);
   if (glowTex_) SDL_DestroyTexture(glowTex_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -316,6 +326,26 @@ void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, co
   stats_.submits++;
 }
 
+void Canvas::copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, Color tint) {
+  if (img.empty() || !surface_) return;
+  const int x0 = int(std::lround(dst.x)), x1 = int(std::lround(dst.right()));
+  const int y0 = int(std::lround(dst.y)), y1 = int(std::lround(dst.bottom()));
+  if (x1 <= x0 || y1 <= y0 || x0 >= surface_->w || y0 >= surface_->h || x1 <= 0 || y1 <= 0) return;
+  flush();
+  SDL_RenderFlush(renderer_);  // what SDL queued lands first
+  const SDL_Color mod = toSdlColor(tint);
+  const SDL_Rect out{x0, y0, x1 - x0, y1 - y0};
+  if (out.w == img.w && out.h == img.h) compositeSoft(surface_, img, {0, 0, img.w, img.h}, out, blend_, mod);
+  else compositeSoftScaled(surface_, img, 0, 0, float(img.w), float(img.h), out, blend_, mod);
+  if (record_) {
+    Submit s{tex, toSdl(blend_), Submit::Kind::Copy, mod, nullptr, {}, {}};
+    s.src = {0, 0, img.w, img.h};
+    s.dst = out;
+    record_->push_back(std::move(s));
+  }
+  stats_.submits++;
+}
+
 void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
   if (endIndex <= firstIndex) return;
   if (softPixels_) {
@@ -368,6 +398,61 @@ void Canvas::present() {
     if (b.tex) SDL_DestroyTexture(b.tex);
     return true;
   });
+  // Soft discs and their baked tints not drawn for a while go too; the small white discs (a few MB in all) stay.
+  if (frame_ % 60 == 0)
+    for (size_t n = 0; n < softGlows_.size(); ++n) {
+      SoftGlow& g = softGlows_[n];
+      std::erase_if(g.lit, [this](const SoftGlow::Lit& l) { return frame_ - l.lastUsed > kBakedGlowFrames; });
+      if (n <= size_t(kGlowSize) || g.soft.empty() || frame_ - g.lastUsed <= kBakedGlowFrames) continue;
+      if (g.tex) SDL_DestroyTexture(g.tex);
+      g = SoftGlow{};
+    }
+}
+
+int Canvas::softGlowSize(float diameter) {
+  if (diameter <= float(kGlowSize)) return std::max(1, int(std::lround(diameter)));
+  const float k = std::round(std::log2(diameter / float(kGlowSize)) * 24.0f);
+  return std::min(kMaxGlowPx, int(std::lround(float(kGlowSize) * std::exp2(k / 24.0f))));
+}
+
+void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
+  const int n = softGlowSize(diameter);
+  const int x0 = int(std::lround(centre.x - 0.5f * float(n))), y0 = int(std::lround(centre.y - 0.5f * float(n)));
+  // Off the picture it costs nothing: no flush, no disc made.
+  if (x0 >= surface_->w || y0 >= surface_->h || x0 + n <= 0 || y0 + n <= 0) return;
+  if (softGlows_.size() <= size_t(n)) softGlows_.resize(size_t(n) + 1);
+  SoftGlow& g = softGlows_[size_t(n)];
+  if (g.soft.empty()) {
+    g.soft.assign(glowPixels(n, {255, 255, 255, 255}), n, n);
+  }
+  g.lastUsed = frame_;
+  const uint32_t rgba = (uint32_t(tint.r) << 24) | (uint32_t(tint.g) << 16) | (uint32_t(tint.b) << 8) | tint.a;
+  SoftGlow::Lit* lit = nullptr;
+  for (SoftGlow::Lit& l : g.lit)
+    if (l.rgba == rgba) lit = &l;
+  constexpr size_t kTintsPerSize = 8;
+  if (!lit && g.lit.size() < kTintsPerSize) lit = &g.lit.emplace_back(SoftGlow::Lit{rgba, frame_, 0, {}});
+  if (lit) {
+    if (lit->lastUsed + 1 == frame_) ++lit->streak;
+    else if (lit->lastUsed != frame_) lit->streak = 0;
+    lit->lastUsed = frame_;
+    if (lit->light.empty() && (lit->streak >= 1 || warming_)) bakeLight(g.soft, tint, lit->light);
+  }
+  flush();
+  SDL_RenderFlush(renderer_);  // what SDL queued lands first
+  if (lit && !lit->light.empty()) compositeBakedLight(surface_, lit->light, x0, y0);
+  else compositeLight(surface_, g.soft, x0, y0, tint);
+  if (record_) {
+    if (!g.tex) {
+      g.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+      if (g.tex) SDL_UpdateTexture(g.tex, nullptr, g.soft.px.data(), n * 4);
+    }
+    Submit s{g.tex, SDL_BLENDMODE_ADD, Submit::Kind::Copy, tint, nullptr, {}, {}};
+    s.src = {0, 0, n, n};
+    s.dst = {x0, y0, n, n};
+    record_->push_back(std::move(s));
+  }
+  stats_.submits++;
 }
 
 SDL_Texture* Canvas::bakedGlow(float diameter, SDL_Color tint) {
@@ -381,10 +466,7 @@ SDL_Texture* Canvas::bakedGlow(float diameter, SDL_Color tint) {
         // Made once the same glow was asked for on a few frames in a row: a glow that fades or grows every
         // frame stays on the stretched disc rather than making a texture a frame.
         b.streak = b.lastUsed + 1 == frame_ ? b.streak + 1 : (b.lastUsed == frame_ ? b.streak : 1);
-        // Where the canvas stretches the large disc itself (cheap), a zoom glide settles first: otherwise its slow
-        // change of size would bake a new copy every few frames.
-        const int settled = compositesSoft() ? kGlowSettledFrames : 3;
-        if ((b.streak >= settled || warming_) && takeCopyTurn()) b.tex = makeGlow(n, false, tint, &b.soft);
+        if ((b.streak >= 3 || warming_) && takeCopyTurn()) b.tex = makeGlow(n, false, tint, &b.soft);
       }
       b.lastUsed = frame_;
       return b.tex;
@@ -680,6 +762,10 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
   const float r = radius * xf_.meanScale();
   if (r < 0.5f) return;
   const SDL_Color sc = toSdlColor(col);
+  if (compositesSoft()) {
+    softGlow(p, 2.0f * r, sc);
+    return;
+  }
   if (software_ && 2.0f * r > float(kGlowSize))
     if (SDL_Texture* baked = bakedGlow(2.0f * r, sc)) {
       // Drawn at its own size, colour included: a plain additive blit.
@@ -704,23 +790,6 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
       quad(a, a + 1, a + 2, a + 3);
       return;
     }
-  if (software_ && 2.0f * r > float(kGlowSize) && compositesSoft()) {
-    // Not baked (yet): a glow that grows or zooms every frame. Stretched here from a large soft disc, a fraction of
-    // what SDL's smoothed stretch of the small one costs over the same pixels; too smooth to show the sampling.
-    if (!glowLarge_) glowLarge_ = makeGlow(kGlowLargeSize, false, {255, 255, 255, 255}, &glowLargeSoft_);
-    if (glowLarge_ && !glowLargeSoft_.empty()) {
-      const int x0 = int(std::lround(p.x - r)), y0 = int(std::lround(p.y - r)), d = int(std::lround(2.0f * r));
-      const BlendMode saved = blend_;
-      blend_ = BlendMode::Add;
-      SDL_SetTextureColorMod(glowLarge_, sc.r, sc.g, sc.b);
-      SDL_SetTextureAlphaMod(glowLarge_, sc.a);
-      blit(glowLarge_, {0, 0, kGlowLargeSize, kGlowLargeSize}, {x0, y0, d, d}, &glowLargeSoft_);
-      SDL_SetTextureColorMod(glowLarge_, 255, 255, 255);
-      SDL_SetTextureAlphaMod(glowLarge_, 255);
-      blend_ = saved;
-      return;
-    }
-  }
   SDL_Texture* tex = glowTex_;
   for (int i = 0; i < 6; ++i)
     if (glowSmall_[i] && 2.0f * r <= float(kGlowSizes[i])) {

@@ -157,6 +157,10 @@ class Canvas {
   bool compositesSoft() const {
     return surface_ && !target_ && !softPixels_ && softCopies_ && (boxW_ == 0 || (boxW_ == surface_->w && boxH_ == surface_->h));
   }
+  // A picture upright on dst (output pixels), blended in the current mode and tinted, copied by the canvas itself
+  // (compositesSoft() must hold): unscaled when dst rounds to the picture's size, else by nearest sampling. Off
+  // the output it costs nothing. `tex` is the same picture as a texture, named in a recording.
+  void copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, Color tint);
   // Off: every copy goes through SDL (the benchmark compares both; tests check they agree).
   void setSoftCopies(bool on) { softCopies_ = on; }
   // Raw triangles in canvas units (transformed), optionally textured.
@@ -239,12 +243,26 @@ class Canvas {
     SoftImage soft;
   };
   static constexpr uint64_t kBakedGlowFrames = 120;
-  static constexpr int kGlowSettledFrames = 20;
-  // Headless: large glows not baked are stretched from this disc by the canvas itself (made when first needed).
-  static constexpr int kGlowLargeSize = 512;
-  SDL_Texture* glowLarge_ = nullptr;
-  SoftImage glowLargeSoft_;
   std::vector<BakedGlow> bakedGlows_;
+  // Headless: white glow discs the canvas composites itself, tinted as they are copied (so a fading glow needs no
+  // new copy). One per whole-pixel diameter up to kGlowSize, past that in the baked glows' 3% steps.
+  struct SoftGlow {
+    SoftImage soft;
+    SDL_Texture* tex = nullptr;  // made only for a recording (the raw replay needs a texture)
+    uint64_t lastUsed = 0;
+    // The light of a tint asked for on two frames running, baked (a steady hazard's glow): a plain add a pixel.
+    struct Lit {
+      uint32_t rgba;
+      uint64_t lastUsed;
+      int streak;
+      SoftImage light;
+    };
+    std::vector<Lit> lit;
+  };
+  std::vector<SoftGlow> softGlows_;  // index: diameter in pixels (up to kMaxGlowPx)
+  static constexpr int kMaxGlowPx = 2048;
+  static int softGlowSize(float diameter);
+  void softGlow(Vec2 centre, float diameter, SDL_Color tint);
   uint64_t frame_ = 0;  // frames presented
   uint64_t copyTurnFrame_ = 0;
   bool warming_ = false;  // frame_ + 1 when this frame's turn was taken

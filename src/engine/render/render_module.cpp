@@ -42,6 +42,9 @@ void RenderModule::makeServices() {
   text_ = std::make_unique<TextCache>(r, &engine_.log());
   textures_ = std::make_unique<TextureCache>(r);
   if (canvas_) shapes_ = std::make_unique<ShapeCache>(*canvas_);
+  // A GPU fills a shape's triangles as fast as it copies a texture; making each copy would cost a render-target
+  // switch and a read back from the GPU, a stall of several frames' time on first sight of every size and turn.
+  if (shapes_ && !canvas_->software()) shapes_->enabled = false;
 }
 
 bool RenderModule::attachWindow(SDL_Window* window, const Canvas::WindowOptions& opts, std::string* error) {
@@ -79,6 +82,10 @@ void RenderModule::sceneStarted() {
   renderFrame(false, true);
   warmPictures();
   canvas_->setWarming(false);
+  // A GPU renderer may queue the work until the frame is shown, and a software GL then compiles its shaders for
+  // each new state and uploads the textures there: the level's first frame would pay for the load. Reading a
+  // pixel back makes it finish now, inside the load.
+  if (!canvas_->software()) canvas_->readPixel(0, 0);
   canvas_->clear({0, 0, 0, 1});
 }
 

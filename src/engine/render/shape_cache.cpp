@@ -105,6 +105,7 @@ ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px, int q,
   e.tex = tex;
   e.half = half;
   e.lastUsed = frame_;
+  if (q >= 0) e.soft.assign(pixels_.data(), px, px);
   return &e;
 }
 
@@ -161,7 +162,8 @@ void ShapeCache::draw(const SpriteShape& shape, const Affine2& placement, Color 
     const Vec2 o = m.apply({0, 0});
     const float hs = h * sx;
     canvas_.setTransform(Affine2::identity());
-    canvas_.drawTextureRect(e->tex, {o.x - hs, o.y - hs, 2 * hs, 2 * hs}, tint);
+    if (canvas_.compositesSoft() && !e->soft.empty()) canvas_.copySoft(e->tex, e->soft, {o.x - hs, o.y - hs, 2 * hs, 2 * hs}, tint);
+    else canvas_.drawTextureRect(e->tex, {o.x - hs, o.y - hs, 2 * hs, 2 * hs}, tint);
     canvas_.setTransform(saved * placement);
   } else {
     const SDL_Color c = toSdlColor(tint);

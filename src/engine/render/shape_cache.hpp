@@ -45,6 +45,7 @@ class ShapeCache {
     SDL_Texture* tex = nullptr;
     float half = 0;  // local half-extent the texture covers
     uint64_t lastUsed = 0;
+    SoftImage soft;  // the same pixels, for the headless canvas to copy upright ones itself
     bool pinned = false;  // warmed by the scene's load: kept until the scene changes
   };
   void forgetIdle(uint64_t frames, bool pinnedToo);

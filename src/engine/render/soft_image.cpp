@@ -175,20 +175,108 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
     const int r = std::clamp(int(sy + (float(y - dst.y) + 0.5f) * ky), 0, img.h - 1);
     const uint32_t span = (mode == BlendMode::Add ? img.lit : img.spans)[size_t(r)];
     if (mode != BlendMode::None && span == 0) continue;
-    const uint32_t* s = img.px.data() + size_t(r) * size_t(img.w);
-    // Only the columns landing on the row's span: columns map to the source in order.
+    // Columns are sampled in order: the ones landing in the row's span are one run of the output.
     int a = 0, b = n;
-    if (mode != BlendMode::None) {
+    if (mode != BlendMode::None && kx > 0) {
       a = int(std::lower_bound(cols.begin(), cols.end(), int(span & 0xffffu)) - cols.begin());
       b = int(std::lower_bound(cols.begin() + a, cols.end(), int(span >> 16)) - cols.begin());
       if (b <= a) continue;
     }
+    const uint32_t* s = img.px.data() + size_t(r) * size_t(img.w);
     for (int x = a; x < b; ++x) line[size_t(x)] = s[cols[size_t(x)]];
-    auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + cx0;
+    auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + cx0 + a;
+    const uint32_t* l = line.data() + a;
     switch (mode) {
-      case BlendMode::None: row<0>(d + a, line.data() + a, b - a, L); break;
-      case BlendMode::Add: row<2>(d + a, line.data() + a, b - a, L); break;
-      default: row<1>(d + a, line.data() + a, b - a, L); break;
+      case BlendMode::None: row<0>(d, l, b - a, L); break;
+      case BlendMode::Add: row<2>(d, l, b - a, L); break;
+      default: row<1>(d, l, b - a, L); break;
+    }
+  }
+}
+
+namespace {
+
+// What each alpha of a white picture adds under `tint`, in SDL's arithmetic: the alpha modulated by the tint's,
+// then the tint's colour times that alpha.
+void lightTable(SDL_Color tint, uint32_t (&light)[256]) {
+  auto d255 = [](uint32_t t) { return (t + 1 + (t >> 8)) >> 8; };
+  for (uint32_t a = 0; a < 256; ++a) {
+    const uint32_t k = d255(a * tint.a);
+    light[a] = (d255(tint.r * k) << 16) | (d255(tint.g * k) << 8) | d255(tint.b * k);
+  }
+}
+
+}  // namespace
+
+void bakeLight(const SoftImage& img, SDL_Color tint, SoftImage& out) {
+  uint32_t light[256];
+  lightTable(tint, light);
+  std::vector<uint32_t> px(img.px.size());
+  for (size_t i = 0; i < px.size(); ++i) {
+    const uint32_t l = light[img.px[i] >> 24];
+    px[i] = l ? 0xff000000u | l : 0u;
+  }
+  out.assign(std::move(px), img.w, img.h);
+}
+
+void compositeBakedLight(SDL_Surface* surface, const SoftImage& light, int dstX, int dstY) {
+  if (!surface || light.empty() || surface->format->BytesPerPixel != 4) return;
+  const int x0 = std::max(dstX, 0), y0 = std::max(dstY, 0);
+  const int x1 = std::min(dstX + light.w, surface->w), y1 = std::min(dstY + light.h, surface->h);
+  if (x1 <= x0 || y1 <= y0) return;
+  const __m128i rgb = _mm_set1_epi32(0x00ffffff);
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  for (int y = y0; y < y1; ++y) {
+    const int sy = y - dstY;
+    const uint32_t span = light.lit[size_t(sy)];
+    const int a0 = std::max(x0, dstX + int(span & 0xffffu)), a1 = std::min(x1, dstX + int(span >> 16));
+    if (a1 <= a0) continue;
+    const uint32_t* s = light.px.data() + size_t(sy) * size_t(light.w) + (a0 - dstX);
+    auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + a0;
+    const int n = a1 - a0;
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+      __m128i* dp = reinterpret_cast<__m128i*>(d + x);
+      const __m128i add = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), rgb);
+      _mm_storeu_si128(dp, _mm_adds_epu8(_mm_loadu_si128(dp), add));
+    }
+    for (; x < n; ++x) {
+      const __m128i r = _mm_adds_epu8(_mm_cvtsi32_si128(int(d[x])), _mm_cvtsi32_si128(int(s[x] & 0x00ffffffu)));
+      d[x] = uint32_t(_mm_cvtsi128_si32(r));
+    }
+  }
+}
+
+void compositeLight(SDL_Surface* surface, const SoftImage& img, int dstX, int dstY, SDL_Color tint) {
+  if (!surface || img.empty() || surface->format->BytesPerPixel != 4 || tint.a == 0) return;
+  const int x0 = std::max(dstX, 0), y0 = std::max(dstY, 0);
+  const int x1 = std::min(dstX + img.w, surface->w), y1 = std::min(dstY + img.h, surface->h);
+  if (x1 <= x0 || y1 <= y0) return;
+  alignas(16) uint32_t light[256];
+  lightTable(tint, light);
+  if (light[255] == 0) return;
+  const __m128i z = _mm_setzero_si128();
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  for (int y = y0; y < y1; ++y) {
+    const int sy = y - dstY;
+    const uint32_t span = img.spans[size_t(sy)];
+    const int a0 = std::max(x0, dstX + int(span & 0xffffu)), a1 = std::min(x1, dstX + int(span >> 16));
+    if (a1 <= a0) continue;
+    const uint32_t* s = img.px.data() + size_t(sy) * size_t(img.w) + (a0 - dstX);
+    auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + a0;
+    const int n = a1 - a0;
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), z)) == 0xffff) continue;
+      const __m128i add = _mm_set_epi32(int(light[s[x + 3] >> 24]), int(light[s[x + 2] >> 24]), int(light[s[x + 1] >> 24]),
+                                        int(light[s[x] >> 24]));
+      __m128i* dp = reinterpret_cast<__m128i*>(d + x);
+      _mm_storeu_si128(dp, _mm_adds_epu8(_mm_loadu_si128(dp), add));
+    }
+    for (; x < n; ++x) {
+      const __m128i r = _mm_adds_epu8(_mm_cvtsi32_si128(int(d[x])), _mm_cvtsi32_si128(int(light[s[x] >> 24])));
+      d[x] = uint32_t(_mm_cvtsi128_si32(r));
     }
   }
 }

@@ -32,6 +32,18 @@ void compositeSoft(SDL_Surface* surface, const SoftImage& img, SDL_Rect src, SDL
 void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, float sy, float sw, float sh,
                          SDL_Rect dst, BlendMode mode, SDL_Color mod);
 
+// Light: img's alpha (its colour is taken as white) times `tint` added onto the surface at dst (the image's size),
+// cut to the surface. The same pixels as compositeSoft(..., BlendMode::Add, tint) of a white picture, through a
+// table of the 256 alphas: a glow costs a saturating add a pixel.
+void compositeLight(SDL_Surface* surface, const SoftImage& img, int dstX, int dstY, SDL_Color tint);
+
+// The table compositeLight adds through, as a picture: each pixel the light img's alpha gives under `tint` (opaque
+// where it adds anything, clear elsewhere, so the row spans cut to the light itself).
+void bakeLight(const SoftImage& img, SDL_Color tint, SoftImage& out);
+// Adds a picture made by bakeLight onto the surface at dst, cut to the surface: the same pixels as compositeLight
+// with that tint, for a saturating add a pixel.
+void compositeBakedLight(SDL_Surface* surface, const SoftImage& light, int dstX, int dstY);
+
 // A rectangle of one colour (straight alpha) blended or written onto the surface.
 void compositeFill(SDL_Surface* surface, SDL_Rect dst, SDL_Color color, BlendMode mode);
 

@@ -197,7 +197,7 @@ float peakThroughDisk(const std::string& file, float sfxDb) {
     AudioDevice dev(&log);
     if (!dev.active()) return -1;
     SoundBank bank(dev);
-    bank.seconds(bank.find("laser"));  // waits for that one sound, not the music loop
+    bank.wait(bank.find("laser"));  // that one sound, not the music loop
     dev.mixer().setVolumeDb(MixGroup::Sfx, sfxDb);
     SoundChannel hum(dev, MixGroup::Sfx);
     hum.setClip(bank.chunk(bank.find("laser")));

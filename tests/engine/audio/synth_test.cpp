@@ -49,6 +49,18 @@ TEST(Synth, EveryEffectIsAudibleBoundedAndShort) {
   EXPECT_EQ(synth::renderEffect("no such sound", 44100).frames(), 0);
 }
 
+// Lengths are answered without rendering (a sound's length is asked for long before the worker has made it):
+// they must be exactly what rendering gives, at any rate, including the clamped ones.
+TEST(Synth, LengthsKnownWithoutRenderingMatchTheRenderedSounds) {
+  for (std::string_view name : synth::effectNames())
+    for (int rate : {1000, 8000, 11025, 22050, 44100, 48000, 96000, 500000})
+      EXPECT_EQ(synth::effectSeconds(name, rate), synth::renderEffect(name, rate).seconds()) << name << " at " << rate;
+  for (int rate : {8000, 44100, 48000})
+    EXPECT_EQ(synth::musicSeconds(rate), synth::renderMusic(rate).seconds()) << rate;
+  EXPECT_EQ(synth::effectSeconds("no such sound", 44100), 0.0f);
+  EXPECT_EQ(synth::effectSeconds("", 44100), 0.0f);
+}
+
 TEST(Synth, OneShotsEndInSilenceSoTheyDoNotClick) {
   for (std::string_view name : synth::effectNames()) {
     if (name == "laser") continue;  // a loop, checked below

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ke {
 namespace {
@@ -139,6 +140,67 @@ TEST_F(CanvasTest, GlowBrightensAroundItsCentreAndFadesToNothing) {
   EXPECT_TRUE(near(edge, rgbHex(kBg), 6));
   EXPECT_TRUE(near(out, rgbHex(kBg), 0));
   EXPECT_EQ(centre.r, 0x10);  // additive: red only gets the background's share
+}
+
+// Headless, the canvas adds glows itself: they must look as SDL's copies of the glow disc do, at every size the
+// game draws them (a particle's spark, a hazard's halo, a nebula), cut at the screen's edges.
+TEST_F(CanvasTest, GlowsCompositedByTheCanvasLookAsSdlDrawsThem) {
+  struct Case {
+    Vec2 centre;
+    float radius;
+    Color col;
+  };
+  const Case cases[] = {{{100, 80}, 3, hexColor(0xffe53b)},       {{60, 50}, 11, hexColor(0xff3355, 0.9f)},
+                        {{100, 80}, 40, hexColor(0x00e5ff, 0.45f)}, {{190, 10}, 47, hexColor(0xff8a1f, 0.35f)},
+                        {{90, 70}, 150, hexColor(0x9b5cff, 0.3f)}};
+  for (const Case& c : cases) {
+    std::string err;
+    auto sdl = Canvas::createHeadless(200, 160, &err);
+    ASSERT_TRUE(sdl) << err;
+    sdl->setSoftCopies(false);
+    ASSERT_TRUE(canvas->compositesSoft());
+    for (Canvas* cv : {sdl.get(), canvas.get()}) {
+      cv->clear(hexColor(kBg));
+      cv->glow(c.centre, c.radius, c.col);
+    }
+    std::vector<uint32_t> a, b;
+    int w = 0, h = 0;
+    sdl->readPixels(a, w, h);
+    canvas->readPixels(b, w, h);
+    double lightA = 0, lightB = 0;
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+      for (int sh : {0, 8, 16}) {
+        const int pa = int((a[i] >> sh) & 255), pb = int((b[i] >> sh) & 255);
+        lightA += pa, lightB += pb;
+        worst = std::max(worst, std::abs(pa - pb));
+      }
+    // The same light in all (within 4%), no pixel far off: SDL samples a smaller disc, the canvas one of the size.
+    EXPECT_NEAR(lightB, lightA, 0.04 * lightA) << "radius " << c.radius;
+    EXPECT_LE(worst, c.radius < 20 ? 40 : 16) << "radius " << c.radius;
+  }
+}
+
+TEST_F(CanvasTest, AGlowKeepsItsPixelsFromFrameToFrameAndOffScreenCostsNothing) {
+  // The first frame adds the light through a table, later ones a baked copy of it: the picture must not change.
+  std::vector<std::vector<uint32_t>> frames;
+  for (int f = 0; f < 3; ++f) {
+    canvas->clear(hexColor(kBg));
+    canvas->glow({83.4f, 61.7f}, 33, hexColor(0xff8a1f, 0.6f));
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    canvas->readPixels(px, w, h);
+    frames.push_back(std::move(px));
+    canvas->present();
+  }
+  EXPECT_EQ(frames[1], frames[0]);
+  EXPECT_EQ(frames[2], frames[0]);
+  canvas->resetStats();
+  canvas->glow({-60, 80}, 40, kRed);
+  canvas->glow({100, 230}, 40, kRed);
+  canvas->glow({261, -70}, 60, kRed);
+  canvas->flush();
+  EXPECT_EQ(canvas->stats().submits, 0);
 }
 
 SDL_Texture* solidTexture(SDL_Renderer* r, int w, int h, uint32_t argb) {

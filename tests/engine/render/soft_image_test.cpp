@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,68 @@ TEST(SoftImage, ScaledCopiesMatchSdlAwayFromTexelEdges) {
       const int x = 3 + bx * 8 + 4, y = 7 + by * 8 + 4;
       const uint32_t a = p.sdl->readPixel(x, y), b = p.own->readPixel(x, y);
       for (int sh : {0, 8, 16}) EXPECT_LE(std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)), 2) << x << "," << y;
+    }
+}
+
+
+// Plain surfaces holding a busy ground, compared pixel for pixel.
+struct Surfaces {
+  SDL_Surface *a, *b;
+  Surfaces(int w, int h) {
+    a = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    b = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    Random rng(11);
+    auto* pa = static_cast<uint32_t*>(a->pixels);
+    for (int i = 0; i < w * h; ++i) pa[i] = 0xff000000u | (uint32_t(rng.range(0, 0xffffff)) & 0xffffffu);
+    // Some of the ground already bright, so adding light saturates.
+    for (int i = 0; i < w * h; i += 3) pa[i] |= 0x00f0f0f0u;
+    std::memcpy(b->pixels, a->pixels, size_t(w * h) * 4);
+  }
+  ~Surfaces() {
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+  }
+  bool same() const { return std::memcmp(a->pixels, b->pixels, size_t(a->w * a->h) * 4) == 0; }
+};
+
+TEST(SoftImage, LightThroughTheAlphaTableMatchesATintedAdditiveCopy) {
+  // A white picture with every alpha, and clear rows and margins (what a glow disc is made of).
+  std::vector<uint32_t> px = testPixels(kW, kH, 21);
+  for (uint32_t& p : px) p |= 0x00ffffffu;
+  SoftImage img;
+  img.assign(px.data(), kW, kH);
+  const SDL_Color tints[] = {{255, 255, 255, 255}, {255, 140, 30, 89}, {0, 229, 255, 180}, {10, 3, 1, 7}};
+  const SDL_Point places[] = {{20, 10}, {-40, -25}, {110, 80}, {3, -60}};
+  for (SDL_Color t : tints)
+    for (SDL_Point at : places) {
+      Surfaces s(160, 120);
+      compositeSoft(s.a, img, {0, 0, kW, kH}, {at.x, at.y, kW, kH}, BlendMode::Add, t);
+      compositeLight(s.b, img, at.x, at.y, t);
+      EXPECT_TRUE(s.same()) << "table, tint " << int(t.r) << "," << int(t.g) << "," << int(t.a) << " at " << at.x << "," << at.y;
+      SoftImage baked;
+      bakeLight(img, t, baked);
+      Surfaces r(160, 120);
+      compositeSoft(r.a, img, {0, 0, kW, kH}, {at.x, at.y, kW, kH}, BlendMode::Add, t);
+      compositeBakedLight(r.b, baked, at.x, at.y);
+      EXPECT_TRUE(r.same()) << "baked, tint " << int(t.r) << "," << int(t.g) << "," << int(t.a) << " at " << at.x << "," << at.y;
+    }
+}
+
+TEST(SoftImage, ScaledCopiesCutToRowSpansChangeNothing) {
+  // The same picture with spans claiming every pixel of every row: cutting rows to what they hold must not show.
+  const std::vector<uint32_t> px = testPixels(kW, kH, 13);
+  SoftImage cut, whole;
+  cut.assign(px.data(), kW, kH);
+  whole = cut;
+  for (uint32_t& sp : whole.spans) sp = uint32_t(kW) << 16;
+  for (uint32_t& sp : whole.lit) sp = uint32_t(kW) << 16;
+  const SDL_Rect dsts[] = {{5, 4, 61, 40}, {-20, -9, 150, 101}, {30, 20, 97, 61}, {100, 70, 80, 80}};
+  for (BlendMode mode : {BlendMode::Alpha, BlendMode::Add})
+    for (const SDL_Rect& d : dsts) {
+      Surfaces s(160, 120);
+      compositeSoftScaled(s.a, whole, 0, 0, float(kW), float(kH), d, mode, {230, 255, 120, 200});
+      compositeSoftScaled(s.b, cut, 0, 0, float(kW), float(kH), d, mode, {230, 255, 120, 200});
+      EXPECT_TRUE(s.same()) << int(mode) << " onto " << d.x << "," << d.y << " " << d.w << "x" << d.h;
     }
 }
 
