@@ -422,6 +422,19 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   if (x0 >= surface_->w || y0 >= surface_->h || x0 + n <= 0 || y0 + n <= 0) return;
   if (softGlows_.size() <= size_t(n)) softGlows_.resize(size_t(n) + 1);
   SoftGlow& g = softGlows_[size_t(n)];
+  g.held = g.askedAt + 1 == frame_ ? g.held + 1 : (g.askedAt == frame_ ? g.held : 0);
+  g.askedAt = frame_;
+  if (g.soft.empty() && n > kGlowSize && g.held < kGlowHeldFrames && !warming_) {
+    // A large glow changing size (growing, or under a zoom glide) would make a disc of a million pixels every few
+    // frames: until it keeps a size, it is stretched from one smaller disc (too smooth to show the sampling).
+    if (glowBase_.empty()) glowBase_.assign(glowPixels(kGlowBaseSize, {255, 255, 255, 255}), kGlowBaseSize, kGlowBaseSize);
+    flush();
+    SDL_RenderFlush(renderer_);
+    compositeSoftScaled(surface_, glowBase_, 0, 0, float(kGlowBaseSize), float(kGlowBaseSize), {x0, y0, n, n},
+                        BlendMode::Add, tint);
+    stats_.submits++;
+    return;
+  }
   if (g.soft.empty()) {
     g.soft.assign(glowPixels(n, {255, 255, 255, 255}), n, n);
   }

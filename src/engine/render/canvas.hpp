@@ -258,8 +258,14 @@ class Canvas {
       SoftImage light;
     };
     std::vector<Lit> lit;
+    uint64_t askedAt = 0;  // the last frame that asked for this size, and how many frames running did
+    int held = 0;
   };
   std::vector<SoftGlow> softGlows_;  // index: diameter in pixels (up to kMaxGlowPx)
+  // Large sizes are made once asked for this many frames running; until then stretched from this disc.
+  static constexpr int kGlowHeldFrames = 20;
+  static constexpr int kGlowBaseSize = 512;
+  SoftImage glowBase_;
   static constexpr int kMaxGlowPx = 2048;
   static int softGlowSize(float diameter);
   void softGlow(Vec2 centre, float diameter, SDL_Color tint);

@@ -75,9 +75,9 @@ bool PictureCache::build(Canvas& c, const Affine2& xf, const RectF& r, BlendMode
   bool made = false;
   if (c.isHeadless()) {
     // Painted on the CPU, straight into the pixels the headless canvas copies from: no texture is needed.
-    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    std::vector<uint32_t> px(size_t(w) * size_t(h));  // clear already
     c.setSoftTarget(&px, w, h);
-    c.clear(ground);
+    if (mode == BlendMode::Add) c.clear(ground);
     c.setTransform(local);
     c.setBlend(paintMode);
     paint(c);
