@@ -377,7 +377,7 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
   }
 
   DrawContext ui = context(nullptr);
-  stats_.uiElements = drawUiPass(*this, ui, uiRoots_);
+  stats_.uiElements = drawUiPass(*this, ui, uiRoots_, warm);
   c.setTransform(Affine2::identity());
   for (auto& [id, f] : overlays_) {
     if (warm) break;

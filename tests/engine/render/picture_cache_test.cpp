@@ -52,6 +52,27 @@ TEST(PictureCache, ALoadMakesThePicturesOfWhatIsOffScreen) {
   }
 }
 
+// A panel of the interface shown later (inactive at the load, as a level's objectives and end panels are) makes
+// its picture during the load: the frame that shows it makes none.
+TEST(PictureCache, ALoadMakesThePicturesOfHiddenPanels) {
+  RenderFixture f(640, 360);
+  f.addScene("Empty", R"({"format":1,"objects":[]})");
+  f.addScene("U", R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5}]},
+    {"name":"ui","components":[{"type":"UICanvas"}],"children":[
+      {"name":"panel","active":false,"components":[{"type":"UIRect","anchoredPosition":[0,0],"sizeDelta":[900,500]},
+        {"type":"Image","color":[0.1,0.2,0.6,1],"outline":[0.3,0.9,1,1],"cornerRadius":16}]}]}]})");
+  Engine& e = f.boot();
+  ASSERT_TRUE(f.load("Empty"));
+  ASSERT_TRUE(f.load("U"));
+  const uint64_t atLoad = f.render().canvas().picturesMade();
+  EXPECT_GE(atLoad, 1u);
+  e.world().find("ui")->child(0)->setActive(true);
+  f.frames(1);
+  EXPECT_EQ(f.render().canvas().picturesMade(), atLoad) << "the panel's picture was made when it showed";
+  EXPECT_GT(int(f.pixel(320, 180) & 0xff), 100);  // the panel's blue middle
+}
+
 // The lit extent of the rail at the given camera size: first and last lit column on the row through a crest and
 // the first lit row in the middle column.
 struct Extent {
