@@ -11,7 +11,8 @@
 // Per frame: the game's simulation (rendering off, so the physics step is timed on its own) and then its drawing;
 // after each, the raw baseline on the same data: raw Box2D stepping a copy of the game's world (copied every 60
 // frames) as many steps as the game took, and plain SDL replaying the frame's exact submits on the same renderer.
-// KESTREL_BENCH_SHOTS=DIR writes each row's frame 60 there.
+// KESTREL_BENCH_SHOTS=DIR writes each row's frame 60 there (KESTREL_BENCH_SHOT_FRAMES=60,445,... other frames).
+// KESTREL_BENCH_TRACE=1 prints each frame's cost, the pictures the caches made in it and the view's size.
 #include <SDL.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,6 +35,7 @@
 #include "app/level_check.hpp"
 #include "build_paths.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/render_module.hpp"
 #include "raw/raw_box2d.hpp"
 #include "raw/raw_sdl.hpp"
@@ -127,6 +129,12 @@ std::string syntheticScene(int n) {
 // returns false when the run is over.
 bool gRaw = true;  // --no-raw: no baselines (a quick sweep of the game's own frames)
 
+bool shotFrame(int f) {
+  if (f + 1 == 60) return true;
+  const char* list = std::getenv("KESTREL_BENCH_SHOT_FRAMES");
+  return list && ("," + std::string(list) + ",").find("," + std::to_string(f) + ",") != std::string::npos;
+}
+
 template <class Sim>
 void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   auto* phys = e.module<ke::Physics2D>();
@@ -139,6 +147,7 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   int64_t steps = 0;
   std::optional<bench::RawBox2D> raw;
   const float dt = e.time().fixedDeltaTime();
+  uint64_t made = canvas.picturesMade();
   for (int f = 0; f < maxFrames; ++f) {
     phys->resetStepStats();
     auto t0 = Clock::now();
@@ -159,12 +168,18 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     const double drawMs = msSince(t0);
     canvas.record(nullptr);
     if (gRaw) rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs)) / 1e6);
-    // KESTREL_BENCH_SHOTS=DIR: the frame 60 frames in, drawn the way a window draws every frame, to look at.
-    if (const char* dir = std::getenv("KESTREL_BENCH_SHOTS"); dir && f + 1 == 60) {
+    // KESTREL_BENCH_SHOTS=DIR: the frame 60 frames in (and those asked for), drawn the way a window draws every
+    // frame, to look at.
+    if (const char* dir = std::getenv("KESTREL_BENCH_SHOTS"); dir && shotFrame(f)) {
       render->render();
-      render->screenshot(std::string(dir) + "/" + row.renderer + "-" + row.name + "_60.png");
+      render->screenshot(std::string(dir) + "/" + row.renderer + "-" + row.name + "_" + std::to_string(f + 1) + ".png");
     }
-    if (std::getenv("KESTREL_BENCH_TRACE")) std::fprintf(stderr, "frame %d sim %.2f draw %.2f\n", f, simMs, drawMs);
+    if (std::getenv("KESTREL_BENCH_TRACE")) {
+      const ke::Camera* cam = render->renderingCamera();
+      std::fprintf(stderr, "frame %d sim %.2f draw %.2f pictures %llu size %.3f\n", f, simMs, drawMs,
+                   (unsigned long long)(canvas.picturesMade() - made), cam ? cam->orthographicSize : 0.0f);
+    }
+    made = canvas.picturesMade();
     if (f == 0) row.firstFrameMs = simMs + drawMs;
     else {
       frame.push_back(simMs + drawMs);

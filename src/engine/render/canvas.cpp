@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/soft_raster.hpp"
 #include "engine/render/triangulate.hpp"
 
 namespace ke {
@@ -200,6 +201,7 @@ std::string Canvas::rendererName() const {
 }
 
 int Canvas::width() const {
+  if (softPixels_) return softW_;
   if (target_) return target_->width();
   if (boxW_ > 0) return boxW_;
   int w = 0, h = 0;
@@ -208,6 +210,7 @@ int Canvas::width() const {
 }
 
 int Canvas::height() const {
+  if (softPixels_) return softH_;
   if (target_) return target_->height();
   if (boxH_ > 0) return boxH_;
   int w = 0, h = 0;
@@ -293,8 +296,12 @@ void Canvas::flush() {
 
 void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const SoftImage* soft) {
   flush();
+  if (softPixels_) {
+    softMissed_ = true;
+    return;
+  }
   const SDL_BlendMode m = toSdl(blend_);
-  if (soft && compositesSoft() && blend_ != BlendMode::Multiply && src.w == dst.w && src.h == dst.h) {
+  if (soft && compositesSoft() && blend_ != BlendMode::Multiply) {
     // What SDL queued so far lands first, then the copy is written straight onto the surface.
     SDL_RenderFlush(renderer_);
     SDL_Color mod{255, 255, 255, 255};
@@ -302,8 +309,9 @@ void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, co
       SDL_GetTextureColorMod(tex, &mod.r, &mod.g, &mod.b);
       SDL_GetTextureAlphaMod(tex, &mod.a);
     }
-    compositeSoft(surface_, *soft, src, dst, blend_, mod);
-  } else {
+    if (src.w == dst.w && src.h == dst.h) compositeSoft(surface_, *soft, src, dst, blend_, mod);
+    else compositeSoftScaled(surface_, *soft, float(src.x), float(src.y), float(src.w), float(src.h), dst, blend_, mod);
+  } else if (tex) {
     freshen(tex);
     SDL_SetTextureBlendMode(tex, m);
     SDL_RenderCopy(renderer_, tex, &src, &dst);
@@ -342,6 +350,12 @@ void Canvas::copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, 
 
 void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
   if (endIndex <= firstIndex) return;
+  if (softPixels_) {
+    if (batchTex_) softMissed_ = true;
+    else rasterTriangles(softPixels_->data(), softW_, softH_, verts_.data(), idx_.data() + firstIndex,
+                         int(endIndex - firstIndex), m);
+    return;
+  }
   if (batchTex_) SDL_SetTextureBlendMode(batchTex_, m);
   else SDL_SetRenderDrawBlendMode(renderer_, m);
   const int* idx = idx_.data() + firstIndex;
@@ -366,6 +380,11 @@ void Canvas::tri(int a, int b, int c) {
 void Canvas::clear(Color c) {
   flush();
   SDL_Color s = toSdlColor(c);
+  if (softPixels_) {
+    std::fill(softPixels_->begin(), softPixels_->end(),
+              (uint32_t(s.a) << 24) | (uint32_t(s.r) << 16) | (uint32_t(s.g) << 8) | s.b);
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_RenderClear(renderer_);
   if (record_) record_->push_back({nullptr, SDL_BLENDMODE_NONE, Submit::Kind::Clear, s, nullptr, {}, {}});
@@ -405,6 +424,19 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   if (x0 >= surface_->w || y0 >= surface_->h || x0 + n <= 0 || y0 + n <= 0) return;
   if (softGlows_.size() <= size_t(n)) softGlows_.resize(size_t(n) + 1);
   SoftGlow& g = softGlows_[size_t(n)];
+  g.held = g.askedAt + 1 == frame_ ? g.held + 1 : (g.askedAt == frame_ ? g.held : 0);
+  g.askedAt = frame_;
+  if (g.soft.empty() && n > kGlowSize && g.held < kGlowHeldFrames && !warming_) {
+    // A large glow changing size (growing, or under a zoom glide) would make a disc of a million pixels every few
+    // frames: until it keeps a size, it is stretched from one smaller disc (too smooth to show the sampling).
+    if (glowBase_.empty()) glowBase_.assign(glowPixels(kGlowBaseSize, {255, 255, 255, 255}), kGlowBaseSize, kGlowBaseSize);
+    flush();
+    SDL_RenderFlush(renderer_);
+    compositeSoftScaled(surface_, glowBase_, 0, 0, float(kGlowBaseSize), float(kGlowBaseSize), {x0, y0, n, n},
+                        BlendMode::Add, tint);
+    stats_.submits++;
+    return;
+  }
   if (g.soft.empty()) {
     g.soft.assign(glowPixels(n, {255, 255, 255, 255}), n, n);
   }
@@ -990,6 +1022,14 @@ void Canvas::drawGeometry(SDL_Texture* tex, std::span<const SDL_Vertex> verts, s
 }
 
 // ---------------------------------------------------------------------------------------------
+void Canvas::setSoftTarget(std::vector<uint32_t>* pixels, int w, int h) {
+  flush();
+  softPixels_ = pixels && w > 0 && h > 0 && pixels->size() >= size_t(w) * size_t(h) ? pixels : nullptr;
+  softW_ = softPixels_ ? w : 0;
+  softH_ = softPixels_ ? h : 0;
+  softMissed_ = false;
+}
+
 void Canvas::setTarget(RenderTarget* target) {
   flush();
   SDL_SetRenderTarget(renderer_, target && target->valid() ? target->texture() : nullptr);

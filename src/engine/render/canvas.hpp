@@ -148,13 +148,14 @@ class Canvas {
   // `soft`: the texture's pixels, for the headless canvas to copy them itself (see blit).
   void drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint = {1, 1, 1, 1},
                  const std::vector<RectF>* occupied = nullptr, const SoftImage* soft = nullptr);
-  // One texture rectangle copied unscaled (pixels), outside the batch, in the current blend mode. Given the
-  // texture's pixels, the headless canvas writes them onto its surface itself (several times faster than SDL).
+  // One texture rectangle copied (pixels; stretched when the sizes differ), outside the batch, in the current blend
+  // mode. Given the texture's pixels, the headless canvas writes them onto its surface itself (several times faster
+  // than SDL), and then the texture may be null.
   void blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const SoftImage* soft = nullptr);
   // Whether blit() with pixels given composites them itself right now (headless, onto the screen surface).
   // Not inside a letterbox smaller than the surface: SDL moves that picture, the canvas's own copies would not follow.
   bool compositesSoft() const {
-    return surface_ && !target_ && softCopies_ && (boxW_ == 0 || (boxW_ == surface_->w && boxH_ == surface_->h));
+    return surface_ && !target_ && !softPixels_ && softCopies_ && (boxW_ == 0 || (boxW_ == surface_->w && boxH_ == surface_->h));
   }
   // A picture upright on dst (output pixels), blended in the current mode and tinted, copied by the canvas itself
   // (compositesSoft() must hold): unscaled when dst rounds to the picture's size, else by nearest sampling. Off
@@ -181,6 +182,11 @@ class Canvas {
   RenderTarget makeTarget(int w, int h) { return RenderTarget(renderer_, w, h); }
   void setTarget(RenderTarget* target);
   RenderTarget* target() const { return target_; }
+  // Pictures made on the CPU: while set, untextured triangles are filled into these pixels (w x h, ARGB8888,
+  // row-major) by our own rasteriser instead of the renderer. Anything else drawn meanwhile (a texture, a copy)
+  // is not drawn and marks the picture as missed: its maker draws it through a render target instead.
+  void setSoftTarget(std::vector<uint32_t>* pixels, int w, int h);
+  bool softTargetMissed() const { return softMissed_; }
 
   // Pixels of the current output as ARGB8888, row-major.
   bool readPixels(std::vector<uint32_t>& out, int& w, int& h);
@@ -199,6 +205,11 @@ class Canvas {
     SDL_Rect src{}, dst{};  // Copy
   };
   void record(std::vector<Submit>* into) { record_ = into; }
+
+  // Pictures made so far by the caches drawing through this canvas (still pictures, shape copies): for tests and
+  // the benchmark, which look for pictures made in flight.
+  uint64_t picturesMade() const { return picturesMade_; }
+  void notePictureMade() { ++picturesMade_; }
 
   SDL_Texture* glowTexture() const { return glowTex_; }
   const Stats& stats() const { return stats_; }
@@ -259,8 +270,14 @@ class Canvas {
       SoftImage light;
     };
     std::vector<Lit> lit;
+    uint64_t askedAt = 0;  // the last frame that asked for this size, and how many frames running did
+    int held = 0;
   };
   std::vector<SoftGlow> softGlows_;  // index: diameter in pixels (up to kMaxGlowPx)
+  // Large sizes are made once asked for this many frames running; until then stretched from this disc.
+  static constexpr int kGlowHeldFrames = 20;
+  static constexpr int kGlowBaseSize = 512;
+  SoftImage glowBase_;
   static constexpr int kMaxGlowPx = 2048;
   static int softGlowSize(float diameter);
   void softGlow(Vec2 centre, float diameter, SDL_Color tint);
@@ -270,6 +287,10 @@ class Canvas {
   bool software_ = false;
   bool softCopies_ = true;
   RenderTarget* target_ = nullptr;
+  std::vector<uint32_t>* softPixels_ = nullptr;
+  int softW_ = 0, softH_ = 0;
+  bool softMissed_ = false;
+  uint64_t picturesMade_ = 0;
   SDL_Texture* twinTex_ = nullptr;
   const SoftImage* twin_ = nullptr;
   bool twinStale_ = false;

@@ -11,7 +11,7 @@ namespace {
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
 
-void LineRenderer::draw(DrawContext& ctx) {
+void LineRenderer::paint(DrawContext& ctx, bool cull) {
   if (positions.size() < 2 || width <= 0 || color.a <= 0) return;
   const GameObject& o = gameObject();
   pts_.clear();
@@ -22,7 +22,8 @@ void LineRenderer::draw(DrawContext& ctx) {
     minX = std::min(minX, w.x), maxX = std::max(maxX, w.x), minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
   }
   const float pad = width * (1 + 2 * std::max(glow, 0.0f));
-  if (maxX + pad < ctx.view.x || minX - pad > ctx.view.right() || maxY + pad < ctx.view.y || minY - pad > ctx.view.bottom())
+  if (cull && (maxX + pad < ctx.view.x || minX - pad > ctx.view.right() || maxY + pad < ctx.view.y ||
+               minY - pad > ctx.view.bottom()))
     return;
   const Color a = mul(startColor, color), b = mul(endColor, color);
   // Everything the picture depends on; the camera's zoom is added by the picture cache.

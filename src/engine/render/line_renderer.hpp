@@ -29,9 +29,11 @@ class LineRenderer : public Renderer2D {
   }
   Vec3 getPosition(int i) const { return i >= 0 && i < int(positions.size()) ? positions[size_t(i)] : Vec3{}; }
 
-  void draw(DrawContext& ctx) override;
+  void draw(DrawContext& ctx) override { paint(ctx, true); }
+  void warm(DrawContext& ctx) override { paint(ctx, false); }
 
  private:
+  void paint(DrawContext& ctx, bool cull);
   std::vector<Vec2> pts_;  // reused every frame
   PictureCache glowPicture_, linePicture_;  // while the line stands still
 };

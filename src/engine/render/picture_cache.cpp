@@ -6,13 +6,35 @@
 
 namespace ke {
 
+namespace {
+
+// Blended onto clear, colour comes out multiplied by alpha: back to straight alpha.
+void unpremultiply(std::vector<uint32_t>& px) {
+  for (uint32_t& p : px) {
+    const uint32_t a = p >> 24;
+    if (a == 0 || a == 255) {
+      if (a == 0) p = 0;
+      continue;
+    }
+    const uint32_t rr = std::min(255u, ((p >> 16) & 0xff) * 255u / a);
+    const uint32_t gg = std::min(255u, ((p >> 8) & 0xff) * 255u / a);
+    const uint32_t bb = std::min(255u, (p & 0xff) * 255u / a);
+    p = (a << 24) | (rr << 16) | (gg << 8) | bb;
+  }
+}
+
+}  // namespace
+
 PictureCache::~PictureCache() { clear(); }
 
 void PictureCache::clear() {
   target_ = RenderTarget();
+  if (fromSoft_) SDL_DestroyTexture(fromSoft_);
+  fromSoft_ = nullptr;
   soft_ = SoftImage();
-  key_ = 0;
+  key_ = look_ = 0;
   w_ = h_ = 0;
+  madeA_ = madeD_ = 0;
 }
 
 uint64_t PictureCache::mix(uint64_t h, const void* data, size_t n) {
@@ -24,51 +46,85 @@ uint64_t PictureCache::mix(uint64_t h, const void* data, size_t n) {
   return h;
 }
 
-bool PictureCache::build(Canvas& c, const Affine2& xf, const RectF& r, BlendMode mode,
-                         const std::function<void(Canvas&)>& paint, bool layered) {
-  clear();
-  const int x0 = int(std::floor(r.x)) - 1, y0 = int(std::floor(r.y)) - 1;
-  const int w = int(std::ceil(r.right())) + 1 - x0, h = int(std::ceil(r.bottom())) + 1 - y0;
-  RenderTarget rt = c.makeTarget(w, h);
-  if (!rt.valid()) return false;
-  RenderTarget* savedTarget = c.target();
-  const Affine2 savedXf = c.transform();
-  const BlendMode savedBlend = c.blend();
-  c.setTarget(&rt);
-  // Light adds onto black (alpha stays full under additive blending); shapes go onto clear.
-  c.clear(mode == BlendMode::Add ? Color{0, 0, 0, 1} : Color{0, 0, 0, 0});
-  c.setTransform(Affine2::translation(float(-x0), float(-y0)) * xf);
-  // Shapes are written unblended onto clear: the copy holds their colour with straight alpha, as they would blend.
-  c.setBlend(mode == BlendMode::Add ? BlendMode::Add : (layered ? BlendMode::Alpha : BlendMode::None));
-  paint(c);
-  c.flush();
-  if (c.isHeadless()) {
-    std::vector<uint32_t> px;
-    int pw = 0, ph = 0;
-    if (c.readPixels(px, pw, ph)) {
-      // Blended onto clear, colour comes out multiplied by alpha: back to straight alpha.
-      if (layered)
-        for (uint32_t& p : px) {
-          const uint32_t a = p >> 24;
-          if (a == 0 || a == 255) {
-            if (a == 0) p = 0;
-            continue;
-          }
-          const uint32_t rr = std::min(255u, ((p >> 16) & 0xff) * 255u / a);
-          const uint32_t gg = std::min(255u, ((p >> 8) & 0xff) * 255u / a);
-          const uint32_t bb = std::min(255u, (p & 0xff) * 255u / a);
-          p = (a << 24) | (rr << 16) | (gg << 8) | bb;
-        }
-      soft_.assign(std::move(px), pw, ph);
+SDL_Texture* PictureCache::texture(Canvas& c) {
+  if (target_.valid()) return target_.texture();
+  if (!fromSoft_ && !soft_.empty()) {
+    fromSoft_ = SDL_CreateTexture(c.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, soft_.w, soft_.h);
+    if (fromSoft_) {
+      SDL_UpdateTexture(fromSoft_, nullptr, soft_.px.data(), soft_.w * 4);
+      SDL_SetTextureBlendMode(fromSoft_, SDL_BLENDMODE_BLEND);
     }
   }
-  c.setTarget(savedTarget);
+  return fromSoft_;
+}
+
+bool PictureCache::build(Canvas& c, const Affine2& xf, const RectF& r, BlendMode mode,
+                         const std::function<void(Canvas&)>& paint, bool layered) {
+  const int x0 = int(std::floor(r.x)) - 1, y0 = int(std::floor(r.y)) - 1;
+  const int w = int(std::ceil(r.right())) + 1 - x0, h = int(std::ceil(r.bottom())) + 1 - y0;
+  if (w <= 0 || h <= 0) return false;
+  const Affine2 savedXf = c.transform();
+  const BlendMode savedBlend = c.blend();
+  // Light adds onto black (alpha stays full under additive blending); shapes go onto clear.
+  const Color ground = mode == BlendMode::Add ? Color{0, 0, 0, 1} : Color{0, 0, 0, 0};
+  const Affine2 local = Affine2::translation(float(-x0), float(-y0)) * xf;
+  // Shapes are written unblended onto clear: the copy holds their colour with straight alpha, as they would blend.
+  const BlendMode paintMode = mode == BlendMode::Add ? BlendMode::Add : (layered ? BlendMode::Alpha : BlendMode::None);
+  RenderTarget rt;
+  SoftImage soft;
+  bool made = false;
+  if (c.isHeadless()) {
+    // Painted on the CPU, straight into the pixels the headless canvas copies from: no texture is needed.
+    std::vector<uint32_t> px(size_t(w) * size_t(h));  // clear already
+    c.setSoftTarget(&px, w, h);
+    if (mode == BlendMode::Add) c.clear(ground);
+    c.setTransform(local);
+    c.setBlend(paintMode);
+    paint(c);
+    c.flush();
+    made = !c.softTargetMissed();
+    c.setSoftTarget(nullptr, 0, 0);
+    if (made) {
+      if (layered) unpremultiply(px);
+      soft.assign(std::move(px), w, h);
+    }
+  }
+  if (!made) {
+    rt = c.makeTarget(w, h);
+    if (!rt.valid()) {
+      c.setTransform(savedXf);
+      c.setBlend(savedBlend);
+      return false;
+    }
+    RenderTarget* savedTarget = c.target();
+    c.setTarget(&rt);
+    c.clear(ground);
+    c.setTransform(local);
+    c.setBlend(paintMode);
+    paint(c);
+    c.flush();
+    if (c.isHeadless()) {
+      std::vector<uint32_t> px;
+      int pw = 0, ph = 0;
+      if (c.readPixels(px, pw, ph)) {
+        if (layered) unpremultiply(px);
+        soft.assign(std::move(px), pw, ph);
+      }
+    }
+    c.setTarget(savedTarget);
+  }
   c.setTransform(savedXf);
   c.setBlend(savedBlend);
+  clear();
   target_ = std::move(rt);
+  soft_ = std::move(soft);
   w_ = w;
   h_ = h;
   worldOrigin_ = xf.inverse().apply({float(x0), float(y0)});
+  madeA_ = xf.a;
+  madeD_ = xf.d;
+  ++builds_;
+  c.notePictureMade();
   return true;
 }
 
@@ -90,27 +146,54 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
   const float ax = xf.a * bounds.x + xf.tx, bx = xf.a * bounds.right() + xf.tx;
   const float ay = xf.d * bounds.y + xf.ty, by = xf.d * bounds.bottom() + xf.ty;
   const RectF r{std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay)};
-  if (r.right() < 0 || r.x > float(c.width()) || r.bottom() < 0 || r.y > float(c.height())) return;  // off screen
+  const bool offScreen = r.right() < 0 || r.x > float(c.width()) || r.bottom() < 0 || r.y > float(c.height());
+  if (offScreen && !c.warming()) return;
   // The picture is the same wherever the camera stands, but not at another zoom.
-  uint64_t key = mix(digest, &xf.a, sizeof xf.a);
+  const uint64_t look = mix(digest, &mode, sizeof mode);
+  uint64_t key = mix(look, &xf.a, sizeof xf.a);
   key = mix(key, &xf.d, sizeof xf.d);
-  key = mix(key, &mode, sizeof mode);
+  bool stretch = false;
   if (key != key_) {
     streak_ = key == pendingKey_ ? streak_ + 1 : 1;
     pendingKey_ = key;
-    if ((streak_ < 3 && !c.warming()) || r.w * r.h > float(kMaxPixels) || (!layered && !c.takeCopyTurn()) || !build(c, xf, r, mode, paint, layered) ||
-        (layered && soft_.empty())) {
+    // The same picture at another zoom: drawn stretched while the zoom moves, made again once it rests (or when
+    // the stretch would grow past a quarter octave).
+    const float kx = key_ && look == look_ ? xf.a / madeA_ : 0, ky = key_ && look == look_ ? xf.d / madeD_ : 0;
+    const bool canStretch = kx > 0 && ky > 0 && (c.compositesSoft() ? !soft_.empty() : !layered);
+    const bool near = canStretch && std::max(kx, 1 / kx) <= kMaxStretch && std::max(ky, 1 / ky) <= kMaxStretch;
+    const bool wanted = c.warming() || streak_ >= 3 || (canStretch && !near);
+    const bool made = wanted && r.w * r.h <= float(kMaxPixels) && (layered || c.takeCopyTurn()) &&
+                      build(c, xf, r, mode, paint, layered) && !(layered && soft_.empty());
+    if (made) {
+      key_ = key;
+      look_ = look;
+    } else if (canStretch) {
+      stretch = true;
+    } else {
       if (key_) clear();
-      live();
+      if (!offScreen) live();
       return;
     }
-    key_ = key;
   }
-  SDL_Texture* tex = target_.texture();
+  if (offScreen) return;
+  const SoftImage* soft = soft_.empty() ? nullptr : &soft_;
+  SDL_Texture* tex = soft && c.compositesSoft() ? nullptr : texture(c);
+  if (!tex && !(soft && c.compositesSoft())) {
+    live();
+    return;
+  }
   const Vec2 at = xf.apply(worldOrigin_);
+  SDL_Rect dst{int(std::lround(at.x)), int(std::lround(at.y)), w_, h_};
+  if (stretch) {
+    // Corners placed by the view, so the stretched picture covers what the exact one would.
+    const Vec2 end = xf.apply(worldOrigin_ + Vec2{float(w_) / madeA_, float(h_) / madeD_});
+    dst.w = int(std::lround(end.x)) - dst.x;
+    dst.h = int(std::lround(end.y)) - dst.y;
+    if (dst.w <= 0 || dst.h <= 0) return;
+  }
   const BlendMode saved = c.blend();
   c.setBlend(mode);
-  c.blit(tex, {0, 0, w_, h_}, {int(std::lround(at.x)), int(std::lround(at.y)), w_, h_}, soft_.empty() ? nullptr : &soft_);
+  c.blit(tex, {0, 0, w_, h_}, dst, soft);
   c.setBlend(saved);
 }
 

@@ -80,12 +80,32 @@ void RenderModule::sceneStarted() {
   if (scenesStarted_++ == 0 || !engine_.rendering() || !canvas_) return;
   canvas_->setWarming(true);
   renderFrame(false, true);
+  warmPictures();
   canvas_->setWarming(false);
   // A GPU renderer may queue the work until the frame is shown, and a software GL then compiles its shaders for
   // each new state and uploads the textures there: the level's first frame would pay for the load. Reading a
   // pixel back makes it finish now, inside the load.
   if (!canvas_->software()) canvas_->readPixel(0, 0);
   canvas_->clear({0, 0, 0, 1});
+}
+
+void RenderModule::warmPictures() {
+  Camera* cam = Camera::current(engine_);
+  if (!cam) return;
+  // Every drawable of the scene, off screen, inactive or disabled too: each makes the pictures it will want at
+  // the view's scale now, rather than in the frame it first comes into view.
+  DrawContext dc = context(cam);
+  for (const auto& o : engine_.world().objects()) {
+    if (o->pendingDestroy()) continue;
+    for (const auto& comp : o->components())
+      if (comp->type().isA(typeOf<Renderer2D>())) {
+        canvas_->setTransform(dc.worldToCanvas);
+        canvas_->setBlend(BlendMode::Alpha);
+        static_cast<Renderer2D*>(comp.get())->warm(dc);
+      }
+  }
+  canvas_->setTransform(Affine2::identity());
+  canvas_->flush();
 }
 
 int RenderModule::addOverlay(Overlay f) {
@@ -365,7 +385,7 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
   c.setSoftTwin(nullptr, nullptr);
 
   DrawContext ui = context(nullptr);
-  stats_.uiElements = drawUiPass(*this, ui, uiRoots_);
+  stats_.uiElements = drawUiPass(*this, ui, uiRoots_, warm);
   c.setTransform(Affine2::identity());
   for (auto& [id, f] : overlays_) {
     if (warm) break;

@@ -104,6 +104,8 @@ class RenderModule : public Module {
   // Each tracked body's drawn pose for this frame, as a correction to its placement (identity: none).
   void interpolatePoses();
   RectF viewOf(const Affine2& worldToCanvas) const;
+  // During a scene load: every drawable makes its cached pictures, wherever it stands.
+  void warmPictures();
   // `warm`: the unseen frame of a scene load: not counted, no full-screen passes, no overlays.
   void renderFrame(bool presentAfter, bool warm = false);
   // The size the next frame is drawn at: the engine's screen headless, the window's drawable otherwise.

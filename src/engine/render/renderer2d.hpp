@@ -45,6 +45,9 @@ class Renderer2D : public Component {
 
   // Draw in world units: the canvas transform is the camera's (world to canvas pixels) when this is called.
   virtual void draw(DrawContext& ctx) = 0;
+  // Makes now, wherever the drawable stands (on screen or not, active or not), the cached pictures draw() will
+  // want: called during a scene load while the canvas warms, so no frame in flight has to make a large one.
+  virtual void warm(DrawContext&) {}
 };
 
 // World placement of an object as a 2D transform (position, rotation about z, scale).

@@ -13,9 +13,9 @@ void ShapeCache::clear() {
   map_.clear();
 }
 
-void ShapeCache::forgetIdle(uint64_t frames) {
+void ShapeCache::forgetIdle(uint64_t frames, bool pinnedToo) {
   for (auto it = map_.begin(); it != map_.end();) {
-    if (frame_ - it->second.lastUsed > frames) {
+    if (frame_ - it->second.lastUsed > frames && (pinnedToo || !it->second.pinned)) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
       it = map_.erase(it);
     } else {
@@ -26,12 +26,14 @@ void ShapeCache::forgetIdle(uint64_t frames) {
 
 void ShapeCache::endFrame() {
   ++frame_;
-  if (frame_ % 60 == 0) forgetIdle(kIdleFrames);
+  if (frame_ % 60 == 0) forgetIdle(kIdleFrames, false);
 }
 
 void ShapeCache::forgetUnused() {
   canvas_.flush();  // a pending batch may still use one
-  forgetIdle(2);
+  forgetIdle(2, true);
+  // What the next scene wants it warms again.
+  for (auto& [k, e] : map_) e.pinned = false;
 }
 
 int ShapeCache::bucketFor(float px) {
@@ -98,6 +100,7 @@ ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px, int q,
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   // Upright copies are drawn near their own size, where nearest sampling is as good and much cheaper.
   SDL_SetTextureScaleMode(tex, q >= 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  canvas_.notePictureMade();
   Entry& e = map_[key];
   e.tex = tex;
   e.half = half;
@@ -106,20 +109,16 @@ ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px, int q,
   return &e;
 }
 
-void ShapeCache::draw(const SpriteShape& shape, const Affine2& placement, Color tint) {
-  const Affine2 m = canvas_.transform() * placement;
+ShapeCache::Entry* ShapeCache::pick(const SpriteShape& shape, const Affine2& m, bool& upright) {
+  upright = false;
   const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
   const float px = 2.0f * shape.radius * std::max(sx, sy);
-  if (!enabled || shape.serial == 0 || px > float(maxPixels) || px <= 0) {
-    drawShape(canvas_, shape, placement, tint);
-    return;
-  }
+  if (!enabled || shape.serial == 0 || px > float(maxPixels) || px <= 0) return nullptr;
   const int bucket = bucketFor(px);
   // A turn and a uniform scale (maybe mirrored) can be baked into an upright texture.
   const bool similar = std::fabs(sx - sy) <= 0.03f * std::max(sx, sy) &&
                        std::fabs(m.a * m.c + m.b * m.d) <= 0.03f * sx * sy;
   Entry* e = nullptr;
-  bool upright = false;
   if (similar && px <= float(rotatedPixels)) {
     const bool mirrored = m.determinant() < 0;
     const int steps = px <= 32 ? 64 : 128;
@@ -131,6 +130,19 @@ void ShapeCache::draw(const SpriteShape& shape, const Affine2& placement, Color 
     upright = e != nullptr;
   }
   if (!e) e = entryFor(shape, bucket, -1, false, Affine2::identity());
+  return e;
+}
+
+void ShapeCache::warm(const SpriteShape& shape, const Affine2& placement) {
+  bool upright = false;
+  if (Entry* e = pick(shape, canvas_.transform() * placement, upright)) e->pinned = true;
+}
+
+void ShapeCache::draw(const SpriteShape& shape, const Affine2& placement, Color tint) {
+  const Affine2 m = canvas_.transform() * placement;
+  const float sx = std::sqrt(m.a * m.a + m.b * m.b);
+  bool upright = false;
+  Entry* e = pick(shape, m, upright);
   if (!e) {
     drawShape(canvas_, shape, placement, tint);
     return;

@@ -23,11 +23,15 @@ class ShapeCache {
 
   // Same picture as drawShape(canvas, shape, placement, tint).
   void draw(const SpriteShape& shape, const Affine2& placement, Color tint = {1, 1, 1, 1});
+  // Makes the copy draw() would use for this placement now (a scene load warming what it will show); it is kept
+  // while the scene lasts, drawn or not.
+  void warm(const SpriteShape& shape, const Affine2& placement);
   void clear();
   size_t entries() const { return map_.size(); }
-  // A frame was drawn: copies not drawn for kIdleFrames go (shapes of scenes that are gone, sizes no longer seen).
+  // A frame was drawn: copies not drawn for kIdleFrames go (sizes no longer seen), except those the scene's load
+  // warmed.
   void endFrame();
-  // The scene is changing: copies not drawn in the last few frames go now.
+  // The scene is changing: copies not drawn in the last few frames go now, warmed or not.
   void forgetUnused();
   static constexpr uint64_t kIdleFrames = 600;
 
@@ -42,8 +46,11 @@ class ShapeCache {
     float half = 0;  // local half-extent the texture covers
     uint64_t lastUsed = 0;
     SoftImage soft;  // the same pixels, for the headless canvas to copy upright ones itself
+    bool pinned = false;  // warmed by the scene's load: kept until the scene changes
   };
-  void forgetIdle(uint64_t frames);
+  void forgetIdle(uint64_t frames, bool pinnedToo);
+  // The copy for the shape under the full transform m (null: drawn live); `upright`: a turned copy, drawn unturned.
+  Entry* pick(const SpriteShape& shape, const Affine2& m, bool& upright);
   static int bucketFor(float px);
   // The texture of the shape at px pixels across, turned/mirrored by `bake` (turn index q; q < 0: not turned).
   Entry* entryFor(const SpriteShape& shape, int px, int q, bool mirrored, const Affine2& bake);

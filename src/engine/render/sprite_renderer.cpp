@@ -35,7 +35,7 @@ const SpriteShape* SpriteRenderer::shape(const DrawContext& ctx) {
   return resolved_;
 }
 
-void SpriteRenderer::draw(DrawContext& ctx) {
+void SpriteRenderer::paint(DrawContext& ctx, bool warming) {
   const SpriteShape* s = shape(ctx);
   if (!s || color.a <= 0) return;
   const GameObject& o = gameObject();
@@ -45,18 +45,19 @@ void SpriteRenderer::draw(DrawContext& ctx) {
   const float extent = std::max(std::fabs(scale.x * sz.x), std::fabs(scale.y * sz.y));
   const Vec3 pos = o.position();
   const float reach = s->radius * extent * (1.0f + std::max(glow, 0.0f));
-  if (!ctx.visible({pos.x, pos.y}, reach)) return;
+  if (!warming && !ctx.visible({pos.x, pos.y}, reach)) return;
 
   const Affine2 placement = worldPlacement(o) * Affine2::scaling(flipX ? -sz.x : sz.x, flipY ? -sz.y : sz.y);
   Canvas& c = ctx.canvas;
   const bool primitive = custom || s->parts.size() == 1;
   const Color edge = outline.a > 0 ? outline : color;
-  if (glow > 0) {
+  if (glow > 0 && !warming) {
     float r = 0.5f * extent * (1.0f + glow);
     c.glow({pos.x, pos.y}, r, withAlpha(edge, std::clamp(0.45f * glow, 0.0f, 1.0f) * color.a));
   }
   if (!primitive) {
-    ctx.shapes.draw(*s, placement, color);
+    if (warming) ctx.shapes.warm(*s, placement);
+    else ctx.shapes.draw(*s, placement, color);
     return;
   }
   const ShapePart& p = s->parts.front();
@@ -77,9 +78,11 @@ void SpriteRenderer::draw(DrawContext& ctx) {
       picture_.draw(ctx, bounds, digest, BlendMode::Alpha, [&](Canvas&) { drawShape(c, *s, placement, color); });
       return;
     }
-    ctx.shapes.draw(*s, placement, color);
+    if (warming) ctx.shapes.warm(*s, placement);
+    else ctx.shapes.draw(*s, placement, color);
     return;
   }
+  if (warming) return;
   const Affine2 saved = c.transform();
   c.setTransform(saved * placement);
   // Outline width is in world units; the placement scales it, so divide that scale back out.

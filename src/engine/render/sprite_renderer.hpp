@@ -27,11 +27,14 @@ class SpriteRenderer : public Renderer2D {
     KE_FIELDS(s, sprite, size, outline, outlineWidth, glow, flipX, flipY, points);
   }
 
-  void draw(DrawContext& ctx) override;
+  void draw(DrawContext& ctx) override { paint(ctx, false); }
+  void warm(DrawContext& ctx) override { paint(ctx, true); }
   // The picture drawn (null when `sprite` names nothing known); resolved when `sprite` changes.
   const SpriteShape* shape(const DrawContext& ctx);
 
  private:
+  // `warming`: only the cached pictures are made (no culling, nothing drawn live).
+  void paint(DrawContext& ctx, bool warming);
   const SpriteShape* resolved_ = nullptr;
   std::string resolvedName_;
   bool warned_ = false;

@@ -36,7 +36,10 @@ void TiledSprite::draw(DrawContext& ctx) {
   const float tilePx = tile.x * std::fabs(sc0.x) * ctx.pixelsPerUnit / std::max(material.textureScale(kMainTex).x, 1e-3f);
   // Made at the tile's own size in whole pixels: the tiles are then blitted unscaled.
   const int want = std::clamp(int(std::lround(tilePx)), 32, 1536);
-  const bool resize = texPixels_ == 0 || std::fabs(float(texPixels_) - tilePx) > 0.25f * tilePx;
+  // A large texture (a nebula's smooth noise: 100 ms and more to make) is stretched further before it is made
+  // again, so a zoom glide does not stall on it.
+  const bool large = std::max(want, texPixels_) > kLargePx;
+  const bool resize = texPixels_ == 0 || std::fabs(float(texPixels_) - tilePx) > (large ? 0.5f : 0.25f) * tilePx;
   if (texture != texFor_ || seed != seedFor_ || density != densityFor_ || (tex_ && resize)) {
     texFor_ = texture;
     seedFor_ = seed;

@@ -28,6 +28,7 @@ class TiledSprite : public Renderer2D {
  private:
   SDL_Texture* tex_ = nullptr;
   int texPixels_ = 0;  // size the texture was generated at: about one tile on screen, so it is drawn unscaled
+  static constexpr int kLargePx = 512;
   std::string texFor_;
   int seedFor_ = 0;
   float densityFor_ = -1;

@@ -22,10 +22,11 @@ struct Walk {
   DrawContext* dc;  // null: lay out only
   float scale;
   float canvasHeight;
+  bool hiddenToo = false;  // a scene load's warm-up: panels shown later make their pictures and texts now
   int drawn = 0;
 
   void visit(GameObject& o, const RectF& given, Color tint) {
-    if (!o.activeInHierarchy() || o.pendingDestroy()) return;
+    if ((!hiddenToo && !o.activeInHierarchy()) || o.pendingDestroy()) return;
     RectF units = given;
     if (dc)
       if (const UIButton* b = o.get<UIButton>(); b && b->enabled()) {
@@ -38,7 +39,7 @@ struct Walk {
       }
     const RectF px{units.x * scale, canvasHeight - (units.y + units.h) * scale, units.w * scale, units.h * scale};
     for (const auto& c : o.components()) {
-      if (!c->enabled() || !c->type().isA(typeOf<UIGraphic>())) continue;
+      if ((!hiddenToo && !c->enabled()) || !c->type().isA(typeOf<UIGraphic>())) continue;
       auto* g = static_cast<UIGraphic*>(c.get());
       if (dc) {
         UIDrawContext ctx{*dc, px, scale, tint};
@@ -65,11 +66,12 @@ void collectRoots(Engine& engine, std::vector<UICanvas*>& canvases) {
                    [](const UICanvas* a, const UICanvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
-int walkAll(RenderModule& module, DrawContext* dc, int w, int h, const std::vector<UICanvas*>& canvases) {
+int walkAll(RenderModule& module, DrawContext* dc, int w, int h, const std::vector<UICanvas*>& canvases,
+            bool hiddenToo = false) {
   int drawn = 0;
   for (UICanvas* c : canvases) {
     const float s = c->scaleFactor(w, h);
-    Walk walk{module, dc, s, float(h)};
+    Walk walk{module, dc, s, float(h), hiddenToo};
     walk.visit(c->gameObject(), {0, 0, float(w) / s, float(h) / s}, {1, 1, 1, 1});
     drawn += walk.drawn;
   }
@@ -83,10 +85,10 @@ void layoutUiPass(RenderModule& module, Engine& engine, int w, int h, std::vecto
   walkAll(module, nullptr, w, h, canvases);
 }
 
-int drawUiPass(RenderModule& module, DrawContext& dc, std::vector<UICanvas*>& canvases) {
+int drawUiPass(RenderModule& module, DrawContext& dc, std::vector<UICanvas*>& canvases, bool hiddenToo) {
   collectRoots(dc.engine, canvases);
   dc.canvas.setTransform(Affine2::identity());
-  return walkAll(module, &dc, dc.canvas.width(), dc.canvas.height(), canvases);
+  return walkAll(module, &dc, dc.canvas.width(), dc.canvas.height(), canvases, hiddenToo);
 }
 
 }  // namespace ke

@@ -1,0 +1,155 @@
+#include "engine/render/picture_cache.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/camera.hpp"
+#include "render_fixture.hpp"
+
+namespace ke {
+namespace {
+
+using test::RenderFixture;
+
+int red(uint32_t p) { return int((p >> 16) & 0xff); }
+
+// A wall (a large own polygon) and a glowing rail far to the right of the first view, at 18 pixels a unit.
+const char* kFarPictures = R"({"format":1,"objects":[
+  {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0,0,0,1]}]},
+  {"name":"wall","position":[40,-3],"components":[{"type":"SpriteRenderer","color":[0.2,0.1,0.9,1],
+    "points":[[-8,-1],[8,-1],[8,1],[0,1.6],[-8,1]]}]},
+  {"name":"rail","components":[{"type":"LineRenderer","positions":[[32,2],[36,3],[40,2],[44,3],[48,2]],"width":0.2,
+    "glow":1.5,"startColor":[1,0.2,0.4,1],"endColor":[1,0.2,0.4,1]}]},
+  {"name":"holder","children":[{"name":"hidden","active":false,"components":[{"type":"LineRenderer",
+    "positions":[[30,-4.5],[50,-4.5]],"width":0.3,"startColor":[0.3,1,0.5,1],"endColor":[0.3,1,0.5,1]}]}]}]})";
+
+// A scene load makes the pictures of what lies off screen and what is still hidden: when the view reaches them
+// no frame makes one, and they look as drawn live. With drawing off the load makes none.
+TEST(PictureCache, ALoadMakesThePicturesOfWhatIsOffScreen) {
+  for (bool drawing : {true, false}) {
+    RenderFixture f(320, 180);
+    f.addScene("Empty", R"({"format":1,"objects":[]})");
+    f.addScene("S", kFarPictures);
+    Engine& e = f.boot();
+    e.setRendering(drawing);
+    ASSERT_TRUE(f.load("Empty"));
+    ASSERT_TRUE(f.load("S"));
+    const uint64_t atLoad = f.render().canvas().picturesMade();
+    if (!drawing) {
+      EXPECT_EQ(atLoad, 0u);
+      continue;
+    }
+    EXPECT_GE(atLoad, 4u) << "the wall, the rail and its glow, the hidden line";
+    f.frames(2);
+    e.world().find("cam")->setPosition({40, 0, -10});
+    e.world().find("holder")->child(0)->setActive(true);
+    f.frames(3);
+    EXPECT_EQ(f.render().canvas().picturesMade(), atLoad) << "a picture was made in flight";
+    EXPECT_GT(red(f.pixel(160, 90 - 36)), 128);  // the rail at (40, 2)
+    EXPECT_GT(int(f.pixel(100, 90 + 54) & 0xff), 160);  // the wall at (36.7, -3)
+    EXPECT_GT(int((f.pixel(160, 90 + 81) >> 8) & 0xff), 160);  // the hidden line at (40, -4.5)
+  }
+}
+
+// A panel of the interface shown later (inactive at the load, as a level's objectives and end panels are) makes
+// its picture during the load: the frame that shows it makes none.
+TEST(PictureCache, ALoadMakesThePicturesOfHiddenPanels) {
+  RenderFixture f(640, 360);
+  f.addScene("Empty", R"({"format":1,"objects":[]})");
+  f.addScene("U", R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5}]},
+    {"name":"ui","components":[{"type":"UICanvas"}],"children":[
+      {"name":"panel","active":false,"components":[{"type":"UIRect","anchoredPosition":[0,0],"sizeDelta":[900,500]},
+        {"type":"Image","color":[0.1,0.2,0.6,1],"outline":[0.3,0.9,1,1],"cornerRadius":16}]}]}]})");
+  Engine& e = f.boot();
+  ASSERT_TRUE(f.load("Empty"));
+  ASSERT_TRUE(f.load("U"));
+  const uint64_t atLoad = f.render().canvas().picturesMade();
+  EXPECT_GE(atLoad, 1u);
+  e.world().find("ui")->child(0)->setActive(true);
+  f.frames(1);
+  EXPECT_EQ(f.render().canvas().picturesMade(), atLoad) << "the panel's picture was made when it showed";
+  EXPECT_GT(int(f.pixel(320, 180) & 0xff), 100);  // the panel's blue middle
+}
+
+// The lit extent of the rail at the given camera size: first and last lit column on the row through a crest and
+// the first lit row in the middle column.
+struct Extent {
+  int left = -1, right = -1, top = -1;
+};
+Extent railExtent(RenderFixture& f) {
+  Extent x;
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  f.render().canvas().readPixels(px, w, h);
+  for (int y = 0; y < h && x.top < 0; ++y)
+    if (red(px[size_t(y * w + w / 2)]) > 100) x.top = y;
+  const int row = x.top + 2;
+  for (int c = 0; c < w && row >= 0; ++c)
+    if (red(px[size_t(row * w + c)]) > 100) {
+      if (x.left < 0) x.left = c;
+      x.right = c;
+    }
+  return x;
+}
+
+const char* kRail = R"({"format":1,"objects":[
+  {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0,0,0,1]}]},
+  {"name":"rail","components":[{"type":"LineRenderer","positions":[[-6,-1],[-3,1],[0,-1],[3,1],[6,-1]],"width":0.25,
+    "startColor":[1,0.2,0.4,1],"endColor":[1,0.2,0.4,1]}]}]})";
+
+// The rail drawn live at this camera size: the first frame of a first scene draws pictures live.
+Extent liveRail(float size) {
+  RenderFixture f(320, 180);
+  f.addScene("R", kRail);
+  Engine& e = f.boot();
+  EXPECT_TRUE(f.load("R"));
+  e.world().find("cam")->get<Camera>()->orthographicSize = size;
+  f.frames(1);
+  return railExtent(f);
+}
+
+// While the view zooms, the picture made at the last zoom is stretched to the size the rail has at the new one (no
+// picture made per frame); once the zoom rests it is made again at that zoom. A zoom past a fifth is made at once.
+TEST(PictureCache, AZoomStretchesThePictureToTheExactSizeThenRemakesItAtRest) {
+  RenderFixture f(320, 180);
+  f.addScene("Empty", R"({"format":1,"objects":[]})");
+  f.addScene("R", kRail);
+  Engine& e = f.boot();
+  ASSERT_TRUE(f.load("Empty"));
+  ASSERT_TRUE(f.load("R"));
+  f.frames(2);
+  Camera* cam = e.world().find("cam")->get<Camera>();
+  const uint64_t before = f.render().canvas().picturesMade();
+  f.render().canvas().resetStats();
+  float size = 5;
+  for (int k = 0; k < 8; ++k) {
+    size += 0.1f;
+    cam->orthographicSize = size;
+    f.frames(1);
+  }
+  EXPECT_EQ(f.render().canvas().picturesMade(), before) << "pictures made during the glide";
+  EXPECT_EQ(f.render().canvas().stats().triangles, 0) << "the rail was drawn live during the glide";
+  const Extent glide = railExtent(f), live = liveRail(size);
+  ASSERT_GE(live.left, 0);
+  EXPECT_NEAR(glide.left, live.left, 1);
+  EXPECT_NEAR(glide.right, live.right, 1);
+  EXPECT_NEAR(glide.top, live.top, 1);
+  f.frames(4);
+  EXPECT_EQ(f.render().canvas().picturesMade(), before + 1) << "the picture is made again once the zoom rests";
+  const Extent rest = railExtent(f);
+  EXPECT_EQ(rest.left, live.left);
+  EXPECT_EQ(rest.right, live.right);
+  EXPECT_EQ(rest.top, live.top);
+  // A jump far past the stretch a picture takes: made again at the new zoom in the same frame.
+  cam->orthographicSize = 8;
+  f.frames(1);
+  EXPECT_EQ(f.render().canvas().picturesMade(), before + 2);
+  const Extent wide = railExtent(f), wideLive = liveRail(8);
+  EXPECT_EQ(wide.left, wideLive.left);
+  EXPECT_EQ(wide.right, wideLive.right);
+}
+
+}  // namespace
+}  // namespace ke
