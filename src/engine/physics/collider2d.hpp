@@ -64,6 +64,7 @@ class Collider2D : public Component {
   bool ownBody_ = false;
   bool hasBuilt_ = false;
   std::vector<b2Fixture*> fixtures_;
+  uint64_t buildId_ = 0;            // a new one each time its fixtures are made
   std::vector<uint64_t> pairKeys_;  // the reported pairs it is in, in no order
   std::vector<float> built_;   // shape fields and pose at the last build (the pose is its last five)
   mutable Rigidbody2D* rawRb_ = nullptr;  // attachedRigidbody() as of hierarchy change rawEpoch_

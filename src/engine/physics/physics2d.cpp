@@ -46,6 +46,7 @@ Physics2D::~Physics2D() {
 }
 
 void Physics2D::makeWorld(Vec2 gravity) {
+  overlapMemo_.clear();
   world_ = std::make_unique<b2World>(b2(gravity));
   // Sleeping bodies would miss triggers that move onto them; levels are small enough to keep everything awake.
   world_->SetAllowSleeping(false);
@@ -178,29 +179,48 @@ void Physics2D::applyEffectors() {
 void Physics2D::fixedStep() {
   using Clock = std::chrono::steady_clock;
   const auto now = [this] { return timeSteps_ ? Clock::now() : Clock::time_point{}; };
-  const auto t0 = now();
+  auto mark = now();
+  const auto t0 = mark;
+  const auto part = [&](StepStats::Part p) {
+    if (!timeSteps_) return;
+    const auto t = Clock::now();
+    stepStats_.partNs[p] += std::chrono::duration_cast<std::chrono::nanoseconds>(t - mark).count();
+    mark = t;
+  };
   sync();
+  part(StepStats::Sync);
   applyEffectors();
   for (Rigidbody2D* rb : bodies_) {
     rb->prevVel_ = vec(rb->body_->GetLinearVelocity());
     rb->prePos_ = vec(rb->body_->GetPosition());
     rb->preAngle_ = rb->body_->GetAngle();
   }
+  part(StepStats::Effectors);
   touches_.clear();
   overlapPass();
+  part(StepStats::Overlaps);
   const float dt = engine_.time().fixedDeltaTime();
   beginMoves(dt);
   const auto s0 = now();
   world_->Step(dt, kVelocityIterations, kPositionIterations);
   const auto s1 = now();
   endMoves();
+  part(StepStats::Box2D);
   writeBack();
+  part(StepStats::WriteBack);
   gatherTouches();
   diffTouches();
+  part(StepStats::Contacts);
   dispatchEvents();
+  part(StepStats::Reports);
   stepStats_.steps++;
   stepStats_.box2dNs += std::chrono::duration_cast<std::chrono::nanoseconds>(s1 - s0).count();
   stepStats_.stepNs += std::chrono::duration_cast<std::chrono::nanoseconds>(now() - t0).count();
+}
+
+const char* Physics2D::StepStats::partName(int i) {
+  static const char* const names[kParts] = {"sync", "effectors", "overlaps", "box2d", "writeback", "contacts", "reports"};
+  return i >= 0 && i < kParts ? names[i] : "?";
 }
 
 // Kinematic move-to: the velocity that covers the distance in this step, then the exact target and the body's own

@@ -23,6 +23,7 @@
 
 #include "engine/module.hpp"
 #include "engine/physics/collision2d.hpp"
+#include "engine/physics/overlap_memo.hpp"
 #include "engine/physics/shape_check.hpp"
 
 class b2World;
@@ -90,6 +91,10 @@ class Physics2D : public Module {
     int64_t steps = 0;
     int64_t stepNs = 0;   // the whole fixedStep: sync, effectors, overlaps, Box2D, write-back, reports
     int64_t box2dNs = 0;  // b2World::Step alone
+    // The step's parts in the order they run; their sum is stepNs less the clock reads between them.
+    enum Part { Sync, Effectors, Overlaps, Box2D, WriteBack, Contacts, Reports, kParts };
+    int64_t partNs[kParts] = {};
+    static const char* partName(int i);
   };
   const StepStats& stepStats() const { return stepStats_; }
   void resetStepStats() { stepStats_ = {}; }
@@ -183,7 +188,9 @@ class Physics2D : public Module {
   std::vector<b2Vec2> scratchVerts_;
   std::vector<b2Fixture*> scratchFixtures_;
   ShapeSet shapes_;
+  OverlapMemo overlapMemo_;        // our overlap pass's answers, while they hold
   uint32_t nextSerial_ = 1;
+  uint64_t nextBuild_ = 1;
   uint64_t bodyEpoch_ = 0;      // bumps whenever a body enters or leaves the simulation
   uint64_t epoch_ = 0;          // bumps whenever a component's memory goes (or the scene goes)
   uint64_t dispatchEpoch_ = 0;  // epoch when the current reports were prepared

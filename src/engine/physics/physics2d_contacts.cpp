@@ -77,14 +77,10 @@ void Physics2D::overlapPass() {
           if (!f->IsSensor() && !g->IsSensor()) continue;
           const int16 ga = f->GetFilterData().groupIndex;
           if (ga < 0 && ga == g->GetFilterData().groupIndex) continue;
-          bool hit = false;
-          for (int32 j = 0; j < g->GetShape()->GetChildCount() && !hit; ++j)
-            hit = b2TestOverlap(f->GetAABB(i), g->GetAABB(j)) &&
-                  b2TestOverlap(f->GetShape(), i, g->GetShape(), j, kb->GetTransform(), gb->GetTransform());
-          if (!hit) continue;
           Collider2D* x = colliderOf(f);
           Collider2D* y = colliderOf(g);
           if (!x || !y || x == y) continue;
+          if (!overlapMemo_.overlaps(*f, i, *g, x->buildId_, y->buildId_)) continue;
           if (x->serial_ > y->serial_) std::swap(x, y);
           Touch t;
           t.pair = {pairKey(x->serial_, y->serial_), x, y, true};
@@ -94,6 +90,7 @@ void Physics2D::overlapPass() {
       }
     }
   }
+  overlapMemo_.endPass();
 }
 
 // Old reported pairs against this step's touches, both sorted by key: leaves, enters and stays.

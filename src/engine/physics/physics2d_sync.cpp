@@ -285,6 +285,7 @@ void Physics2D::createFixtures(Collider2D& c) {
   def.filter.groupIndex = int16(std::clamp(c.group, -32768, 32767));
   def.density = c.isTrigger ? 0.0f : 1.0f;  // triggers do not move the centre of mass
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  c.buildId_ = nextBuild_++;
   auto add = [&](const b2Shape& s) {
     def.shape = &s;
     c.fixtures_.push_back(c.body_->CreateFixture(&def));
