@@ -360,7 +360,33 @@ void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
   else SDL_SetRenderDrawBlendMode(renderer_, m);
   const int* idx = idx_.data() + firstIndex;
   const int n = int(endIndex - firstIndex);
-  SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), idx, n);
+  if (!batchTex_ && m != SDL_BLENDMODE_NONE && m != SDL_BLENDMODE_MOD && compositesSoft()) {
+    // SDL's renderer blends each plain triangle through a scratch surface as large as its bounding box: a long
+    // thin beam costs a screenful. Headless, triangles with a large box are drawn here instead, in order.
+    constexpr float kLargeBox = 64 * 64;
+    const BlendMode mode = m == SDL_BLENDMODE_ADD ? BlendMode::Add : BlendMode::Alpha;
+    auto large = [&](int t) {
+      const SDL_FPoint &a = verts_[size_t(idx[t])].position, &b = verts_[size_t(idx[t + 1])].position,
+                       &c = verts_[size_t(idx[t + 2])].position;
+      const float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
+      const float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+      return w * h > kLargeBox;
+    };
+    for (int start = 0; start < n;) {
+      const bool big = large(start);
+      int end = start + 3;
+      while (end < n && large(end) == big) end += 3;
+      if (big) {
+        SDL_RenderFlush(renderer_);
+        compositeTriangles(surface_, verts_.data(), idx + start, end - start, mode);
+      } else {
+        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), int(verts_.size()), idx + start, end - start);
+      }
+      start = end;
+    }
+  } else {
+    SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), idx, n);
+  }
   if (record_) record_->push_back({batchTex_, m, Submit::Kind::Geometry, {}, nullptr, verts_, std::vector<int>(idx, idx + n)});
   stats_.submits++;
   stats_.triangles += n / 3;

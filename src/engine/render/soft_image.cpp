@@ -296,6 +296,109 @@ void compositeLight(SDL_Surface* surface, const SoftImage& img, int dstX, int ds
   }
 }
 
+void compositeTriangles(SDL_Surface* surface, const SDL_Vertex* verts, const int* indices, int count, BlendMode mode) {
+  if (!surface || surface->format->BytesPerPixel != 4 || count < 3) return;
+  Lanes L;
+  L.modulated = false;
+  L.mod = _mm_set1_epi16(255);
+  const int sw = surface->w, sh = surface->h;
+  thread_local std::vector<uint32_t> line;
+  line.resize(size_t(sw));
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  auto pack = [](const SDL_Color& c) {
+    return (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
+  };
+  for (int t = 0; t + 2 < count; t += 3) {
+    // Corners on whole pixels, as SDL's renderer places them (it drops the fraction): the same look.
+    SDL_Vertex snapped[3];
+    for (int k = 0; k < 3; ++k) {
+      snapped[k] = verts[indices[t + k]];
+      snapped[k].position = {float(int(snapped[k].position.x)), float(int(snapped[k].position.y))};
+    }
+    const SDL_Vertex* v[3] = {&snapped[0], &snapped[1], &snapped[2]};
+    float area = (v[1]->position.x - v[0]->position.x) * (v[2]->position.y - v[0]->position.y) -
+                 (v[2]->position.x - v[0]->position.x) * (v[1]->position.y - v[0]->position.y);
+    if (!(std::fabs(area) > 1e-9f)) continue;  // no area (or not a number)
+    if (area < 0) std::swap(v[1], v[2]), area = -area;
+    const uint32_t c0 = pack(v[0]->color), c1 = pack(v[1]->color), c2 = pack(v[2]->color);
+    const bool flat = c0 == c1 && c1 == c2;
+    if (mode != BlendMode::None && flat && (c0 >> 24) == 0) continue;
+    const float x0 = v[0]->position.x, y0 = v[0]->position.y;
+    float minY = y0, maxY = y0, minX = x0, maxX = x0;
+    for (int k = 1; k < 3; ++k) {
+      minY = std::min(minY, v[k]->position.y), maxY = std::max(maxY, v[k]->position.y);
+      minX = std::min(minX, v[k]->position.x), maxX = std::max(maxX, v[k]->position.x);
+    }
+    const int ya = std::max(0, int(std::floor(minY - 0.5f))), yb = std::min(sh - 1, int(std::ceil(maxY - 0.5f)));
+    const int xa = std::max(0, int(std::floor(minX - 0.5f))), xb = std::min(sw - 1, int(std::ceil(maxX - 0.5f)));
+    if (ya > yb || xa > xb) continue;
+    // Colour planes: the value at the first corner and its change per pixel along x and y.
+    float grad[4][3] = {};
+    if (!flat) {
+      const float ex1 = v[1]->position.x - x0, ey1 = v[1]->position.y - y0;
+      const float ex2 = v[2]->position.x - x0, ey2 = v[2]->position.y - y0;
+      const Uint8* ch[3] = {&v[0]->color.r, &v[1]->color.r, &v[2]->color.r};
+      for (int k = 0; k < 4; ++k) {  // r, g, b, a
+        const float a0 = float(ch[0][k]), d1 = float(ch[1][k]) - a0, d2 = float(ch[2][k]) - a0;
+        grad[k][0] = a0;
+        grad[k][1] = (d1 * ey2 - d2 * ey1) / area;
+        grad[k][2] = (d2 * ex1 - d1 * ex2) / area;
+      }
+    }
+    for (int y = ya; y <= yb; ++y) {
+      const float py = float(y) + 0.5f;
+      // Each edge bounds the row's inside on one side. Upper bounds count a centre on the edge, lower bounds do
+      // not, so a shared edge is drawn once.
+      float lo = -1e30f, hi = 1e30f;
+      bool empty = false;
+      for (int e = 0; e < 3 && !empty; ++e) {
+        const SDL_FPoint& a = v[e]->position;
+        const SDL_FPoint& b = v[(e + 1) % 3]->position;
+        const float dy = b.y - a.y;
+        if (dy == 0) {
+          const float k = (b.x - a.x) * (py - a.y);
+          if (k < 0 || (k == 0 && b.x - a.x < 0)) empty = true;
+          continue;
+        }
+        // Where the edge crosses the row, worked out from its upper end whichever way the edge runs, so the two
+        // triangles on either side of it get the very same number.
+        const SDL_FPoint& p = dy > 0 ? a : b;
+        const SDL_FPoint& q = dy > 0 ? b : a;
+        const float x = p.x + (py - p.y) * (q.x - p.x) / (q.y - p.y);
+        if (dy > 0) hi = std::min(hi, x);
+        else lo = std::max(lo, x);
+      }
+      if (empty) continue;
+      const int from = std::max(xa, lo <= -1e29f ? xa : int(std::floor(lo - 0.5f)) + 1);
+      const int to = std::min(xb, hi >= 1e29f ? xb : int(std::floor(hi - 0.5f)));
+      if (to < from) continue;
+      const int n = to - from + 1;
+      uint32_t* l = line.data();
+      if (flat) {
+        std::fill(l, l + n, c0);
+      } else {
+        const float px = float(from) + 0.5f;
+        float c[4], d[4];
+        for (int k = 0; k < 4; ++k) {
+          c[k] = grad[k][0] + grad[k][1] * (px - x0) + grad[k][2] * (py - y0) + 0.5f;
+          d[k] = grad[k][1];
+        }
+        auto byte = [](float f) { return uint32_t(f <= 0 ? 0 : (f >= 255 ? 255 : int(f))); };
+        for (int i = 0; i < n; ++i) {
+          l[i] = (byte(c[3]) << 24) | (byte(c[0]) << 16) | (byte(c[1]) << 8) | byte(c[2]);
+          for (int k = 0; k < 4; ++k) c[k] += d[k];
+        }
+      }
+      auto* dst = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + from;
+      switch (mode) {
+        case BlendMode::None: std::memcpy(dst, l, size_t(n) * 4); break;
+        case BlendMode::Add: row<2>(dst, l, n, L); break;
+        default: row<1>(dst, l, n, L); break;
+      }
+    }
+  }
+}
+
 void compositeFill(SDL_Surface* surface, SDL_Rect dst, SDL_Color color, BlendMode mode) {
   if (!surface || surface->format->BytesPerPixel != 4) return;
   const int x0 = std::max(dst.x, 0), y0 = std::max(dst.y, 0);

@@ -46,6 +46,11 @@ void bakeLight(const SoftImage& img, SDL_Color tint, SoftImage& out);
 // with that tint, for a saturating add a pixel.
 void compositeBakedLight(SDL_Surface* surface, const SoftImage& light, int dstX, int dstY);
 
+// Untextured triangles (indices into verts, colours interpolated across each) blended onto the surface as `mode`
+// (None, Alpha or Add), cut to the surface, placed as SDL's software renderer places them (corners on whole
+// pixels, a pixel covered when its centre is inside; an edge two triangles share covers each pixel once).
+void compositeTriangles(SDL_Surface* surface, const SDL_Vertex* verts, const int* indices, int count, BlendMode mode);
+
 // A rectangle of one colour (straight alpha) blended or written onto the surface.
 void compositeFill(SDL_Surface* surface, SDL_Rect dst, SDL_Color color, BlendMode mode);
 

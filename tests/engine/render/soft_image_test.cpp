@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +234,94 @@ TEST(SoftImage, ScaledCopiesCutToRowSpansChangeNothing) {
       compositeSoftScaled(s.b, cut, 0, 0, float(kW), float(kH), d, mode, {230, 255, 120, 200});
       EXPECT_TRUE(s.same()) << int(mode) << " onto " << d.x << "," << d.y << " " << d.w << "x" << d.h;
     }
+}
+
+
+// Share of pixels (in 0..1) whose channels differ by more than `tol` between two canvases.
+double shareOff(Canvas& a, Canvas& b, int tol) {
+  std::vector<uint32_t> pa, pb;
+  int w = 0, h = 0;
+  a.readPixels(pa, w, h);
+  b.readPixels(pb, w, h);
+  size_t off = 0;
+  for (size_t i = 0; i < pa.size(); ++i)
+    for (int sh : {0, 8, 16})
+      if (std::abs(int((pa[i] >> sh) & 255) - int((pb[i] >> sh) & 255)) > tol) {
+        ++off;
+        break;
+      }
+  return double(off) / double(pa.size());
+}
+
+TEST(SoftImage, LargePlainTrianglesMatchSdl) {
+  // Fills, gradients, outlines, beams and additive light as the game draws them, large enough for the canvas to
+  // draw them itself, some cut by the screen's edges. Edge pixels may fall the other way than SDL's.
+  struct Case {
+    const char* what;
+    std::function<void(Canvas&)> draw;
+  };
+  const Vec2 star[] = {{80, 10}, {95, 45}, {150, 50}, {105, 75}, {120, 115}, {80, 90}, {40, 115}, {55, 75}, {10, 50}, {65, 45}};
+  const Case cases[] = {
+      {"translucent circle cut at the edge", [](Canvas& c) { c.fillCircle({150, 20}, 60, {0.2f, 0.9f, 0.5f, 0.6f}); }},
+      {"concave star with outline", [&](Canvas& c) {
+         c.fillPolygon(star, {0.3f, 0.1f, 0.5f, 0.9f});
+         c.strokePolygon(star, 3, {1, 0.8f, 0.2f, 1});
+       }},
+      {"radial gradient", [](Canvas& c) { c.fillRadialGradient({80, 60}, 90, {1, 1, 1, 1}, {0, 0.4f, 1, 0}); }},
+      {"linear gradient, off the left", [](Canvas& c) { c.fillRectGradient({-30, 20, 120, 60}, {1, 0, 0, 0.9f}, {0, 0, 1, 0.3f}, false); }},
+      {"additive beams", [](Canvas& c) {
+         c.setBlend(BlendMode::Add);
+         // None upright: SDL's renderer fills an upright additive quad as if it were not additive.
+         for (int i = 0; i < 6; ++i) c.strokeLine({float(10 + 20 * i), 5}, {float(147 - 15 * i), 115}, 4, {0.5f, 0.3f, 0.1f, 0.8f});
+         c.setBlend(BlendMode::Alpha);
+       }},
+  };
+  for (const Case& k : cases) {
+    std::string err;
+    auto sdl = Canvas::createHeadless(160, 120, &err), own = Canvas::createHeadless(160, 120, &err);
+    sdl->setSoftCopies(false);
+    for (Canvas* c : {sdl.get(), own.get()}) {
+      c->clear({0.1f, 0.3f, 0.5f, 1});
+      c->fillRect({10, 5, 40, 30}, {0.9f, 0.2f, 0.1f, 1});
+      k.draw(*c);
+      c->flush();
+    }
+    EXPECT_LE(shareOff(*sdl, *own, 24), 0.03) << k.what;
+    EXPECT_LE(shareOff(*sdl, *own, 4), 0.08) << k.what;
+  }
+}
+
+TEST(SoftImage, TrianglesSharingAnEdgeCoverItOnce) {
+  // A translucent fan of thin slices and a quad split along its diagonal: a pixel blended twice would show as a
+  // brighter seam, one missed as a dark one. Every pixel inside must come out the same colour.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto at = [&](int x, int y) { return static_cast<uint32_t*>(s->pixels)[y * 64 + x]; };
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  const SDL_Color half{255, 255, 255, 128};
+  v.push_back({{32, 32}, half, {0, 0}});
+  for (int i = 0; i <= 16; ++i) {
+    const float a = float(i) * 6.28318531f / 16.0f;
+    v.push_back({{32 + 28 * std::cos(a), 32 + 28 * std::sin(a)}, half, {0, 0}});
+    if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
+  }
+  SDL_FillRect(s, nullptr, 0xff000000u);
+  compositeTriangles(s, v.data(), idx.data(), int(idx.size()), BlendMode::Alpha);
+  const uint32_t centre = at(32, 32);
+  EXPECT_NE(centre, 0xff000000u);
+  for (int y = 12; y < 52; ++y)
+    for (int x = 12; x < 52; ++x)
+      if ((x - 31.5f) * (x - 31.5f) + (y - 31.5f) * (y - 31.5f) < 24 * 24) ASSERT_EQ(at(x, y), centre) << x << "," << y;
+  const SDL_Vertex quad[4] = {{{4.7f, 3.2f}, half, {0, 0}}, {{58.9f, 9.5f}, half, {0, 0}}, {{52.1f, 60.3f}, half, {0, 0}},
+                              {{7.4f, 50.8f}, half, {0, 0}}};
+  const int qi[6] = {0, 1, 2, 0, 2, 3};
+  SDL_FillRect(s, nullptr, 0xff000000u);
+  compositeTriangles(s, quad, qi, 6, BlendMode::Add);
+  const uint32_t inside = at(30, 30);
+  EXPECT_NE(inside, 0xff000000u);
+  for (int y = 14; y < 46; ++y)
+    for (int x = 14; x < 46; ++x) ASSERT_EQ(at(x, y), inside) << x << "," << y;
+  SDL_FreeSurface(s);
 }
 
 }  // namespace
