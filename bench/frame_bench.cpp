@@ -283,8 +283,11 @@ void runStart(const fs::path& assets, Row& row, SDL_Window* win, bool gl) {
   cfg.headless = false;
   auto t0 = Clock::now();
   auto e = kestrel::makeEngine(cfg);
+  // As a window's start does: the first scene parsed while the renderer is made.
+  const std::string first = e->buildScenes().empty() ? "TitleScreen" : e->buildScenes().front();
+  e->prefetchScene(first);
   if (gl && !attachGl(*e, win, row.error)) return;
-  if (!e->loadSceneNow(e->buildScenes().empty() ? "TitleScreen" : e->buildScenes().front())) {
+  if (!e->loadSceneNow(first)) {
     row.error = "the first scene did not load";
     return;
   }

@@ -124,6 +124,9 @@ int runWindow(const AppOptions& o) {
   {
     auto engine = makeEngine(configFor(o, false));
     ke::Engine& e = *engine;
+    // The first scene's file is parsed on a worker while the window's renderer is made (the longest wait of a start).
+    const std::string scene = startSceneOf(o, e);
+    e.prefetchScene(scene);
     int w = o.width, h = o.height;
     SDL_GetWindowSize(window, &w, &h);
     e.screen().width = w;
@@ -146,7 +149,6 @@ int runWindow(const AppOptions& o) {
     if (store.getInt(kWindowFullscreen) == 1) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     fitPicture(e, window, w, h);
 
-    std::string scene = startSceneOf(o, e);
     if (!e.loadSceneNow(scene)) std::fprintf(stderr, "kestrel: scene \"%s\" not loaded\n", scene.c_str());
 
     WindowInput input;

@@ -112,7 +112,17 @@ bool Engine::sceneExists(const std::string& name) const {
   return safeName(name) && std::filesystem::is_regular_file(scenePath(name), ec);
 }
 
+void Engine::prefetchScene(const std::string& name) {
+  if (!sceneExists(name)) return;  // loadSceneNow says why
+  prefetchedName_ = name;
+  prefetched_ = std::async(std::launch::async, [path = scenePath(name)] { return SceneBuilder::parseFile(path); });
+}
+
 bool Engine::loadSceneNow(const std::string& name) {
+  // A prefetch of another scene is dropped (its worker is waited for, as the future goes).
+  std::future<json> parsing = std::move(prefetched_);
+  const bool prefetched = parsing.valid() && prefetchedName_ == name;
+  prefetchedName_.clear();
   if (!sceneExists(name)) {
     log_.error("no scene named \"" + name + "\" (" + scenePath(safeName(name) ? name : "?").string() + ")");
     return false;
@@ -121,7 +131,7 @@ bool Engine::loadSceneNow(const std::string& name) {
   nlohmann::json settings = nlohmann::json::object();
   SceneBuilder b(*this);
   try {
-    json doc = SceneBuilder::parseFile(scenePath(name));
+    json doc = prefetched ? parsing.get() : SceneBuilder::parseFile(scenePath(name));
     built = b.buildScene(doc, scenePath(name).string());
     if (auto s = doc.find("settings"); s != doc.end() && s->is_object()) settings = *s;
   } catch (const LoadError& e) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -92,6 +93,9 @@ class Engine {
   void loadScene(int buildIndex);
   // Changes scene now (between frames). False, with a logged error, when the scene is missing or broken.
   bool loadSceneNow(const std::string& name);
+  // Starts reading and parsing that scene's file on a worker while the caller does other things (a window being
+  // made); the next loadSceneNow of that name uses it. The worker touches only the file and its own document.
+  void prefetchScene(const std::string& name);
   const std::string& activeScene() const { return activeScene_; }
   int sceneIndex(const std::string& name) const;
   std::string sceneName(int index) const;
@@ -147,6 +151,8 @@ class Engine {
   std::vector<std::string> buildScenes_;
   std::string activeScene_;
   std::string pendingScene_;
+  std::string prefetchedName_;
+  std::future<nlohmann::json> prefetched_;
   bool rendering_ = true;
 };
 

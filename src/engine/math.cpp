@@ -11,6 +11,15 @@ Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
   return qy * qx * qz;
 }
 
+Quat Quat::fromZ(float deg) {
+  // What euler(0, 0, deg) computes, without the two identity turns it multiplies by first: the products with their
+  // zeros and ones leave x and y +0, w the cosine and z the sine plus +0 (a -0 sine comes out +0). Bodies' poses are
+  // written back through here every step, so it must stay the same to the bit.
+  const float hz = deg * kDeg2Rad * 0.5f;
+  if (!std::isfinite(hz)) return euler(0, 0, deg);
+  return {0.0f, 0.0f, std::sin(hz) + 0.0f, std::cos(hz)};
+}
+
 Vec3 Quat::rotate(Vec3 v) const {
   // v' = q v q^-1, expanded.
   Vec3 u{x, y, z};

@@ -43,7 +43,7 @@ struct Quat {
   float x = 0, y = 0, z = 0, w = 1;
   constexpr bool operator==(const Quat&) const = default;
   static Quat euler(float xDeg, float yDeg, float zDeg);
-  static Quat fromZ(float deg) { return euler(0, 0, deg); }
+  static Quat fromZ(float deg);  // euler(0, 0, deg), to the bit
   static constexpr Quat identity() { return {0, 0, 0, 1}; }
   Quat operator*(const Quat& q) const {
     return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,

@@ -1,7 +1,9 @@
 // Rotations read back as angles.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/math.hpp"
 
@@ -35,6 +37,24 @@ TEST(QuatAngles, ZDegreesIsEulerZToTheBit) {
     EXPECT_LT(a, 360.0f);
   }
   EXPECT_NEAR(ke::Quat::fromZ(-90).zDegrees(), 270, 1e-3);
+}
+
+// fromZ() is euler(0, 0, deg) without the identity turns: the same bits for every angle, signed zeros and
+// non-finite angles included.
+TEST(QuatAngles, FromZIsEulerToTheBit) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float angles[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-40f, 0.5f, -0.5f, 45, 90, -90, 179.99f, 180, -180, 270,
+                          360, -360, 720.25f, -1234.5f, 1e7f, -3e9f, inf, -inf, std::nanf("")};
+  for (float d : angles) {
+    const ke::Quat a = ke::Quat::fromZ(d), b = ke::Quat::euler(0, 0, d);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << d << ": " << a.x << " " << a.y << " " << a.z << " " << a.w
+                                                   << " vs " << b.x << " " << b.y << " " << b.z << " " << b.w;
+  }
+  for (int i = -3600; i <= 3600; ++i) {
+    const float d = float(i) * 0.1f;
+    const ke::Quat a = ke::Quat::fromZ(d), b = ke::Quat::euler(0, 0, d);
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << d;
+  }
 }
 
 }  // namespace

@@ -118,11 +118,14 @@ TEST(SceneErrors, EachMalformedFileFailsWithFileAndPlaceAndLeavesTheSceneIntact)
   ASSERT_NE(keep, nullptr);
   records.take();
 
+  // Read and parsed on the spot, or by a worker ahead of the load (as a window's start does): the same failure.
+  for (bool prefetch : {false, true})
   for (const BadScene& c : badScenes()) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (prefetch ? " (prefetched)" : ""));
     assets.scene("Bad", c.text);
     e.log().drain();
     size_t objects = e.world().objects().size();
+    if (prefetch) e.prefetchScene("Bad");
     EXPECT_FALSE(e.loadSceneNow("Bad"));
     auto lines = e.log().drain();
     ASSERT_FALSE(lines.empty());
@@ -146,6 +149,38 @@ TEST(SceneErrors, EachMalformedFileFailsWithFileAndPlaceAndLeavesTheSceneIntact)
   EXPECT_EQ(e.world().find("keep"), keep);
   EXPECT_FALSE(e.loadSceneNow("NoSuchScene"));
   EXPECT_FALSE(e.loadSceneNow("../scenes/Current"));
+}
+
+// A scene parsed ahead by a worker loads as if read on the spot; a prefetch of another scene, or of one that does not
+// exist, changes nothing of what the next load does.
+TEST(SceneErrors, APrefetchedSceneLoadsAsReadOnTheSpot) {
+  ketest::TempAssets assets;
+  assets.scene("A", R"({"format":1,"objects":[{"name":"a","components":[{"type":"Counted","count":3}]},{"name":"a2"}]})");
+  assets.scene("B", R"({"format":1,"objects":[{"name":"b"}]})");
+  ke::Engine e(assets.config());
+  e.registry().add<Counted>();
+  e.prefetchScene("A");
+  ASSERT_TRUE(e.loadSceneNow("A")) << e.log().all().back();
+  ASSERT_NE(e.world().find("a"), nullptr);
+  EXPECT_EQ(e.world().find("a")->get<Counted>()->count, 3);
+  EXPECT_EQ(e.world().objects().size(), 2u);
+
+  e.prefetchScene("A");  // dropped: B is what is loaded next
+  ASSERT_TRUE(e.loadSceneNow("B"));
+  EXPECT_EQ(e.activeScene(), "B");
+  EXPECT_EQ(e.world().find("a"), nullptr);
+  ASSERT_NE(e.world().find("b"), nullptr);
+
+  // A file changed after its prefetch was used is read again at the next load.
+  assets.scene("A", R"({"format":1,"objects":[{"name":"changed"}]})");
+  ASSERT_TRUE(e.loadSceneNow("A"));
+  EXPECT_NE(e.world().find("changed"), nullptr);
+
+  e.prefetchScene("NoSuchScene");
+  e.prefetchScene("../scenes/A");
+  EXPECT_FALSE(e.loadSceneNow("NoSuchScene"));
+  EXPECT_FALSE(e.loadSceneNow("../scenes/A"));
+  EXPECT_EQ(e.activeScene(), "A");
 }
 
 TEST(SceneErrors, OversizedInputIsRefusedBeforeParsing) {

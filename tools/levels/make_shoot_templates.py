@@ -121,7 +121,8 @@ def turret():
         {"type": "tourelleScript", "health": 3, "zoneAttack": 14, "bulletExplosion": "turretHit",
          "deathps": "turretDeath", "bullet": "bulletEnemy", "speed": 32, "goalGo": "Aim", "shootCooldown": 0.5,
          "alea": 0.06, "shotType": 0},
-        {"type": "CircleCollider2D", "radius": 0.5, "isTrigger": True}],
+        # Only the craft's shots wear it down: in the enemy shots' group, its own shots leave it unseen.
+        {"type": "CircleCollider2D", "radius": 0.5, "isTrigger": True, "group": -1}],
         "children": [barrel, body, core, eye, {"name": "Aim", "position": [3, 0]}]}
     write("turret", obj, "A turret: a toothed red body whose barrel turns toward the craft; it aims at its child "
           "\"Aim\" (ahead of the barrel) unless the scene points goalGo elsewhere. Three player shots destroy it. "

@@ -51,7 +51,6 @@ bool kinematicHazard(const ke::Collider2D& c);
 bool flyingHazard(const ke::Collider2D& c);
 
 // --- the gun (planning.cpp) ------------------------------------------------------------------------------------------
-bool gunLevel(ke::Engine& e);
 int shotsNeeded(ke::Engine& e);
 bool shotTarget(ke::Engine& e, const PlayerScript& ps, ke::Vec3 craft, float nearX, float farX, ke::Vec2& tap,
                 bool turrets = false);

@@ -26,6 +26,7 @@ ke::GameObject* findBoss(ke::Engine& e) {
   return nullptr;
 }
 
+namespace {
 // The boss gallery playing its attacks in order: the flight only dodges then (shots now would spend the health the
 // fight after the tour is made of).
 bool galleryTouring(ke::Engine& e) {
@@ -51,9 +52,11 @@ bool attackGap(const ke::GameObject& boss, float& y, float& t, float& length) {
     }
   return false;
 }
+}  // namespace
 
 // --- the steering controller -----------------------------------------------------------------------------------------
 
+namespace {
 float dragCurve(float x) { return kestrel::craft::func(x); }
 
 // The finger movement (pixels) whose steering offset is closest to `offset` world units.
@@ -67,7 +70,6 @@ float dragFor(float offset) {
   }
   return 0.5f * (lo + hi);
 }
-
 
 // Where the stretch of run in direction `ax` ends: the end zone, or the nearest wind zone ahead that turns the run.
 // Returns the point in the grid's frame and false when nothing lies ahead.
@@ -89,6 +91,7 @@ bool goalAhead(ke::Engine& e, const Grid& frame, ke::Vec3 craftFrame, ke::Vec3& 
   }
   return found;
 }
+}  // namespace
 
 Attempt fly(const std::filesystem::path& assets, const std::string& level, const Settings& s, int64_t maxFrames,
             std::vector<float>* routeOut, Grid* gridOut, const FlightAids& aids) {

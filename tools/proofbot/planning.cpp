@@ -29,6 +29,7 @@ bool blocking(const ke::Collider2D& c) {
 
 // --- the gun: what the craft's own shots clear ------------------------------------------------------------------------
 
+namespace {
 // On a level with the gun on (the level's own value or a shoot-enabling gate), the lasers a live switch turns off and
 // the whole breakable walls are planned as gone: the flight shoots each of them once it is in reach (shotTarget).
 bool gunLevel(ke::Engine& e) {
@@ -52,6 +53,7 @@ bool under(const ke::GameObject* o, const std::vector<const ke::GameObject*>& ro
     if (std::find(roots.begin(), roots.end(), o) != roots.end()) return true;
   return false;
 }
+}  // namespace
 
 // Shots the way itself needs: one for each live switch whose laser still stands and each whole breakable wall.
 int shotsNeeded(ke::Engine& e) {
@@ -264,6 +266,7 @@ void gateThroughItems(ke::Engine& e, Grid& g) {
   }
 }
 
+namespace {
 float colliderReach(const ke::Collider2D& c) {
   const ke::GameObject& o = c.gameObject();
   float s = std::max(std::fabs(o.lossyScale().x), std::fabs(o.lossyScale().y));
@@ -308,6 +311,7 @@ void blockMovers(ke::Engine& e, Grid& g, Tracker& tr, int64_t frame, ke::Vec3 cr
   tr.last = std::move(now);
   tr.lastFrame = frame;
 }
+}  // namespace
 
 // Plans the way ahead again (a window of the global grid's columns from the craft on) and writes it into `route`.
 void replanAhead(ke::Engine& e, const Grid& global, std::vector<float>& route, Tracker& tr, int64_t frame,

@@ -20,6 +20,7 @@
 
 namespace proofbot {
 
+namespace {
 bool worldShape(const ke::Collider2D& c, Shape& out) {
   const ke::GameObject& o = c.gameObject();
   auto world = [&](ke::Vec2 p) {
@@ -51,6 +52,7 @@ bool worldShape(const ke::Collider2D& c, Shape& out) {
   }
   return true;
 }
+}  // namespace
 
 // Hazards whose place is not fixed: on a kinematic body (saws on tracks, bars, shuttles, floating blocks) or a dynamic
 // one (shots, missiles).
@@ -63,6 +65,7 @@ bool flyingHazard(const ke::Collider2D& c) {
   return rb && rb->bodyType == ke::BodyType::Dynamic && isDeadly(c.gameObject()) && c.gameObject().tag != "Player";
 }
 
+namespace {
 template <class F> void forEachCollider(ke::Engine& e, F&& f) {
   for (const auto& up : e.world().objects()) {
     ke::GameObject* o = up.get();
@@ -71,6 +74,7 @@ template <class F> void forEachCollider(ke::Engine& e, F&& f) {
       if (auto* c = dynamic_cast<ke::Collider2D*>(comp.get()); c && c->enabled() && c->simulated()) f(*c);
   }
 }
+}  // namespace
 
 void recordMotion(ke::Engine& e, Motion& m) {
   const int64_t step = e.time().fixedSteps;
@@ -135,6 +139,7 @@ void recordMotion(ke::Engine& e, Motion& m) {
   }
 }
 
+namespace {
 // The y span a shape covers at x, grown by `m` in every direction; false when it does not reach x.
 bool spanAt(const Shape& s, float x, float m, float& lo, float& hi) {
   if (x < s.x0 - m || x > s.x1 + m) return false;
@@ -265,6 +270,7 @@ std::vector<float> searchLeg(const Grid& g, const std::vector<uint8_t>& dyn, int
   }
   return out;
 }
+}  // namespace
 
 // A route from (sx, sy) to column ei through the given waypoints (x, y) in order, written into route[si..ei].
 bool planThrough(const Grid& g, const std::vector<uint8_t>& dyn, int i0, float sx, float sy, int ei,

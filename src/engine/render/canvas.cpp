@@ -238,6 +238,7 @@ void Canvas::letterbox(int aspectW, int aspectH) {
 
 // ---------------------------------------------------------------------------------------------
 void Canvas::use(SDL_Texture* tex, BlendMode mode) {
+  freshen(tex);
   if (tex != batchTex_ || mode != batchBlend_ || verts_.size() > kMaxBatchVerts) flush();
   batchTex_ = tex;
   batchBlend_ = mode;
@@ -303,6 +304,7 @@ void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, co
     }
     compositeSoft(surface_, *soft, src, dst, blend_, mod);
   } else {
+    freshen(tex);
     SDL_SetTextureBlendMode(tex, m);
     SDL_RenderCopy(renderer_, tex, &src, &dst);
   }
@@ -808,9 +810,46 @@ void Canvas::drawTexture(SDL_Texture* tex, const SpriteDraw& d) {
   quad(a, a + 1, a + 2, a + 3);
 }
 
+bool Canvas::grabScreen(RenderTarget& into, SoftImage& pixels) {
+  if (!surface_ || target_ || !into.valid() || into.width() != surface_->w || into.height() != surface_->h) return false;
+  if (boxW_ != 0 && (boxW_ != surface_->w || boxH_ != surface_->h)) return false;
+  flush();
+  SDL_RenderFlush(renderer_);
+  pixels.assignRows(surface_->pixels, surface_->pitch, surface_->w, surface_->h);
+  return true;
+}
+
+bool Canvas::twinCopy(SDL_Texture* tex, const RectF& dst, Color tint, const RectF& uv) {
+  const SoftImage& img = *twin_;
+  const Vec2 p0 = xf_.apply({dst.x, dst.y}), p1 = xf_.apply({dst.right(), dst.bottom()});
+  const int x0 = int(std::lround(p0.x)), x1 = int(std::lround(p1.x));
+  const int y0 = int(std::lround(p0.y)), y1 = int(std::lround(p1.y));
+  if (x1 <= x0 || y1 <= y0 || uv.w <= 0 || uv.h <= 0) return false;  // mirrored: SDL's way
+  flush();
+  SDL_RenderFlush(renderer_);
+  const SDL_Color mod = toSdlColor(tint);
+  const float sx = uv.x * float(img.w), sy = uv.y * float(img.h), sw = uv.w * float(img.w), sh = uv.h * float(img.h);
+  const SDL_Rect out{x0, y0, x1 - x0, y1 - y0};
+  const SDL_Rect src{int(std::lround(sx)), int(std::lround(sy)), int(std::lround(sw)), int(std::lround(sh))};
+  if (src.w == out.w && src.h == out.h && std::fabs(sx - float(src.x)) < 1e-3f && std::fabs(sy - float(src.y)) < 1e-3f)
+    compositeSoft(surface_, img, src, out, blend_, mod);
+  else compositeSoftScaled(surface_, img, sx, sy, sw, sh, out, blend_, mod);
+  if (record_) {
+    Submit s{tex, toSdl(blend_), Submit::Kind::Copy, mod, nullptr, {}, {}};
+    s.src = src;
+    s.dst = out;
+    record_->push_back(std::move(s));
+  }
+  stats_.submits++;
+  return true;
+}
+
 void Canvas::drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint, const RectF* uv) {
   if (!tex) return;
   RectF t = uv ? *uv : RectF{0, 0, 1, 1};
+  if (tex == twinTex_ && twin_ && compositesSoft() && blend_ != BlendMode::Multiply && xf_.b == 0 && xf_.c == 0 &&
+      xf_.a > 0 && xf_.d > 0 && twinCopy(tex, dst, tint, t))
+    return;
   const SDL_Color c = toSdlColor(tint);
   use(tex, blend_);
   const int a = vertex(xf_.apply({dst.x, dst.y}), c, {t.x, t.y});

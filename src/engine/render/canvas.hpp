@@ -160,6 +160,18 @@ class Canvas {
   // (compositesSoft() must hold): unscaled when dst rounds to the picture's size, else by nearest sampling. Off
   // the output it costs nothing. `tex` is the same picture as a texture, named in a recording.
   void copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, Color tint);
+  // The screen's picture so far copied into `pixels`, for `into` (a target of the screen's size) to stand for
+  // in full-screen passes (see setSoftTwin): headless, the world is drawn onto the screen itself (where the canvas
+  // composites) and handed on this way. False (nothing copied) when not headless on the screen.
+  bool grabScreen(RenderTarget& into, SoftImage& pixels);
+  // While set, drawTextureRect of `tex` upright on the screen is composited from these pixels by the canvas
+  // (a full-screen pass's copies); null forgets it.
+  // The texture itself is brought up to date only when SDL is about to draw it.
+  void setSoftTwin(SDL_Texture* tex, const SoftImage* pixels) {
+    twinTex_ = pixels ? tex : nullptr;
+    twin_ = pixels;
+    twinStale_ = pixels != nullptr;
+  }
   // Off: every copy goes through SDL (the benchmark compares both; tests check they agree).
   void setSoftCopies(bool on) { softCopies_ = on; }
   // Raw triangles in canvas units (transformed), optionally textured.
@@ -258,6 +270,16 @@ class Canvas {
   bool software_ = false;
   bool softCopies_ = true;
   RenderTarget* target_ = nullptr;
+  SDL_Texture* twinTex_ = nullptr;
+  const SoftImage* twin_ = nullptr;
+  bool twinStale_ = false;
+  void freshen(SDL_Texture* tex) {
+    if (tex == twinTex_ && twinStale_) {
+      SDL_UpdateTexture(tex, nullptr, twin_->px.data(), twin_->w * 4);
+      twinStale_ = false;
+    }
+  }
+  bool twinCopy(SDL_Texture* tex, const RectF& dst, Color tint, const RectF& uv);
 
   Affine2 xf_;
   BlendMode blend_ = BlendMode::Alpha;

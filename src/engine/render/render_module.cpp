@@ -297,7 +297,10 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
       if (!t.valid() || t.width() != w || t.height() != h) t = c.makeTarget(w, h);
     if (!targets_[0].valid() || (effects_.size() > 1 && !targets_[1].valid())) effects_.clear();
   }
-  if (!effects_.empty()) c.setTarget(&targets_[0]);
+  // Headless, the world is drawn onto the screen itself (where the canvas composites glows and pictures) and
+  // copied into the first target afterwards.
+  const bool grab = !effects_.empty() && c.isHeadless() && c.compositesSoft();
+  if (!effects_.empty() && !grab) c.setTarget(&targets_[0]);
 
   c.setTransform(Affine2::identity());
   c.setBlend(BlendMode::Alpha);
@@ -344,6 +347,10 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
   c.setTransform(Affine2::identity());
   c.setBlend(BlendMode::Alpha);
 
+  if (grab) {
+    if (c.grabScreen(targets_[0], grabbed_)) c.setSoftTwin(targets_[0].texture(), &grabbed_);
+    else effects_.clear();  // the world stays on the screen as drawn
+  }
   // Each pass draws the previous picture onward; the last one onto the screen.
   for (size_t i = 0; i < effects_.size(); ++i) {
     RenderTarget& src = targets_[i % 2];
@@ -355,6 +362,7 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
     c.setBlend(BlendMode::Alpha);
     stats_.passes++;
   }
+  c.setSoftTwin(nullptr, nullptr);
 
   DrawContext ui = context(nullptr);
   stats_.uiElements = drawUiPass(*this, ui, uiRoots_);

@@ -118,6 +118,7 @@ class RenderModule : public Module {
   std::unique_ptr<ShapeCache> shapes_;
   SpriteLibrary sprites_;
   RenderTarget targets_[2];
+  SoftImage grabbed_;  // headless: the world's picture handed to the full-screen passes
   Camera* rendering_ = nullptr;
   std::vector<Renderer2D*> drawList_;
   struct Track {

@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/render/canvas.hpp"
@@ -107,6 +108,20 @@ void SoftImage::assign(std::vector<uint32_t>&& pixels, int width, int height) {
   for (int y = 0; y < h; ++y) {
     spans[size_t(y)] = spanOf(px.data() + size_t(y) * size_t(w), w, false);
     lit[size_t(y)] = spanOf(px.data() + size_t(y) * size_t(w), w, true);
+  }
+}
+
+void SoftImage::assignRows(const void* pixels, int pitch, int width, int height) {
+  w = std::max(width, 0);
+  h = std::max(height, 0);
+  px.resize(size_t(w) * size_t(h));
+  spans.resize(size_t(h));
+  lit.resize(size_t(h));
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = px.data() + size_t(y) * size_t(w);
+    std::memcpy(row, static_cast<const uint8_t*>(pixels) + size_t(y) * size_t(pitch), size_t(w) * 4);
+    spans[size_t(y)] = spanOf(row, w, false);
+    lit[size_t(y)] = spanOf(row, w, true);
   }
 }
 

@@ -20,6 +20,8 @@ struct SoftImage {
 
   void assign(const uint32_t* pixels, int width, int height);
   void assign(std::vector<uint32_t>&& pixels, int width, int height);
+  // Rows of `pitch` bytes copied in, reusing the storage (a whole screen every frame allocates nothing).
+  void assignRows(const void* pixels, int pitch, int width, int height);
   bool empty() const { return w <= 0 || h <= 0; }
 };
 

@@ -299,6 +299,56 @@ TEST(PostEffect, PassesDrawTheFrameOnwardUnlessQualityIsReduced) {
   EXPECT_EQ(f.pixel(640, 360) & 0xffffff, 0xffffffu);
 }
 
+// Draws the picture onward in pieces, as the glitch does: shifted strips added per channel, a stretched copy, and
+// a darkening (multiplied) one that only SDL draws.
+class Strips : public PostEffect {
+  KE_COMPONENT(Strips, PostEffect)
+ public:
+  void apply(Canvas& c, RenderTarget& src, RenderTarget*) override {
+    const float w = float(src.width()), h = float(src.height());
+    c.setBlend(BlendMode::Add);
+    const RectF top{0, 0, 1, 0.37f}, low{0, 0.37f, 1, 0.63f};
+    c.drawTextureRect(src.texture(), {-23, 0, w, 0.37f * h}, {1, 0, 0, 1}, &top);
+    c.drawTextureRect(src.texture(), {31, 0, w, 0.37f * h}, {0, 1, 1, 1}, &top);
+    c.drawTextureRect(src.texture(), {0, 0.37f * h, w * 1.3f, 0.63f * h}, {0.8f, 0.8f, 0.8f, 1}, &low);
+    c.setBlend(BlendMode::Multiply);
+    c.drawTextureRect(src.texture(), {w * 0.5f, 0, w * 0.5f, h});
+    c.setBlend(BlendMode::Alpha);
+  }
+};
+
+// Headless, the world is drawn on the screen and handed to the passes from there: the frame must come out as it
+// does through SDL's own target and copies.
+TEST(PostEffect, PassesSeeTheSameWorldDrawnOnTheScreen) {
+  std::vector<uint32_t> frames[2];
+  for (int soft = 0; soft < 2; ++soft) {
+    RenderFixture f(320, 180);
+    f.addScene("P", R"({"format":1,"objects":[
+      {"name":"cam","tag":"MainCamera","components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0.05,0.05,0.2,1]},{"type":"Strips"}]},
+      {"name":"saw","position":[-3,1],"components":[{"type":"SpriteRenderer","sprite":"shape/saw","size":[2,2],"glow":1.2}]},
+      {"name":"block","position":[3,-1],"components":[{"type":"SpriteRenderer","sprite":"square","size":[3,2],"color":[0.9,0.8,0.2,1]}]},
+      {"name":"halo","position":[0,0],"components":[{"type":"SpriteRenderer","sprite":"glow","size":[6,6],"color":[0.4,0.2,1,0.6]}]}]})");
+    Engine& e = f.boot();
+    e.registry().add<Strips>();
+    f.render().canvas().setSoftCopies(soft == 1);
+    ASSERT_TRUE(f.load("P"));
+    f.frames(3);
+    int w = 0, h = 0;
+    f.render().canvas().readPixels(frames[soft], w, h);
+  }
+  size_t off = 0, lit = 0;
+  for (size_t i = 0; i < frames[0].size(); ++i) {
+    int worst = 0;
+    for (int sh : {0, 8, 16}) worst = std::max(worst, std::abs(int((frames[0][i] >> sh) & 255) - int((frames[1][i] >> sh) & 255)));
+    off += worst > 24;
+    lit += (frames[0][i] & 0xffffff) != 0;
+  }
+  EXPECT_GT(lit, frames[0].size() / 2);
+  // Glows and stretched copies are sampled a little differently (see the canvas's and SoftImage's own tests):
+  // a few edge pixels may differ, a stale or missing picture would show over a third of the frame or more.
+  EXPECT_LT(off, frames[0].size() * 3 / 100) << "of " << frames[0].size() << " pixels";
+}
+
 TEST(Material, PropertiesByNameAndTextureOffsetsPerTexture) {
   Material m;
   EXPECT_EQ(m.getFloat("_Glitch", -1), -1);
