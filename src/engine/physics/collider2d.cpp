@@ -25,6 +25,11 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
   return rawRb_;
 }
 
+void Collider2D::shapeChanged() {
+  fieldsDirty_ = true;
+  if (phys_ && serial_) phys_->shapeChanged(*this);
+}
+
 void Collider2D::onEnable() {
   rawEpoch_ = ~0ull;  // built together with its object, which may have gained components since
   phys_ = engine().module<Physics2D>();

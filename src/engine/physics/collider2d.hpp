@@ -44,7 +44,7 @@ class Collider2D : public Component {
   void onEnable() override;
   void onDisable() override;
   // The fields above, or the shape's own, were written: the next physics step rebuilds the shape if they differ.
-  void shapeChanged() { fieldsDirty_ = true; }
+  void shapeChanged();
   void fieldsChanged() override { shapeChanged(); }
 
   // --- for the physics module -----------------------------------------------------------------------------------
@@ -74,6 +74,7 @@ class Collider2D : public Component {
   uint64_t poseSig_ = 0;            // transform writes along its chain when the pose was last worked out
   bool poseReusable_ = false;       // the last build's numbers hold no NaN (a NaN never compares equal)
   bool fieldsDirty_ = true;
+  uint32_t syncRun_ = ~0u;          // its place among the module's runs of colliders
   uint64_t worldSig_ = 0;           // transform writes from its object up to the root at the last sync
   Vec2 seenPos_;               // own static body: the transform it was placed at
   Quat seenRot_;

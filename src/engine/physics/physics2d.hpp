@@ -112,6 +112,8 @@ class Physics2D : public Module {
   void removeEffector(AreaEffector2D& e);
   // A component's memory is going away: forget it and stop any report that might still point at it.
   void forget(Component& c);
+  // A collider's fields were written (Collider2D::shapeChanged).
+  void shapeChanged(Collider2D& c);
 
  private:
   enum class Kind : uint8_t { Enter, Stay, Exit };
@@ -139,6 +141,8 @@ class Physics2D : public Module {
   void adoptLive();
   void syncBody(Rigidbody2D& rb);
   void syncCollider(Collider2D& c);
+  void syncColliders();
+  void groupColliders(uint64_t epoch);
   void applyMass(Rigidbody2D& rb);
   void destroyFixtures(Collider2D& c);
   void createFixtures(Collider2D& c);
@@ -176,6 +180,21 @@ class Physics2D : public Module {
   std::unique_ptr<b2World> world_;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
+  // Consecutive colliders of one object on one body, looked at together: one walk up the object's parents tells
+  // whether any of them can need a look (see syncColliders).
+  struct ColliderRun {
+    const GameObject* obj = nullptr;
+    const GameObject* bodyObj = nullptr;
+    uint32_t first = 0, count = 0;
+    uint64_t poseSig = 0, worldSig = 0;  // the chain's write counters when its colliders were last looked at
+    bool onBody = false;                 // on a simulated body: the body's own moves do not matter
+    bool settled = false;                // every collider was built and clean then
+    bool touched = false;                // a collider's fields were written since
+  };
+  std::vector<ColliderRun> runs_;
+  uint64_t runsEpoch_ = ~0ull;     // the hierarchy and body changes the runs were made for
+  uint64_t collidersVersion_ = 0;  // bumps whenever colliders_ changes
+  uint64_t runsVersion_ = ~0ull;
   std::vector<AreaEffector2D*> effectors_;
   PairMap pairs_;                  // reported and not yet ended, by key
   std::vector<uint64_t> scratchKeys_;

@@ -242,6 +242,7 @@ void Physics2D::addCollider(Collider2D& c) {
   c.body_ = nullptr;
   c.ownBody_ = false;
   colliders_.push_back(&c);
+  ++collidersVersion_;
 }
 
 void Physics2D::removeCollider(Collider2D& c) {
@@ -253,6 +254,7 @@ void Physics2D::removeCollider(Collider2D& c) {
   c.ownBody_ = false;
   c.hasBuilt_ = false;
   std::erase(colliders_, &c);
+  ++collidersVersion_;
   endPairsOf(c);
   c.serial_ = 0;
   if (depth_ == 0) {
@@ -418,9 +420,67 @@ void Physics2D::syncCollider(Collider2D& c) {
   createFixtures(c);
 }
 
+void Physics2D::shapeChanged(Collider2D& c) {
+  if (c.syncRun_ < runs_.size()) runs_[c.syncRun_].touched = true;
+}
+
+// A collider looked at by syncCollider returns at once when its body is the same, it is built and clean, and no
+// write touched its chain: what each run checks for all its colliders with one walk, in the same order. A change of
+// the hierarchy, of the bodies or of the colliders themselves looks at every collider and makes the runs again.
+void Physics2D::syncColliders() {
+  const uint64_t epoch = engine_.world().hierarchyEpoch() + bodyEpoch_;
+  if (epoch != runsEpoch_ || collidersVersion_ != runsVersion_) {
+    for (Collider2D* c : colliders_) syncCollider(*c);
+    groupColliders(epoch);
+    return;
+  }
+  for (ColliderRun& run : runs_) {
+    const ChainSig sig = chainSignature(*run.obj, *run.bodyObj);
+    if (run.settled && !run.touched && sig.pose == run.poseSig && (run.onBody || sig.world == run.worldSig)) continue;
+    bool settled = true;
+    for (uint32_t i = run.first; i < run.first + run.count; ++i) {
+      Collider2D& c = *colliders_[i];
+      syncCollider(c);
+      settled = settled && c.hasBuilt_ && c.poseReusable_ && !c.fieldsDirty_;
+    }
+    run.poseSig = sig.pose;
+    run.worldSig = sig.world;
+    run.settled = settled;
+    run.touched = false;
+  }
+}
+
+void Physics2D::groupColliders(uint64_t epoch) {
+  runs_.clear();
+  for (uint32_t i = 0; i < colliders_.size(); ++i) {
+    Collider2D& c = *colliders_[i];
+    const GameObject* obj = &c.gameObject();
+    const GameObject* bodyObj = c.foundRb_ ? &c.foundRb_->gameObject() : obj;
+    if (runs_.empty() || runs_.back().obj != obj || runs_.back().bodyObj != bodyObj ||
+        runs_.back().onBody != (c.foundRb_ != nullptr)) {
+      ColliderRun run;
+      run.obj = obj;
+      run.bodyObj = bodyObj;
+      run.first = i;
+      run.onBody = c.foundRb_ != nullptr;
+      run.settled = true;
+      const ChainSig sig = chainSignature(*obj, *bodyObj);
+      run.poseSig = sig.pose;
+      run.worldSig = sig.world;
+      runs_.push_back(run);
+    }
+    ColliderRun& run = runs_.back();
+    ++run.count;
+    run.settled = run.settled && c.hasBuilt_ && c.poseReusable_ && !c.fieldsDirty_;
+    c.syncRun_ = uint32_t(runs_.size() - 1);
+  }
+  runsEpoch_ = epoch;
+  runsVersion_ = collidersVersion_;
+}
+
 void Physics2D::sync() {
   for (Rigidbody2D* rb : bodies_) syncBody(*rb);
-  for (Collider2D* c : colliders_) syncCollider(*c);
+  syncColliders();
   for (Rigidbody2D* rb : bodies_)
     if (rb->massDirty_) applyMass(*rb);
 }
