@@ -173,6 +173,8 @@ int makeRespawns(const std::filesystem::path& assets, const std::string& level, 
                  uint64_t searchSeed);
 
 // --- replays of recorded proofs (output.cpp) -------------------------------------------------------------------------
+// Reads a level's recorded proof into `p`; false (with the reason printed) when it cannot be read.
+bool readProof(const std::filesystem::path& assets, const std::string& level, Proof& p);
 void traceReplay(const std::filesystem::path& assets, const Proof& p, int shift);
 int shoot(const std::filesystem::path& assets, const std::string& level, const std::filesystem::path& dir, int every);
 int frameTimes(const std::filesystem::path& assets, const std::string& level);

@@ -44,16 +44,21 @@ void traceReplay(const std::filesystem::path& assets, const Proof& p, int shift)
   }
 }
 
+bool readProof(const std::filesystem::path& assets, const std::string& level, Proof& p) {
+  try {
+    p = loadProof(proofPath(assets, level));
+    return true;
+  } catch (const ke::LoadError& e) {
+    std::printf("level %s: %s\n", level.c_str(), e.what());
+    return false;
+  }
+}
+
 // Replays a level's recorded proof with drawing on and writes a picture every `every` frames, then a few of the end
 // screen: a way to look at a level in play along the exact recorded flight.
 int shoot(const std::filesystem::path& assets, const std::string& level, const std::filesystem::path& dir, int every) {
   Proof p;
-  try {
-    p = loadProof(proofPath(assets, level));
-  } catch (const ke::LoadError& e) {
-    std::printf("level %s: %s\n", level.c_str(), e.what());
-    return 1;
-  }
+  if (!readProof(assets, level, p)) return 1;
   LevelRun run(assets, p.level, p.seed, p.fps, p.prefs, true);
   if (!run.ok()) {
     std::printf("level %s: %s\n", level.c_str(), run.error().c_str());
@@ -88,12 +93,7 @@ int shoot(const std::filesystem::path& assets, const std::string& level, const s
 // the frame times' percentiles, and the speed of the same replay without drawing against real time.
 int frameTimes(const std::filesystem::path& assets, const std::string& level) {
   Proof p;
-  try {
-    p = loadProof(proofPath(assets, level));
-  } catch (const ke::LoadError& e) {
-    std::printf("level %s: %s\n", level.c_str(), e.what());
-    return 1;
-  }
+  if (!readProof(assets, level, p)) return 1;
   using clock = std::chrono::steady_clock;
   auto flight = [&](bool render, std::vector<double>* times) {
     LevelRun run(assets, p.level, p.seed, p.fps, p.prefs, render);

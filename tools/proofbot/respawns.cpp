@@ -16,12 +16,7 @@ namespace proofbot {
 int makeRespawns(const std::filesystem::path& assets, const std::string& level, int attempts, int replan,
                  uint64_t searchSeed) {
   Proof p;
-  try {
-    p = loadProof(proofPath(assets, level));
-  } catch (const ke::LoadError& e) {
-    std::printf("level %s: %s\n", level.c_str(), e.what());
-    return 1;
-  }
+  if (!readProof(assets, level, p)) return 1;
   if (fileHash(assets / "scenes" / (level + ".json")) != p.levelHash) {
     std::printf("level %s: the level file changed since its proof was made: make the proof first\n", level.c_str());
     return 1;
