@@ -197,7 +197,27 @@ class Physics2D : public Module {
     bool onBody = false;                 // on a simulated body: the body's own moves do not matter
     bool settled = false;                // every collider was built and clean then
     bool touched = false;                // a collider's fields were written since
+    // Who hears its colliders' trigger reports, as of listenEpoch() hearEpoch and hearTags filter tags known:
+    // kHearsAll, or bit i for others tagged filterTags_[i]; and its object's own tag among them (-1: none).
+    uint64_t hearEpoch = ~0ull;
+    size_t hearTags = 0;
+    uint64_t hears = 0;
+    int tagSlot = -1;
   };
+  static constexpr uint64_t kHearsAll = 1ull << 63;
+  static uint64_t tagBit(int slot) { return slot < 0 ? 0 : 1ull << slot; }
+  // The run of `c`, its hearing up to date.
+  ColliderRun& hearingOf(const Collider2D& c);
+  void workOutHearing(ColliderRun& run, const Collider2D& c);
+  int filterSlot(const char* tag);
+  // Neither side has a component that would act on a trigger report about the other.
+  bool quietPair(const Collider2D& x, const Collider2D& y);
+  // Colliders some report about them may reach (they hear, or carry a tag someone listens for), in colliders_ order.
+  void gatherLoud();
+  std::vector<Collider2D*> loud_;
+  uint64_t loudEpoch_ = ~0ull, loudVersion_ = ~0ull;
+  size_t loudTags_ = ~size_t(0);
+  std::vector<const char*> filterTags_;  // the distinct tags of narrowed trigger hooks met so far
   std::vector<ColliderRun> runs_;
   uint64_t runsEpoch_ = ~0ull;     // the hierarchy and body changes the runs were made for
   uint64_t collidersVersion_ = 0;  // bumps whenever colliders_ changes

@@ -1,5 +1,6 @@
 // Contact reports: what touches after a step, compared with what was reported before, delivered to both sides.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/engine.hpp"
 #include "engine/physics/box2d_bridge.hpp"
@@ -59,18 +60,105 @@ void Physics2D::gatherTouches() {
   }
 }
 
+namespace {
+constexpr uint32_t kTriggerHooks = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit;
+}  // namespace
+
+int Physics2D::filterSlot(const char* tag) {
+  for (size_t i = 0; i < filterTags_.size(); ++i)
+    if (std::strcmp(filterTags_[i], tag) == 0) return int(i);
+  filterTags_.push_back(tag);
+  return int(filterTags_.size() - 1);
+}
+
+// The targets deliverSide walks, and what their components' trigger hooks may act on.
+void Physics2D::workOutHearing(ColliderRun& run, const Collider2D& c) {
+  const GameObject* targets[2] = {&c.gameObject(), nullptr};
+  if (Rigidbody2D* rb = c.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+  uint64_t hears = 0;
+  for (const GameObject* o : targets) {
+    if (!o || !(o->hookMask() & kTriggerHooks)) continue;
+    for (const auto& comp : o->components()) {
+      if (!(comp->hooks() & kTriggerHooks)) continue;
+      const char* only = comp->type().triggerTag;
+      const int slot = only ? filterSlot(only) : -1;
+      hears |= slot < 0 || slot >= 63 ? kHearsAll : tagBit(slot);
+    }
+  }
+  run.hears = hears;
+  run.tagSlot = -1;
+  const std::string& tag = c.gameObject().tag;
+  for (size_t i = 0; i < filterTags_.size() && i < 63; ++i)
+    if (tag == filterTags_[i]) run.tagSlot = int(i);
+  run.hearEpoch = listenEpoch();
+  run.hearTags = filterTags_.size();
+}
+
+Physics2D::ColliderRun& Physics2D::hearingOf(const Collider2D& c) {
+  ColliderRun& run = runs_[c.syncRun_];
+  if (run.hearEpoch != listenEpoch() || run.hearTags != filterTags_.size()) workOutHearing(run, c);
+  return run;
+}
+
+bool Physics2D::quietPair(const Collider2D& x, const Collider2D& y) {
+  const ColliderRun& hy = hearingOf(y);
+  const ColliderRun& hx = hearingOf(x);  // after y's: a tag y's hooks brought in is known to x's too
+  if (hy.hearTags != filterTags_.size()) hearingOf(y);
+  return !(hx.hears & (kHearsAll | tagBit(hy.tagSlot))) && !(hy.hears & (kHearsAll | tagBit(hx.tagSlot)));
+}
+
+void Physics2D::gatherLoud() {
+  const uint64_t listen = listenEpoch();
+  if (loudEpoch_ == listen && loudVersion_ == collidersVersion_ && loudTags_ == filterTags_.size()) return;
+  // Working out one run can bring in a tag that changes another's slot: until nothing new comes in.
+  size_t tags;
+  do {
+    tags = filterTags_.size();
+    loud_.clear();
+    for (Collider2D* c : colliders_) {
+      const ColliderRun& h = hearingOf(*c);
+      if (h.hears || h.tagSlot >= 0) loud_.push_back(c);
+    }
+  } while (tags != filterTags_.size());
+  loudEpoch_ = listen;
+  loudVersion_ = collidersVersion_;
+  loudTags_ = filterTags_.size();
+}
+
 // Box2D only makes contacts that involve a dynamic body. Triggers must also see kinematic bodies (and kinematic
-// triggers must see static and kinematic shapes), so those pairs are tested here.
+// triggers must see static and kinematic shapes), so those pairs are tested here. Pairs no component would hear
+// about (plain walls under the camera's zones, which listen for the craft only) are left out: their reports would
+// reach nobody. A trigger that hears nothing from untagged others is tested only against the colliders some report
+// could reach, instead of everything under it: an overlap needs the two boxes to overlap, whichever way the
+// candidates are found, and the order they are met in only numbers touches of one pair.
 void Physics2D::overlapPass() {
   uint32_t seq = uint32_t(touches_.size());  // runs before the step, on the poses it starts from
+  // The runs (and so the hearing) are as the sync just left them; stale ones (a body type changed) look again.
+  const bool runsFresh = runsEpoch_ == engine_.world().hierarchyEpoch() + bodyEpoch_ && runsVersion_ == collidersVersion_;
+  if (runsFresh) gatherLoud();
   for (Rigidbody2D* rb : bodies_) {
     b2Body* kb = rb->body_;
     if (kb->GetType() != b2_kinematicBody) continue;
     for (b2Fixture* f = kb->GetFixtureList(); f; f = f->GetNext()) {
+      Collider2D* fx = colliderOf(f);
+      const bool fromLoud = runsFresh && fx && !(hearingOf(*fx).hears & kHearsAll);
       for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
         scratchFixtures_.clear();
-        QueryInto q(scratchFixtures_);
-        world_->QueryAABB(&q, f->GetAABB(i));
+        if (fromLoud) {
+          const b2AABB& box = f->GetAABB(i);
+          for (Collider2D* y : loud_) {
+            if (y == fx || y->body_ == kb) continue;
+            for (b2Fixture* g : y->fixtures_)
+              for (int32 j = 0; j < g->GetShape()->GetChildCount(); ++j)
+                if (b2TestOverlap(box, g->GetAABB(j))) {
+                  scratchFixtures_.push_back(g);
+                  break;
+                }
+          }
+        } else {
+          QueryInto q(scratchFixtures_);
+          world_->QueryAABB(&q, f->GetAABB(i));
+        }
         for (b2Fixture* g : scratchFixtures_) {
           b2Body* gb = g->GetBody();
           if (gb == kb || gb->GetType() == b2_dynamicBody) continue;
@@ -80,6 +168,7 @@ void Physics2D::overlapPass() {
           Collider2D* x = colliderOf(f);
           Collider2D* y = colliderOf(g);
           if (!x || !y || x == y) continue;
+          if (runsFresh && quietPair(*x, *y)) continue;
           if (!overlapMemo_.overlaps(*f, i, *g, x->buildId_, y->buildId_)) continue;
           if (x->serial_ > y->serial_) std::swap(x, y);
           Touch t;
