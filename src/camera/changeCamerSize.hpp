@@ -8,6 +8,7 @@ namespace kestrel {
 class changeCamerSize : public ke::Component {
   KE_COMPONENT(changeCamerSize, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "Player";  // its enter acts on nothing else
   float targetZoom = 0;
   static void schema(ke::Schema& s) { KE_FIELDS(s, targetZoom); }
   void onTriggerEnter(ke::Collider2D& other) override;

@@ -11,6 +11,7 @@ namespace kestrel {
 class playerZoneMessage : public ke::Component {
   KE_COMPONENT(playerZoneMessage, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "Player";  // its enter acts on nothing else
   std::string fct = "stopGlitch";
   static void schema(ke::Schema& s) { KE_FIELDS(s, fct); }
   void onTriggerEnter(ke::Collider2D& other) override;

@@ -11,6 +11,7 @@ class LevelController;
 class breakingWall : public ke::Component {
   KE_COMPONENT(breakingWall, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "PlayerBullet";  // its enter acts on nothing else
   ke::ObjRef expObj;     // the shattered wall: a parent of pieces with bodies; only its copies are shown
   ke::ObjRef newexpobj;  // the live copy while the wall is broken
   bool has = false;      // broken

@@ -10,6 +10,7 @@ namespace kestrel {
 class interrupteur : public ke::Component {
   KE_COMPONENT(interrupteur, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "PlayerBullet";  // its enter acts on nothing else
   ke::Ref<ke::ParticleSystem> ps;  // played when hit
   ke::ObjRef laser;                // turned off
   ke::ObjRef green;                // shown once hit

@@ -8,6 +8,7 @@ namespace kestrel {
 class movingField : public ke::Component {
   KE_COMPONENT(movingField, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "Asteroid";  // its enter acts on nothing else
   ke::ObjRef height;  // the reference point of the start line
   bool x = false;     // false: back to height's y; true: back to height's x
 

@@ -9,6 +9,7 @@ namespace kestrel {
 class onTriggerActivate : public ke::Component {
   KE_COMPONENT(onTriggerActivate, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "Player";  // its enter acts on nothing else
   ke::ObjRef objactive;
   ke::ObjRef objdesactive;
   int condition = 0;  // 0: none; else the dialogue line index (lvMaster.textState) it waits for

@@ -12,6 +12,7 @@ namespace kestrel {
 class picScript : public ke::Component {
   KE_COMPONENT(picScript, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "Player";  // its enter acts on nothing else
   ke::Ref<ke::Animator> anim;
   std::string trig;  // a trigger name of `anim`
   bool has = false;  // fired and not re-armed yet (private in play)

@@ -8,6 +8,7 @@ namespace kestrel {
 class shootMissile : public ke::Component {
   KE_COMPONENT(shootMissile, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "Player";  // its enter acts on nothing else
   ke::Prefab missile;  // carries missileScript
 
   static void schema(ke::Schema& s) { KE_FIELDS(s, missile).method("shoot", &Self::shoot); }

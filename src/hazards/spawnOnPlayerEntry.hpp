@@ -10,6 +10,7 @@ namespace kestrel {
 class spawnOnPlayerEntry : public ke::Component {
   KE_COMPONENT(spawnOnPlayerEntry, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "Player";  // its enter acts on nothing else
   bool already = false;  // spent (private in play)
   ke::Prefab obj;        // what is dropped
   float t = 0;           // delay, seconds of game time

@@ -7,6 +7,7 @@ namespace kestrel {
 class triggerActivateShoot : public ke::Component {
   KE_COMPONENT(triggerActivateShoot, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "Player";  // its enter acts on nothing else
   void onTriggerEnter(ke::Collider2D& other) override;
 };
 

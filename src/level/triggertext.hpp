@@ -10,6 +10,7 @@ namespace kestrel {
 class triggertext : public ke::Component {
   KE_COMPONENT(triggertext, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "Player";  // its enter acts on nothing else
   float t = 0;        // delay in seconds of scaled time
   int jump = 0;       // lines the dialogue skips from now on
   int condition = 0;  // 0: none; else the line index (textState) this zone belongs to

@@ -7,6 +7,7 @@ namespace kestrel {
 class bump : public ke::Component {
   KE_COMPONENT(bump, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "Player";  // its enter acts on nothing else
   ke::ObjRef target;  // the point the craft is thrown toward
   float force = 0;    // force per unit of distance
 

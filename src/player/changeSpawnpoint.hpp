@@ -14,6 +14,7 @@ namespace kestrel {
 class changeSpawnpoint : public ke::Component {
   KE_COMPONENT(changeSpawnpoint, ke::Component)
  public:
+  static constexpr const char* kTriggerTag = "Player";  // its enter acts on nothing else
   ke::Ref<LevelController> master;
   std::string look = "checkpointMark";  // "": the scene's own drawing only
   ke::Color unlitColor{0.35f, 1, 0.55f, 0.18f};  // the flag's fill before the pass (its outline stays)

@@ -8,8 +8,10 @@
 // (the collider's object and, when different, its body's object): onCollisionEnter / Exit for solid contacts,
 // onTriggerEnter, onTriggerStay (every later step while they overlap) and onTriggerExit for triggers. Contacts are
 // judged, as Box2D does, from the poses the step starts with. Reports go to every component of an active object,
-// disabled components included. Overlaps Box2D leaves out (a trigger and a kinematic body with no dynamic body
-// involved) are found by a pass of our own. A collider that leaves the simulation (disabled, its object deactivated
+// disabled components included, but for types narrowed to others of one tag (ComponentType::triggerTag). Overlaps
+// Box2D leaves out (a trigger and a kinematic body with no dynamic body involved) are found by a pass of our own,
+// which leaves out pairs no component would hear about: a listener that appears later on an object already inside
+// such a trigger hears an enter first. A collider that leaves the simulation (disabled, its object deactivated
 // or destroyed) ends its contacts with leaves at once, or right after the report being delivered when that report
 // caused it; the collider and its object are still readable then (pendingDestroy() tells a destruction).
 #include <cstdint>
