@@ -353,7 +353,7 @@ void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
   if (softPixels_) {
     if (batchTex_) softMissed_ = true;
     else rasterTriangles(softPixels_->data(), softW_, softH_, verts_.data(), idx_.data() + firstIndex,
-                         int(endIndex - firstIndex), m);
+                         int(endIndex - firstIndex), m, softX_, softY_);
     return;
   }
   if (batchTex_) SDL_SetTextureBlendMode(batchTex_, m);
@@ -1048,11 +1048,13 @@ void Canvas::drawGeometry(SDL_Texture* tex, std::span<const SDL_Vertex> verts, s
 }
 
 // ---------------------------------------------------------------------------------------------
-void Canvas::setSoftTarget(std::vector<uint32_t>* pixels, int w, int h) {
+void Canvas::setSoftTarget(std::vector<uint32_t>* pixels, int w, int h, int ox, int oy) {
   flush();
   softPixels_ = pixels && w > 0 && h > 0 && pixels->size() >= size_t(w) * size_t(h) ? pixels : nullptr;
   softW_ = softPixels_ ? w : 0;
   softH_ = softPixels_ ? h : 0;
+  softX_ = softPixels_ ? ox : 0;
+  softY_ = softPixels_ ? oy : 0;
   softMissed_ = false;
 }
 

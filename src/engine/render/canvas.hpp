@@ -92,6 +92,23 @@ class Canvas {
     copyTurnFrame_ = frame_ + 1;
     return true;
   }
+  // Pictures made in tiles (PictureCache) share a budget of pixels a frame for what can wait (a zoom's rest, tiles
+  // about to scroll into view): true while it lasts, and always for the first asker of a frame. Tiles needed on
+  // screen at once are made anyway and spend it.
+  static constexpr int kPictureBudget = 6 * 256 * 256;
+  bool takePictureBudget(int pixels) {
+    if (warming_) return true;
+    if (budgetFrame_ != frame_ + 1) budgetFrame_ = frame_ + 1, budgetUsed_ = 0;
+    if (budgetUsed_ > 0 && budgetUsed_ + pixels > kPictureBudget) return false;
+    budgetUsed_ += pixels;
+    return true;
+  }
+  void spendPictureBudget(int pixels) {
+    if (budgetFrame_ != frame_ + 1) budgetFrame_ = frame_ + 1, budgetUsed_ = 0;
+    budgetUsed_ += pixels;
+  }
+  // Picture pixels made in the frame last presented (for tests).
+  int pictureBudgetSpent() const { return budgetFrame_ == frame_ ? budgetUsed_ : 0; }
   std::string rendererName() const;
   // Size of the current output (the bound render target, or the screen; with a letterbox, the picture inside it).
   int width() const;
@@ -185,7 +202,8 @@ class Canvas {
   // Pictures made on the CPU: while set, untextured triangles are filled into these pixels (w x h, ARGB8888,
   // row-major) by our own rasteriser instead of the renderer. Anything else drawn meanwhile (a texture, a copy)
   // is not drawn and marks the picture as missed: its maker draws it through a render target instead.
-  void setSoftTarget(std::vector<uint32_t>* pixels, int w, int h);
+  // `ox, oy`: the pixels are the window at (ox, oy) of a larger picture the drawing is placed in (a tile of it).
+  void setSoftTarget(std::vector<uint32_t>* pixels, int w, int h, int ox = 0, int oy = 0);
   bool softTargetMissed() const { return softMissed_; }
 
   // Pixels of the current output as ARGB8888, row-major.
@@ -283,12 +301,14 @@ class Canvas {
   void softGlow(Vec2 centre, float diameter, SDL_Color tint);
   uint64_t frame_ = 0;  // frames presented
   uint64_t copyTurnFrame_ = 0;
+  uint64_t budgetFrame_ = 0;  // frame_ + 1 when budgetUsed_ counts this frame's picture pixels
+  int budgetUsed_ = 0;
   bool warming_ = false;  // frame_ + 1 when this frame's turn was taken
   bool software_ = false;
   bool softCopies_ = true;
   RenderTarget* target_ = nullptr;
   std::vector<uint32_t>* softPixels_ = nullptr;
-  int softW_ = 0, softH_ = 0;
+  int softW_ = 0, softH_ = 0, softX_ = 0, softY_ = 0;
   bool softMissed_ = false;
   uint64_t picturesMade_ = 0;
   SDL_Texture* twinTex_ = nullptr;
