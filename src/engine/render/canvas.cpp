@@ -452,7 +452,9 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   SoftGlow& g = softGlows_[size_t(n)];
   g.held = g.askedAt + 1 == frame_ ? g.held + 1 : (g.askedAt == frame_ ? g.held : 0);
   g.askedAt = frame_;
-  if (g.soft.empty() && n > kGlowSize && g.held < kGlowHeldFrames && !warming_) {
+  // Large discs share the frame's picture budget with the picture caches: the nebulae coming to rest after a zoom
+  // are made one a frame, not all in one.
+  if (g.soft.empty() && n > kGlowSize && (g.held < kGlowHeldFrames || !takePictureBudget(n * n)) && !warming_) {
     // A large glow changing size (growing, or under a zoom glide) would make a disc of a million pixels every few
     // frames: until it keeps a size, it is stretched from one smaller disc (too smooth to show the sampling).
     if (glowBase_.empty()) glowBase_.assign(glowPixels(kGlowBaseSize, {255, 255, 255, 255}), kGlowBaseSize, kGlowBaseSize);
@@ -477,7 +479,8 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
     if (lit->lastUsed + 1 == frame_) ++lit->streak;
     else if (lit->lastUsed != frame_) lit->streak = 0;
     lit->lastUsed = frame_;
-    if (lit->light.empty() && (lit->streak >= 1 || warming_)) bakeLight(g.soft, tint, lit->light);
+    if (lit->light.empty() && (lit->streak >= 1 || warming_) && (n <= kGlowSize || takePictureBudget(n * n)))
+      bakeLight(g.soft, tint, lit->light);
   }
   flush();
   SDL_RenderFlush(renderer_);  // what SDL queued lands first
