@@ -59,7 +59,7 @@ SDL_Texture* PictureCache::texture(Canvas& c, Tile& t) {
   return t.fromSoft;
 }
 
-void PictureCache::layout(Picture& p, uint64_t key, uint64_t look, const Affine2& xf, const RectF& r) {
+void PictureCache::layout(Picture& p, uint64_t key, uint64_t look, const Affine2& xf, const RectF& r, Vec2 anchor) {
   p = Picture();
   p.key = key;
   p.look = look;
@@ -74,15 +74,18 @@ void PictureCache::layout(Picture& p, uint64_t key, uint64_t look, const Affine2
   p.rows = (p.h + kTile - 1) / kTile;
   p.tiles.resize(size_t(p.cols) * size_t(p.rows));
   p.worldOrigin = xf.inverse().apply({float(p.x0), float(p.y0)});
+  p.anchor = anchor;
+  p.large = double(p.w) * double(p.h) > double(kMaxPixels);
 }
 
-SDL_Rect PictureCache::placeTile(const Picture& p, const Affine2& xf, int i, int j) {
+SDL_Rect PictureCache::placeTile(const Picture& p, const Affine2& xf, int i, int j) const {
   const int u = i * kTile, v = j * kTile;
   const int tw = std::min(kTile, p.w - u), th = std::min(kTile, p.h - v);
-  const Vec2 at = xf.apply(p.worldOrigin);
+  const Vec2 origin = originOf(p);
+  const Vec2 at = xf.apply(origin);
   if (xf.a == p.a && xf.d == p.d) return {int(std::lround(at.x)) + u, int(std::lround(at.y)) + v, tw, th};
-  const Vec2 c0 = xf.apply(p.worldOrigin + Vec2{float(u) / p.a, float(v) / p.d});
-  const Vec2 c1 = xf.apply(p.worldOrigin + Vec2{float(u + tw) / p.a, float(v + th) / p.d});
+  const Vec2 c0 = xf.apply(origin + Vec2{float(u) / p.a, float(v) / p.d});
+  const Vec2 c1 = xf.apply(origin + Vec2{float(u + tw) / p.a, float(v + th) / p.d});
   const int x0 = int(std::lround(c0.x)), y0 = int(std::lround(c0.y));
   return {x0, y0, int(std::lround(c1.x)) - x0, int(std::lround(c1.y)) - y0};
 }
@@ -99,7 +102,10 @@ bool PictureCache::buildTile(Canvas& c, Picture& p, int i, int j, BlendMode mode
   const Color ground = mode == BlendMode::Add ? Color{0, 0, 0, 1} : Color{0, 0, 0, 0};
   // Painted in the whole picture's pixels (the rasteriser writes only this tile's window), so corners snap as
   // in one picture and neighbouring tiles join; a render target sees the tile's own.
-  const Affine2 whole = Affine2::translation(float(-p.x0), float(-p.y0)) * p.xf;
+  // What moved with the anchor since the layout is moved back, so every tile shows the picture as laid out.
+  const Vec2 moved = anchorNow_ - p.anchor;
+  Affine2 whole = Affine2::translation(float(-p.x0), float(-p.y0)) * p.xf;
+  if (moved.x != 0 || moved.y != 0) whole = whole * Affine2::translation(-moved.x, -moved.y);
   const Affine2 local = Affine2::translation(float(-(ox - p.x0)), float(-(oy - p.y0))) * whole;
   // Shapes are written unblended onto clear: the copy holds their colour with straight alpha, as they would blend.
   const BlendMode paintMode = mode == BlendMode::Add ? BlendMode::Add : (layered ? BlendMode::Alpha : BlendMode::None);
@@ -163,6 +169,21 @@ bool PictureCache::buildTiles(Canvas& c, Picture& p, const Affine2& xf, BlendMod
                               int margin) {
   const int W = c.width(), H = c.height();
   bool ready = true;
+  // A large picture is never made whole: near the view only, and what the view left far behind is let go.
+  if (p.large) {
+    all = false;
+    margin = std::max(margin, kTile);
+    const int far = 3 * kTile;
+    for (int j = 0; j < p.rows; ++j)
+      for (int i = 0; i < p.cols; ++i) {
+        Tile& t = p.tiles[size_t(j) * size_t(p.cols) + size_t(i)];
+        if (!t.made) continue;
+        const SDL_Rect d = placeTile(p, xf, i, j);
+        if (d.x < W + far && d.y < H + far && d.x + d.w > -far && d.y + d.h > -far) continue;
+        if (t.fromSoft) SDL_DestroyTexture(t.fromSoft);
+        t = Tile();
+      }
+  }
   // Tiles on the output first, then those about to come into view while the budget lasts.
   for (int pass = 0; pass < 2; ++pass) {
     const int m = pass == 0 ? 0 : margin;
@@ -225,8 +246,9 @@ bool PictureCache::blitPicture(Canvas& c, Picture& p, const Affine2& xf, BlendMo
 }
 
 void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
-                        const std::function<void(Canvas&)>& paint, bool layered) {
+                        const std::function<void(Canvas&)>& paint, bool layered, const Vec2* anchor) {
   Canvas& c = ctx.canvas;
+  anchorNow_ = anchor ? *anchor : Vec2{0, 0};
   const Affine2 xf = c.transform();
   auto live = [&] {
     const BlendMode saved = c.blend();
@@ -270,12 +292,12 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
   const bool near = canStretch && within(cur_);
   if (!sameLook && held()) release(cur_);
   const bool wanted = warming || streak_ >= 3 || (canStretch && !near);
-  if (wanted && r.w * r.h <= float(kMaxPixels)) {
+  if (wanted && r.w * r.h <= float(kMaxLaidOut)) {
     // A picture being made at a zoom the view is still close to is finished, unless the zoom has come to rest
     // elsewhere: a fast glide then still gets pictures, not a restart every frame.
     if (!(next_.key == key || (streak_ < 3 && within(next_)))) {
       release(next_);
-      layout(next_, key, look, xf, r);
+      layout(next_, key, look, xf, r, anchorNow_);
     }
     if (buildTiles(c, next_, xf, mode, paint, layered, layered, warming, 0)) {
       std::swap(cur_, next_);

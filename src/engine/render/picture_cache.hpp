@@ -36,8 +36,10 @@ class PictureCache {
   // fifth of its own size); it is made again at the new zoom once the zoom rests, the tiles on screen first, and
   // replaces the stretched one when every tile on screen is ready. While the canvas warms (a scene load), every
   // tile is made, on screen or not, so the picture is ready when it comes into view.
+  // `anchor`: the picture moves with this world point (a drawable that travels, or rides the camera); `digest` then
+  // leaves its position out. A picture larger than kMaxPixels keeps only the tiles near the view.
   void draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
-            const std::function<void(Canvas&)>& paint, bool layered = false);
+            const std::function<void(Canvas&)>& paint, bool layered = false, const Vec2* anchor = nullptr);
   void clear();
   // Whether a picture is kept, and the view scale (canvas pixels per world unit, x and y) it was made at.
   bool held() const { return cur_.key != 0; }
@@ -48,7 +50,8 @@ class PictureCache {
   // FNV-1a over raw bytes, for digests.
   static uint64_t mix(uint64_t h, const void* data, size_t n);
 
-  static constexpr int kMaxPixels = 1 << 21;  // larger pictures are drawn live
+  static constexpr int kMaxPixels = 1 << 21;  // larger pictures keep only the tiles near the view
+  static constexpr int kMaxLaidOut = 1 << 26;  // larger still are drawn live
   // How far a kept picture is stretched while the view zooms (a quarter octave either way).
   static constexpr float kMaxStretch = 1.19f;
   // Side of a tile in pixels.
@@ -69,15 +72,19 @@ class PictureCache {
     Affine2 xf;           // the view it is laid out in (tiles made later paint through it)
     int x0 = 0, y0 = 0;   // its top left corner in that view's pixels
     int w = 0, h = 0, cols = 0, rows = 0;
-    Vec2 worldOrigin;     // the world point at its top left corner
+    Vec2 worldOrigin;     // the world point at its top left corner, when the anchor stood at `anchor`
+    Vec2 anchor;
+    bool large = false;   // past kMaxPixels: tiles far from the view are let go
     std::vector<Tile> tiles;
     bool empty() const { return key == 0; }
   };
   static void release(Picture& p);
-  static void layout(Picture& p, uint64_t key, uint64_t look, const Affine2& xf, const RectF& canvasRect);
+  static void layout(Picture& p, uint64_t key, uint64_t look, const Affine2& xf, const RectF& canvasRect, Vec2 anchor);
+  // Where p's top left corner stands now (it moves with the anchor).
+  Vec2 originOf(const Picture& p) const { return p.worldOrigin + (anchorNow_ - p.anchor); }
   // Tile (i, j) of p on the output under the view xf: placed exactly when p is at xf's zoom, else stretched with
   // corners placed by the view (neighbours share theirs, so no seam opens).
-  static SDL_Rect placeTile(const Picture& p, const Affine2& xf, int i, int j);
+  SDL_Rect placeTile(const Picture& p, const Affine2& xf, int i, int j) const;
   bool buildTile(Canvas& c, Picture& p, int i, int j, BlendMode mode, const std::function<void(Canvas&)>& paint,
                  bool layered);
   // Makes p's tiles within `margin` pixels of the output: all of them when `all`; those on the output at once
@@ -95,6 +102,7 @@ class PictureCache {
   uint64_t pendingKey_ = 0;
   int streak_ = 0;
   int builds_ = 0;
+  Vec2 anchorNow_;  // this draw's anchor (the origin when there is none)
 };
 
 }  // namespace ke
