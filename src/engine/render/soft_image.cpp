@@ -376,8 +376,8 @@ void compositeTriangles(SDL_Surface* surface, const SDL_Vertex* verts, const int
     }
     for (int y = ya; y <= yb; ++y) {
       const float py = float(y) + 0.5f;
-      // Each edge bounds the row's inside on one side. Upper bounds count a centre on the edge, lower bounds do
-      // not, so a shared edge is drawn once.
+      // Each edge bounds the row's inside on one side. Lower bounds count a centre on the edge, upper bounds do
+      // not, so a shared edge is drawn once, on the side SDL draws it.
       float lo = -1e30f, hi = 1e30f;
       bool empty = false;
       for (int e = 0; e < 3 && !empty; ++e) {
@@ -398,8 +398,8 @@ void compositeTriangles(SDL_Surface* surface, const SDL_Vertex* verts, const int
         else lo = std::max(lo, x);
       }
       if (empty) continue;
-      const int from = std::max(xa, lo <= -1e29f ? xa : int(std::floor(lo - 0.5f)) + 1);
-      const int to = std::min(xb, hi >= 1e29f ? xb : int(std::floor(hi - 0.5f)));
+      const int from = std::max(xa, lo <= -1e29f ? xa : int(std::ceil(lo - 0.5f)));
+      const int to = std::min(xb, hi >= 1e29f ? xb : int(std::ceil(hi - 0.5f)) - 1);
       if (to < from) continue;
       const int n = to - from + 1;
       uint32_t* l = line.data();
@@ -442,12 +442,38 @@ void compositeFill(SDL_Surface* surface, SDL_Rect dst, SDL_Color color, BlendMod
   thread_local std::vector<uint32_t> line;
   line.assign(size_t(n), p);
   auto* base = static_cast<uint8_t*>(surface->pixels);
-  const bool plain = mode == BlendMode::None || color.a == 255;
+  const bool plain = mode == BlendMode::None || (mode != BlendMode::Add && color.a == 255);  // light adds even when opaque
+  // One colour: its share of each blended pixel is the same everywhere, worked out once (a shade over the whole
+  // screen then costs one multiply a channel). Same arithmetic as row<1> and row<2>.
+  const __m128i z = _mm_setzero_si128();
+  const __m128i s2 = _mm_unpacklo_epi8(_mm_set1_epi32(int(p)), z);
+  const __m128i lit = L.modulate(s2);
+  const __m128i share = div255(_mm_mullo_epi16(lit, _mm_or_si128(_mm_and_si128(alphaEach(lit), L.rgbMask), L.alpha255)));
+  const __m128i keep = _mm_sub_epi16(L.full, alphaEach(lit));
+  const __m128i added = _mm_packus_epi16(div255(_mm_mullo_epi16(lit, _mm_and_si128(alphaEach(lit), L.rgbMask))), z);
+  const __m128i add4 = _mm_unpacklo_epi64(added, added);
   for (int y = y0; y < y1; ++y) {
     auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + x0;
-    if (plain) std::memcpy(d, line.data(), size_t(n) * 4);
-    else if (mode == BlendMode::Add) row<2>(d, line.data(), n, L);
-    else row<1>(d, line.data(), n, L);
+    if (plain) {
+      std::memcpy(d, line.data(), size_t(n) * 4);
+      continue;
+    }
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+      __m128i* dp = reinterpret_cast<__m128i*>(d + x);
+      const __m128i dv = _mm_loadu_si128(dp);
+      if (mode == BlendMode::Add) {
+        _mm_storeu_si128(dp, _mm_adds_epu8(dv, add4));
+      } else {
+        const __m128i lo = _mm_add_epi16(share, div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, z), keep)));
+        const __m128i hi = _mm_add_epi16(share, div255(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, z), keep)));
+        _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+      }
+    }
+    if (x < n) {
+      if (mode == BlendMode::Add) row<2>(d + x, line.data(), n - x, L);
+      else row<1>(d + x, line.data(), n - x, L);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/math.hpp"
+#include "engine/render/soft_image.hpp"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -45,6 +46,9 @@ class TextCache {
   struct Entry {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    // On the software renderer, the text's pixels too: the headless canvas copies them itself, cut to each row's
+    // letters, several times faster than SDL blends a tinted texture (a dialogue line is drawn every frame).
+    SoftImage soft;
   };
   // Longer texts are cut (at a character boundary) before they reach the font engine: it keeps a copy of the text
   // on the stack and its cost grows faster than the length, so a runaway text would stall or crash a frame.
@@ -103,6 +107,7 @@ class TextCache {
   void fail(const std::string& message);
 
   SDL_Renderer* renderer_;
+  bool keepPixels_ = false;  // the software renderer: entries keep their pixels (Entry::soft)
   Log* log_;
   Options opts_;
   bool ttfReady_ = false;
