@@ -82,10 +82,10 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
     return _mm_packus_epi16(lo, hi);
   };
   int x = 0;
+  const __m128i opaque = _mm_set1_epi32(-16777216);  // 0xff000000
   if constexpr (kMode == 2) {
     if (L.channelMask) {
       // Opaque sources: div255(c * 255) is c, so the light added is the kept channels as they are.
-      const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
       for (; x + 4 <= n; x += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
@@ -101,6 +101,13 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
       // Four clear pixels change nothing.
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), z)) == 0xffff) continue;
     }
+    if constexpr (kMode == 1) {
+      // Four opaque pixels blended unmodulated come out as they are (a wall, a skyline, the inside of a panel).
+      if (!L.modulated && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, opaque), opaque)) == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), sv);
+        continue;
+      }
+    }
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), four(sv, dv));
   }
@@ -113,6 +120,34 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(db)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(db), r);
     std::memcpy(d + x, db, size_t(n - x) * 4);
+  }
+}
+
+// One straight-alpha colour blended over n pixels: row<1> of a line of that colour, with the source's share
+// worked out once (a dimmed screen behind a dialogue, a large translucent triangle).
+void flatBlendRow(uint32_t* d, uint32_t colour, int n) {
+  const uint32_t a = colour >> 24;
+  if (a == 0 || n <= 0) return;
+  if (a == 255) {
+    std::fill(d, d + n, colour);
+    return;
+  }
+  const __m128i z = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), z);
+  const __m128i k = _mm_set_epi16(255, short(a), short(a), short(a), 255, short(a), short(a), short(a));
+  const __m128i sp = div255(_mm_mullo_epi16(s, k));
+  const __m128i inv = _mm_sub_epi16(full, _mm_set1_epi16(short(a)));
+  auto two = [&](__m128i dv) { return _mm_add_epi16(sp, div255(_mm_mullo_epi16(dv, inv))); };
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(d + x);
+    const __m128i dv = _mm_loadu_si128(p);
+    _mm_storeu_si128(p, _mm_packus_epi16(two(_mm_unpacklo_epi8(dv, z)), two(_mm_unpackhi_epi8(dv, z))));
+  }
+  for (; x < n; ++x) {
+    const __m128i r = two(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(d[x])), z));
+    d[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
   }
 }
 
@@ -404,6 +439,10 @@ void compositeTriangles(SDL_Surface* surface, const SDL_Vertex* verts, const int
       const int n = to - from + 1;
       uint32_t* l = line.data();
       if (flat) {
+        if (mode == BlendMode::Alpha) {
+          flatBlendRow(reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + from, c0, n);
+          continue;
+        }
         std::fill(l, l + n, c0);
       } else {
         const float px = float(from) + 0.5f;
@@ -443,37 +482,12 @@ void compositeFill(SDL_Surface* surface, SDL_Rect dst, SDL_Color color, BlendMod
   line.assign(size_t(n), p);
   auto* base = static_cast<uint8_t*>(surface->pixels);
   const bool plain = mode == BlendMode::None || (mode != BlendMode::Add && color.a == 255);  // light adds even when opaque
-  // One colour: its share of each blended pixel is the same everywhere, worked out once (a shade over the whole
-  // screen then costs one multiply a channel). Same arithmetic as row<1> and row<2>.
-  const __m128i z = _mm_setzero_si128();
-  const __m128i s2 = _mm_unpacklo_epi8(_mm_set1_epi32(int(p)), z);
-  const __m128i lit = L.modulate(s2);
-  const __m128i share = div255(_mm_mullo_epi16(lit, _mm_or_si128(_mm_and_si128(alphaEach(lit), L.rgbMask), L.alpha255)));
-  const __m128i keep = _mm_sub_epi16(L.full, alphaEach(lit));
-  const __m128i added = _mm_packus_epi16(div255(_mm_mullo_epi16(lit, _mm_and_si128(alphaEach(lit), L.rgbMask))), z);
-  const __m128i add4 = _mm_unpacklo_epi64(added, added);
   for (int y = y0; y < y1; ++y) {
     auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + x0;
-    if (plain) {
-      std::memcpy(d, line.data(), size_t(n) * 4);
-      continue;
-    }
-    int x = 0;
-    for (; x + 4 <= n; x += 4) {
-      __m128i* dp = reinterpret_cast<__m128i*>(d + x);
-      const __m128i dv = _mm_loadu_si128(dp);
-      if (mode == BlendMode::Add) {
-        _mm_storeu_si128(dp, _mm_adds_epu8(dv, add4));
-      } else {
-        const __m128i lo = _mm_add_epi16(share, div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, z), keep)));
-        const __m128i hi = _mm_add_epi16(share, div255(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, z), keep)));
-        _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
-      }
-    }
-    if (x < n) {
-      if (mode == BlendMode::Add) row<2>(d + x, line.data(), n - x, L);
-      else row<1>(d + x, line.data(), n - x, L);
-    }
+    if (plain) std::memcpy(d, line.data(), size_t(n) * 4);
+    else if (mode == BlendMode::Alpha) flatBlendRow(d, p, n);
+    else if (mode == BlendMode::Add) row<2>(d, line.data(), n, L);
+    else row<1>(d, line.data(), n, L);
   }
 }
 

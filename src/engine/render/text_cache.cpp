@@ -15,8 +15,6 @@ TextCache::TextCache(SDL_Renderer* renderer, Log* log) : TextCache(renderer, log
 TextCache::TextCache(SDL_Renderer* renderer, Log* log, Options opts)
     : renderer_(renderer), log_(log), opts_(std::move(opts)) {
   opts_.maxEntries = std::max<size_t>(opts_.maxEntries, 1);
-  SDL_RendererInfo info{};
-  keepPixels_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (TTF_Init() == 0) ttfReady_ = true;
   else fail(std::string("text: cannot start the font engine: ") + TTF_GetError());
 }
@@ -124,21 +122,16 @@ const TextCache::Entry* TextCache::get(std::string_view text, int size, bool bol
     e.texture = SDL_CreateTextureFromSurface(renderer_, surf);
     e.w = surf->w;
     e.h = surf->h;
-    if (e.texture && keepPixels_) {
-      // The texture's own pixels, as SDL would copy them (its format, straight alpha).
-      SDL_Surface* argb = surf->format->format == SDL_PIXELFORMAT_ARGB8888 ? surf : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
-      if (argb && SDL_LockSurface(argb) == 0) {
-        e.soft.assignRows(argb->pixels, argb->pitch, argb->w, argb->h);
-        SDL_UnlockSurface(argb);
-      }
-      if (argb && argb != surf) SDL_FreeSurface(argb);
+    if (surf->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surf) == 0) {
+      e.soft.assignRows(surf->pixels, surf->pitch, surf->w, surf->h);
+      SDL_UnlockSurface(surf);
     }
     SDL_FreeSurface(surf);
     if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
   }
   if (!e.texture) return nullptr;
 
-  lru_.push_front(Node{std::move(s), size, bold, h, wrapWidth, std::move(e)});
+  lru_.push_front(Node{std::move(s), size, bold, h, wrapWidth, e});
   Node& n = lru_.front();
   index_.emplace(Key{n.text, n.size, n.bold, n.h, n.wrap}, lru_.begin());
   while (lru_.size() > opts_.maxEntries) {
@@ -165,12 +158,19 @@ void TextCache::draw(Canvas& canvas, std::string_view text, Vec2 pos, const Text
   x = std::round(x);
   y = std::round(y);
   canvas.setTransform(Affine2::identity());
-  auto copy = [&](const RectF& at, Color tint) {
-    if (!e->soft.empty() && canvas.compositesSoft() && canvas.blend() != BlendMode::Multiply) canvas.copySoft(e->texture, e->soft, at, tint);
-    else canvas.drawTextureRect(e->texture, at, tint);
-  };
-  if (st.shadow > 0) copy({x + st.shadow, y + st.shadow, float(e->w), float(e->h)}, {0, 0, 0, st.color.a * 0.7f});
-  copy({x, y, float(e->w), float(e->h)}, st.color);
+  if (canvas.compositesSoft() && !e->soft.empty() && canvas.blend() != BlendMode::Multiply) {
+    if (st.shadow > 0)
+      canvas.copySoft(e->texture, e->soft, {x + st.shadow, y + st.shadow, float(e->w), float(e->h)},
+                      {0, 0, 0, st.color.a * 0.7f});
+    canvas.copySoft(e->texture, e->soft, {x, y, float(e->w), float(e->h)}, st.color);
+    canvas.setTransform(saved);
+    return;
+  }
+  if (st.shadow > 0) {
+    canvas.drawTextureRect(e->texture, {x + st.shadow, y + st.shadow, float(e->w), float(e->h)},
+                           {0, 0, 0, st.color.a * 0.7f});
+  }
+  canvas.drawTextureRect(e->texture, {x, y, float(e->w), float(e->h)}, st.color);
   // Submit now: the entry may be evicted (and its texture destroyed) by a later call this frame.
   canvas.flush();
   canvas.setTransform(saved);

@@ -46,8 +46,8 @@ class TextCache {
   struct Entry {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
-    // On the software renderer, the text's pixels too: the headless canvas copies them itself, cut to each row's
-    // letters, several times faster than SDL blends a tinted texture (a dialogue line is drawn every frame).
+    // The same white glyphs on the CPU: the headless canvas tints and blends them itself, several times cheaper
+    // than SDL's modulated copy (a timer redrawn every frame, a panel of lines).
     SoftImage soft;
   };
   // Longer texts are cut (at a character boundary) before they reach the font engine: it keeps a copy of the text
@@ -107,7 +107,6 @@ class TextCache {
   void fail(const std::string& message);
 
   SDL_Renderer* renderer_;
-  bool keepPixels_ = false;  // the software renderer: entries keep their pixels (Entry::soft)
   Log* log_;
   Options opts_;
   bool ttfReady_ = false;

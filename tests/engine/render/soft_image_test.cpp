@@ -113,6 +113,30 @@ TEST(SoftImage, CopiesMatchSdlForEveryBlendTintAndCut) {
   }
 }
 
+TEST(SoftImage, OpaqueRunsMatchSdlPlainAndTinted) {
+  // Solid blocks (a wall's inside) beside soft edges and holes: runs of four opaque pixels take a shortcut, which
+  // must write what the blend would, at every offset within a group of four and with a tint.
+  std::vector<uint32_t> px(size_t(kW) * size_t(kH), 0);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      uint32_t& p = px[size_t(y * kW + x)];
+      if (x < 3 + y % 4 || (x > 40 && x < 45)) continue;  // clear, with a left edge moving within a group
+      p = ((x + y) % 13 == 0 ? 0x80u : 0xffu) << 24 | uint32_t(0x102030 * (1 + (x / 9) % 5));
+    }
+  for (SDL_Color mod : {SDL_Color{255, 255, 255, 255}, SDL_Color{200, 120, 255, 255}, SDL_Color{255, 255, 255, 100}}) {
+    Pair p = makePair(160, 120, px, kW, kH);
+    for (SDL_Texture* t : {p.texSdl, p.texOwn}) {
+      SDL_SetTextureColorMod(t, mod.r, mod.g, mod.b);
+      SDL_SetTextureAlphaMod(t, mod.a);
+    }
+    p.sdl->blit(p.texSdl, {0, 0, kW, kH}, {17, 9, kW, kH}, &p.soft);
+    p.own->blit(p.texOwn, {0, 0, kW, kH}, {17, 9, kW, kH}, &p.soft);
+    EXPECT_LE(worstChannel(*p.sdl, *p.own), 2) << int(mod.g) << "," << int(mod.a);
+    SDL_DestroyTexture(p.texSdl);
+    SDL_DestroyTexture(p.texOwn);
+  }
+}
+
 TEST(SoftImage, RowSpansCoverEveryVisiblePixel) {
   const std::vector<uint32_t> px = testPixels(kW, kH, 9);
   SoftImage img;

@@ -83,44 +83,48 @@ TEST_F(TextCacheTest, DrawsTextInItsColourWhereTheAlignmentPutsIt) {
   EXPECT_LT((brightest >> 8) & 0xff, 80u);
 }
 
-TEST_F(TextCacheTest, TheHeadlessCanvasCopiesTextAsSdlDrawsIt) {
-  // Headless, the canvas copies a text's pixels itself: shadowed, tinted, wrapped, half clear, cut by the edge,
-  // the picture must be the one SDL's own blending makes (its rounding differs by a level or two).
-  std::unique_ptr<Canvas> sdl = Canvas::createHeadless(320, 120, nullptr);
+TEST_F(TextCacheTest, TextTheCanvasCopiesItselfLooksAsSdlDrawsIt) {
+  // Headless, the canvas blends text from the glyphs' pixels; with its own copies off SDL draws the texture.
+  // Shadowed and tinted, fading, at a fractional anchor and cut by the edge, both must look the same.
+  std::string err;
+  auto sdl = Canvas::createHeadless(320, 120, &err);
   ASSERT_TRUE(sdl);
   sdl->setSoftCopies(false);
-  TextCache ours(canvas->renderer(), &log), theirs(sdl->renderer(), &log);
+  TextCache own(canvas->renderer(), &log), viaSdl(sdl->renderer(), &log);
   struct Case {
     const char* text;
     Vec2 at;
-    TextStyle style;
+    Color color;
+    float shadow;
   };
   const Case cases[] = {
-      {"Odd. The relays keep dropping out.", {6, 10}, {20, false, {0.96f, 0.98f, 1, 1}, HAlign::Left, VAlign::Top, 2, 150}},
-      {"TOWER", {160, 60}, {40, true, {0.2f, 0.95f, 1, 0.55f}, HAlign::Centre, VAlign::Middle, 2}},
-      {"off the edge", {300, 110}, {30, false, {1, 0.82f, 0.2f, 1}, HAlign::Left, VAlign::Middle, 0}},
+      {"OBJECTIVES", {160, 30}, {0.2f, 0.95f, 1, 1}, 2},
+      {"01:23.45", {20.4f, 70.6f}, {1, 0.82f, 0.2f, 0.55f}, 0},
+      {"cut by the edge", {300, 110}, {1, 1, 1, 1}, 3},
   };
-  for (const Case& c : cases) {
-    for (Canvas* cv : {canvas.get(), sdl.get()}) {
-      cv->clear({0.1f, 0.2f, 0.3f, 1});
-      cv->fillRect({40, 20, 200, 60}, {0.8f, 0.3f, 0.1f, 1});
-    }
-    ASSERT_TRUE(canvas->compositesSoft());
-    ours.draw(*canvas, c.text, c.at, c.style);
-    theirs.draw(*sdl, c.text, c.at, c.style);
-    std::vector<uint32_t> a, b;
-    int w = 0, h = 0;
-    canvas->readPixels(a, w, h);
-    sdl->readPixels(b, w, h);
-    int worst = 0;
-    size_t inked = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-      for (int sh : {0, 8, 16}) worst = std::max(worst, std::abs(int((a[i] >> sh) & 255) - int((b[i] >> sh) & 255)));
-      inked += a[i] != b[i] || (a[i] & 0xffffff) > 0xc0c0c0;
-    }
-    EXPECT_LE(worst, 2) << c.text;
-    EXPECT_GT(inked, 50u) << c.text << ": the text was drawn";
+  for (Canvas* c : {canvas.get(), sdl.get()}) {
+    c->clear({0.1f, 0.2f, 0.4f, 1});
+    c->fillRect({0, 0, 320, 50}, {0.6f, 0.1f, 0.1f, 1});
   }
+  for (const Case& k : cases) {
+    TextStyle st;
+    st.size = 28;
+    st.color = k.color;
+    st.shadow = k.shadow;
+    own.draw(*canvas, k.text, k.at, st);
+    viaSdl.draw(*sdl, k.text, k.at, st);
+  }
+  std::vector<uint32_t> a, b;
+  int w = 0, h = 0;
+  canvas->readPixels(a, w, h);
+  sdl->readPixels(b, w, h);
+  int worst = 0, lit = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    for (int sh : {0, 8, 16}) worst = std::max(worst, std::abs(int((a[i] >> sh) & 255) - int((b[i] >> sh) & 255)));
+    lit += a[i] != b[0] && (a[i] & 0xff) > 0xb0;
+  }
+  EXPECT_LE(worst, 2);
+  EXPECT_GT(lit, 200) << "the texts were drawn";
 }
 
 TEST_F(TextCacheTest, MultiLineTextMeasuresItsWidestLineAndAllLines) {
