@@ -64,14 +64,15 @@ void TiledSprite::draw(DrawContext& ctx) {
     pending_ = 0;
     tex_ = ctx.textures.get(sized(made_));
     if (tex_) SDL_SetTextureScaleMode(tex_, SDL_ScaleModeNearest);
-  } else if (std::fabs(float(made_) - tilePx) > 1.0f) {
-    // The view zoomed: the tiles are stretched until a texture at the new size is made, a share of it a frame.
-    // Work starts once the zoom rests, or sooner when the stretch grows large, and goes on with a size begun
-    // while it still fits.
+  } else if (made_ != want) {
+    // The view zoomed: the tiles are stretched (within a pixel: drawn at the texture's size) until a texture at
+    // the new size is made, a share of it a frame. Work starts once the zoom rests, or sooner when the stretch
+    // grows large, and goes on with a size begun while it still fits; at rest the size is the one a view begun
+    // at that zoom would make.
     const bool steady = std::fabs(tilePx - lastTilePx_) < kSteadyPx;
-    const float fits = steady ? 1.0f : kRemakeOff * tilePx;
+    const float fits = kRemakeOff * tilePx;
     if (steady || std::fabs(float(made_) - tilePx) > fits || c.warming()) {
-      const int size = pending_ > 0 && std::fabs(float(pending_) - tilePx) <= fits ? pending_ : want;
+      const int size = !steady && pending_ > 0 && std::fabs(float(pending_) - tilePx) <= fits ? pending_ : want;
       SDL_Texture* t = c.warming() ? ctx.textures.get(sized(size)) : ctx.textures.getWithin(sized(size), toSdlColor(color));
       if (t) {
         tex_ = t;
