@@ -951,6 +951,14 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
       const int ox = int(std::lround((offset.x - std::floor(offset.x)) * float(tw))) % tw;
       const int oy = int(std::lround((offset.y - std::floor(offset.y)) * float(th))) % th;
       const SDL_Color c = toSdlColor(tint);
+      if (soft && compositesSoft() && !record_ && blend_ != BlendMode::Multiply && soft->w == tw && soft->h == th) {
+        // Copied by the canvas itself: every repeat in one pass down the rows, each row cut to what it holds.
+        flush();
+        SDL_RenderFlush(renderer_);
+        compositeTiled(surface_, *soft, x0 - ox, y0 - oy, {x0, y0, x1 - x0, y1 - y0}, blend_, c);
+        stats_.submits++;
+        return;
+      }
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
       // Copied by the canvas itself, rows are cut to what they hold: whole tiles are fewer copies.

@@ -399,6 +399,7 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
   if (presentAfter) c.present();
   else c.flush();
   if (shapes_) shapes_->endFrame();
+  if (textures_) textures_->endFrame();
 }
 
 bool RenderModule::screenshot(const std::string& path, std::string* error) {
