@@ -504,13 +504,13 @@ std::vector<std::string> levelsWithProofs(const fs::path& assets) {
 }
 
 // One line per level, the slowest p50 first: where the software frame goes over budget.
-void printSweep(const std::vector<Row>& rows) {
+void printSweep(const std::vector<Row>& rows, const std::string& renderer) {
   std::vector<Row> sorted;
   for (const Row& r : rows)
-    if (r.ok && r.renderer == "software") sorted.push_back(r);
+    if (r.ok && r.renderer == renderer) sorted.push_back(r);
   if (sorted.size() < 2) return;
   std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) { return a.frameP50 > b.frameP50; });
-  std::printf("\n== sweep: software frame per level (slowest p50 first) ==\n");
+  std::printf("\n== sweep: %s frame per level (slowest p50 first) ==\n", renderer.c_str());
   std::printf("%-8s %7s %8s %8s %8s %8s\n", "level", "frames", "p50 ms", "p99 ms", "max ms", "draw ms");
   for (const Row& r : sorted)
     std::printf("%-8s %7d %8.2f %8.2f %8.2f %8.2f\n", r.name.c_str(), r.frames, r.frameP50, r.frameP99, r.frameMax, r.drawP50);
@@ -565,6 +565,6 @@ int main(int argc, char** argv) {
     if (level) levelRows.insert(levelRows.end(), out.begin(), out.end());
     std::fflush(stdout);
   }
-  printSweep(levelRows);
+  for (const std::string& r : renderers) printSweep(levelRows, r);
   return 0;
 }
