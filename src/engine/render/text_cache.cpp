@@ -122,6 +122,10 @@ const TextCache::Entry* TextCache::get(std::string_view text, int size, bool bol
     e.texture = SDL_CreateTextureFromSurface(renderer_, surf);
     e.w = surf->w;
     e.h = surf->h;
+    if (surf->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surf) == 0) {
+      e.soft.assignRows(surf->pixels, surf->pitch, surf->w, surf->h);
+      SDL_UnlockSurface(surf);
+    }
     SDL_FreeSurface(surf);
     if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
   }
@@ -154,6 +158,14 @@ void TextCache::draw(Canvas& canvas, std::string_view text, Vec2 pos, const Text
   x = std::round(x);
   y = std::round(y);
   canvas.setTransform(Affine2::identity());
+  if (canvas.compositesSoft() && !e->soft.empty() && canvas.blend() != BlendMode::Multiply) {
+    if (st.shadow > 0)
+      canvas.copySoft(e->texture, e->soft, {x + st.shadow, y + st.shadow, float(e->w), float(e->h)},
+                      {0, 0, 0, st.color.a * 0.7f});
+    canvas.copySoft(e->texture, e->soft, {x, y, float(e->w), float(e->h)}, st.color);
+    canvas.setTransform(saved);
+    return;
+  }
   if (st.shadow > 0) {
     canvas.drawTextureRect(e->texture, {x + st.shadow, y + st.shadow, float(e->w), float(e->h)},
                            {0, 0, 0, st.color.a * 0.7f});

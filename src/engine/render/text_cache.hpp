@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/math.hpp"
+#include "engine/render/soft_image.hpp"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -45,6 +46,9 @@ class TextCache {
   struct Entry {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    // The same white glyphs on the CPU: the headless canvas tints and blends them itself, several times cheaper
+    // than SDL's modulated copy (a timer redrawn every frame, a panel of lines).
+    SoftImage soft;
   };
   // Longer texts are cut (at a character boundary) before they reach the font engine: it keeps a copy of the text
   // on the stack and its cost grows faster than the length, so a runaway text would stall or crash a frame.

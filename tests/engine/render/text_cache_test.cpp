@@ -83,6 +83,50 @@ TEST_F(TextCacheTest, DrawsTextInItsColourWhereTheAlignmentPutsIt) {
   EXPECT_LT((brightest >> 8) & 0xff, 80u);
 }
 
+TEST_F(TextCacheTest, TextTheCanvasCopiesItselfLooksAsSdlDrawsIt) {
+  // Headless, the canvas blends text from the glyphs' pixels; with its own copies off SDL draws the texture.
+  // Shadowed and tinted, fading, at a fractional anchor and cut by the edge, both must look the same.
+  std::string err;
+  auto sdl = Canvas::createHeadless(320, 120, &err);
+  ASSERT_TRUE(sdl);
+  sdl->setSoftCopies(false);
+  TextCache own(canvas->renderer(), &log), viaSdl(sdl->renderer(), &log);
+  struct Case {
+    const char* text;
+    Vec2 at;
+    Color color;
+    float shadow;
+  };
+  const Case cases[] = {
+      {"OBJECTIVES", {160, 30}, {0.2f, 0.95f, 1, 1}, 2},
+      {"01:23.45", {20.4f, 70.6f}, {1, 0.82f, 0.2f, 0.55f}, 0},
+      {"cut by the edge", {300, 110}, {1, 1, 1, 1}, 3},
+  };
+  for (Canvas* c : {canvas.get(), sdl.get()}) {
+    c->clear({0.1f, 0.2f, 0.4f, 1});
+    c->fillRect({0, 0, 320, 50}, {0.6f, 0.1f, 0.1f, 1});
+  }
+  for (const Case& k : cases) {
+    TextStyle st;
+    st.size = 28;
+    st.color = k.color;
+    st.shadow = k.shadow;
+    own.draw(*canvas, k.text, k.at, st);
+    viaSdl.draw(*sdl, k.text, k.at, st);
+  }
+  std::vector<uint32_t> a, b;
+  int w = 0, h = 0;
+  canvas->readPixels(a, w, h);
+  sdl->readPixels(b, w, h);
+  int worst = 0, lit = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    for (int sh : {0, 8, 16}) worst = std::max(worst, std::abs(int((a[i] >> sh) & 255) - int((b[i] >> sh) & 255)));
+    lit += a[i] != b[0] && (a[i] & 0xff) > 0xb0;
+  }
+  EXPECT_LE(worst, 2);
+  EXPECT_GT(lit, 200) << "the texts were drawn";
+}
+
 TEST_F(TextCacheTest, MultiLineTextMeasuresItsWidestLineAndAllLines) {
   TextCache text(canvas->renderer(), &log);
   Vec2 one = text.measure("wide line here", 20);
