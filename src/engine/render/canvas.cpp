@@ -211,20 +211,65 @@ bool Canvas::makeAtlas() {
   atlasWhite_ = {(float(kW) - 4.0f) / kW, 4.0f / kH};
   premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                               SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-  atlas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+  // A render target, so that pictures can be drawn into the rest of it on the GPU.
+  atlasTarget_ = RenderTarget(renderer_, kAtlasSize, kAtlasSize);
+  atlas_ = atlasTarget_.texture();
   if (!atlas_) return false;
-  SDL_UpdateTexture(atlas_, nullptr, px.data(), kW * 4);
+  const SDL_Rect top{0, 0, kW, kH};
+  SDL_UpdateTexture(atlas_, &top, px.data(), kW * 4);
   SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
   if (SDL_SetTextureBlendMode(atlas_, premultiplied_) != 0) {
-    SDL_DestroyTexture(atlas_);
+    atlasTarget_ = RenderTarget();
     atlas_ = nullptr;
     return false;
   }
+  // Coordinates were laid out for the glow region alone: scale them to the whole atlas.
+  for (RectF& r : atlasGlow_) r = {r.x * kW / kAtlasSize, r.y * kH / kAtlasSize, r.w * kW / kAtlasSize, r.h * kH / kAtlasSize};
+  atlasWhite_ = {atlasWhite_.x * kW / kAtlasSize, atlasWhite_.y * kH / kAtlasSize};
   return true;
+}
+
+bool Canvas::reserveAtlas(int px, SDL_Rect& out) {
+  if (!atlas_ || px <= 0) return false;
+  const int side = px + 4;  // clear texels between pictures: linear sampling at a quad's edge reads no neighbour
+  if (shelfX_ + side > kAtlasSize) {
+    shelfY_ += shelfH_;
+    shelfX_ = 0;
+    shelfH_ = 0;
+  }
+  if (shelfY_ + side > kAtlasSize || side > kAtlasSize) return false;
+  out = {shelfX_ + 2, shelfY_ + 2, px, px};
+  shelfX_ += side;
+  shelfH_ = std::max(shelfH_, side);
+  return true;
+}
+
+void Canvas::forgetAtlasPictures() {
+  flush();  // a pending batch may still draw one
+  shelfX_ = 0;
+  shelfY_ = kAtlasPicturesFrom;
+  shelfH_ = 0;
+}
+
+void Canvas::beginAtlasPicture(const SDL_Rect& square) {
+  beforeAtlas_ = target_;
+  setTarget(&atlasTarget_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderFillRect(renderer_, &square);
+  SDL_RenderSetClipRect(renderer_, &square);
+}
+
+void Canvas::endAtlasPicture() {
+  flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  setTarget(beforeAtlas_);
+  beforeAtlas_ = nullptr;
 }
 
 int Canvas::atlasSlot(SDL_Texture* tex, BlendMode mode) const {
   if (!merge_) return -2;
+  if (tex && tex == atlas_) return mode == BlendMode::Alpha ? -3 : -2;  // a picture kept in the atlas
   if (!tex) return mode == BlendMode::Alpha || mode == BlendMode::Add ? -1 : -2;
   if (mode != BlendMode::Add) return -2;
   if (tex == glowTex_) return 0;
@@ -234,7 +279,14 @@ int Canvas::atlasSlot(SDL_Texture* tex, BlendMode mode) const {
 }
 
 void Canvas::mergeSegment() {
-  if (segSlot_ >= -1) {
+  if (segSlot_ == -3) {
+    // A picture in the atlas, premultiplied already: only its tint is premultiplied.
+    for (size_t i = segFrom_; i < verts_.size(); ++i) {
+      SDL_Color& c = verts_[i].color;
+      const uint32_t a = c.a;
+      c = {uint8_t((c.r * a + 127) / 255), uint8_t((c.g * a + 127) / 255), uint8_t((c.b * a + 127) / 255), c.a};
+    }
+  } else if (segSlot_ >= -1) {
     // Premultiplied: an alpha piece keeps its alpha; a light keeps none, so it adds without darkening.
     const bool light = segMode_ == BlendMode::Add;
     const RectF r = segSlot_ >= 0 ? atlasGlow_[segSlot_] : RectF{};
@@ -258,7 +310,7 @@ Canvas::~Canvas() {
   for (SDL_Texture* t : glowSmall_)
     if (t) SDL_DestroyTexture(t);
   if (glowTex_) SDL_DestroyTexture(glowTex_);
-  if (atlas_) SDL_DestroyTexture(atlas_);
+  atlasTarget_ = RenderTarget();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -315,8 +367,8 @@ void Canvas::use(SDL_Texture* tex, BlendMode mode) {
   if (merge_) mergeSegment();
   segSlot_ = slot;
   segMode_ = mode;
-  if (slot >= -1) {
-    // Plain shapes and glows alike: the atlas with premultiplied blending.
+  if (slot >= -3 && slot != -2) {
+    // Plain shapes, glows and pictures alike: the atlas with premultiplied blending.
     tex = atlas_;
     mode = BlendMode::Alpha;
   }

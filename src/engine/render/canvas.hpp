@@ -180,6 +180,17 @@ class Canvas {
   // follow each other in one submit, in draw order. On by default where the renderer supports it.
   void setMergedBatches(bool on);
   bool mergesBatches() const { return merge_; }
+  // With merged batches the atlas is a render target with room for pictures (the shape cache's, on a GPU): they
+  // are drawn from it premultiplied (drawGeometry of atlasTexture() with texture coordinates into it) in the
+  // same batch as plain shapes and glows. Null when batches are not merged.
+  SDL_Texture* atlasTexture() const { return merge_ ? atlasTarget_.texture() : nullptr; }
+  static constexpr int kAtlasSize = 2048;  // its side in pixels
+  // A free px x px square of the atlas (false when it is full); forgetAtlasPictures frees every square.
+  bool reserveAtlas(int px, SDL_Rect& out);
+  void forgetAtlasPictures();
+  // Drawing goes into the atlas square (cleared first, nothing drawn outside it) until endAtlasPicture.
+  void beginAtlasPicture(const SDL_Rect& square);
+  void endAtlasPicture();
   // Raw triangles in canvas units (transformed), optionally textured.
   void drawGeometry(SDL_Texture* tex, std::span<const SDL_Vertex> verts, std::span<const int> indices);
 
@@ -308,7 +319,11 @@ class Canvas {
   bool twinCopy(SDL_Texture* tex, const RectF& dst, Color tint, const RectF& uv);
 
   // The merged batch (see setMergedBatches): the atlas, where each glow disc lies in it, and the white patch.
-  SDL_Texture* atlas_ = nullptr;
+  RenderTarget atlasTarget_;
+  SDL_Texture* atlas_ = nullptr;  // atlasTarget_'s texture
+  static constexpr int kAtlasPicturesFrom = 264;  // rows above hold the glow discs and the white patch
+  int shelfX_ = 0, shelfY_ = kAtlasPicturesFrom, shelfH_ = 0;
+  RenderTarget* beforeAtlas_ = nullptr;
   SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;
   RectF atlasGlow_[7];  // glowTex_, then glowSmall_[0..5]
   Vec2 atlasWhite_;

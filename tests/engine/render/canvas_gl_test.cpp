@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/render/canvas.hpp"
+#include "engine/render/shape_cache.hpp"
+#include "engine/render/sprite_library.hpp"
 
 namespace ke {
 namespace {
@@ -138,6 +140,50 @@ TEST_F(GlCanvasTest, TilesAreOneBatchOfQuadsWithTheTexturesPixels) {
   EXPECT_EQ(px[size_t(2 * kW + 2)] & 0xffffff, 0u);     // outside: untouched
   EXPECT_EQ(px[size_t(110 * kW + 155)] & 0xffffff, 0u);
   SDL_DestroyTexture(tex);
+}
+
+TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
+  const SpriteLibrary lib = SpriteLibrary::withBuiltins();
+  const SpriteShape* saw = lib.find("shape/saw");
+  ASSERT_TRUE(saw);
+  ShapeCache cache(*canvas);
+  cache.rotatedPixels = 0;  // as a GPU canvas has it: one picture a size, turned as a quad
+  // Turned, mirrored and of two sizes: each drawn from one picture of its size.
+  auto draw = [&] {
+    canvas->clear({0.02f, 0.02f, 0.06f, 1});
+    canvas->setBlend(BlendMode::Alpha);
+    for (int i = 0; i < 12; ++i) {
+      const float size = i % 2 ? 18.0f : 30.0f;
+      const Affine2 at = Affine2::trs({float(20 + (i % 6) * 24), float(30 + (i / 6) * 55)}, 0.37f * float(i),
+                                      {i % 3 == 0 ? -size : size, size});
+      cache.draw(*saw, at, {1, 0.2f, 0.3f, i % 4 == 0 ? 0.6f : 1});
+    }
+    canvas->flush();
+  };
+  canvas->setWarming(true);  // a load: every picture made at once
+  draw();
+  canvas->setWarming(false);
+  EXPECT_GE(cache.entries(), 2u);
+  canvas->resetStats();
+  const uint64_t made = canvas->picturesMade();
+  draw();
+  EXPECT_EQ(canvas->picturesMade(), made);  // nothing made again
+  EXPECT_EQ(canvas->stats().submits, 1);
+  const std::vector<uint32_t> cached = pixels();
+
+  cache.enabled = false;
+  draw();
+  const std::vector<uint32_t> live = pixels();
+  // Resampled from a picture up to a fifth larger: edges soften a little, nothing moves or goes missing (the
+  // software canvas's copies are held to the same).
+  double diff = 0, energy = 0;
+  for (size_t i = 0; i < live.size(); ++i)
+    for (int sh : {0, 8, 16}) {
+      const int x = int((live[i] >> sh) & 0xff), y = int((cached[i] >> sh) & 0xff);
+      diff += std::abs(x - y);
+      energy += x;
+    }
+  EXPECT_LT(diff / energy, 0.15);
 }
 
 }  // namespace
