@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/math.hpp"
+#include "engine/render/soft_image.hpp"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -45,6 +46,9 @@ class TextCache {
   struct Entry {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    // On the software renderer the pixels too: the headless canvas copies them itself (SDL blends a textured
+    // quad several times slower), which is most of a menu's frame.
+    SoftImage soft;
   };
   // Longer texts are cut (at a character boundary) before they reach the font engine: it keeps a copy of the text
   // on the stack and its cost grows faster than the length, so a runaway text would stall or crash a frame.
@@ -106,6 +110,7 @@ class TextCache {
   Log* log_;
   Options opts_;
   bool ttfReady_ = false;
+  bool software_ = false;  // the renderer draws on the CPU: entries keep their pixels
   bool broken_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::list<Node> lru_;  // front = most recently used; nodes never move in memory, so keys can view their text
