@@ -484,16 +484,28 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   if (lit && !lit->light.empty()) compositeBakedLight(surface_, lit->light, x0, y0);
   else compositeLight(surface_, g.soft, x0, y0, tint);
   if (record_) {
-    if (!g.tex) {
-      g.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
-      if (g.tex) SDL_UpdateTexture(g.tex, nullptr, g.soft.px.data(), n * 4);
-    }
+    if (!g.tex) recordGlows_.emplace_back(record_->size(), n);
     Submit s{g.tex, SDL_BLENDMODE_ADD, Submit::Kind::Copy, tint, nullptr, {}, {}};
     s.src = {0, 0, n, n};
     s.dst = {x0, y0, n, n};
     record_->push_back(std::move(s));
   }
   stats_.submits++;
+}
+
+void Canvas::record(std::vector<Submit>* into) {
+  if (record_ && into != record_) {
+    for (auto [at, n] : recordGlows_) {
+      SoftGlow& g = softGlows_[size_t(n)];
+      if (!g.tex && !g.soft.empty()) {
+        g.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+        if (g.tex) SDL_UpdateTexture(g.tex, nullptr, g.soft.px.data(), n * 4);
+      }
+      if (at < record_->size()) (*record_)[at].texture = g.tex;
+    }
+    recordGlows_.clear();
+  }
+  record_ = into;
 }
 
 SDL_Texture* Canvas::bakedGlow(float diameter, SDL_Color tint) {

@@ -204,7 +204,9 @@ class Canvas {
     std::vector<int> indices;
     SDL_Rect src{}, dst{};  // Copy
   };
-  void record(std::vector<Submit>* into) { record_ = into; }
+  // Textures only the replay needs (the canvas copies those pictures itself) are made when recording stops, so
+  // the frame recorded costs what an unrecorded one does.
+  void record(std::vector<Submit>* into);
 
   // Pictures made so far by the caches drawing through this canvas (still pictures, shape copies): for tests and
   // the benchmark, which look for pictures made in flight.
@@ -324,6 +326,7 @@ class Canvas {
   std::vector<Run> runs_;
   Stats stats_;
   std::vector<Submit>* record_ = nullptr;
+  std::vector<std::pair<size_t, int>> recordGlows_;  // (submit, disc size) still wanting their texture
 };
 
 }  // namespace ke
