@@ -443,6 +443,21 @@ int Canvas::softGlowSize(float diameter) {
   return std::min(kMaxGlowPx, int(std::lround(float(kGlowSize) * std::exp2(k / 24.0f))));
 }
 
+void Canvas::setWarming(bool on) {
+  warming_ = on;
+  if (on && compositesSoft() && glowBase_.empty())
+    glowBase_.assign(glowPixels(kGlowBaseSize, {255, 255, 255, 255}), kGlowBaseSize, kGlowBaseSize);
+}
+
+void Canvas::warmGlows(float minDiameter, float maxDiameter) {
+  if (!compositesSoft() || !(minDiameter <= maxDiameter) || maxDiameter < 1) return;
+  const int lo = softGlowSize(std::max(1.0f, minDiameter));
+  const int hi = std::min(softGlowSize(std::min(maxDiameter, float(kGlowSize))), kGlowSize);
+  if (softGlows_.size() <= size_t(hi)) softGlows_.resize(size_t(hi) + 1);
+  for (int n = lo; n <= hi; ++n)
+    if (SoftGlow& g = softGlows_[size_t(n)]; g.soft.empty()) g.soft.assign(glowPixels(n, {255, 255, 255, 255}), n, n);
+}
+
 void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   const int n = softGlowSize(diameter);
   const int x0 = int(std::lround(centre.x - 0.5f * float(n))), y0 = int(std::lround(centre.y - 0.5f * float(n)));

@@ -83,7 +83,8 @@ class Canvas {
   bool software() const { return software_; }
   // While warming (an unseen frame drawn during a scene load), caches make their copies at once, not after a few
   // frames of the same picture.
-  void setWarming(bool on) { warming_ = on; }
+  // The disc a changing large glow is stretched from is made then too (a quarter million pixels).
+  void setWarming(bool on);
   bool warming() const { return warming_; }
   // Caches that make a large copy take turns: true for the first asker of each frame, so a frame makes one at most.
   bool takeCopyTurn() {
@@ -139,6 +140,9 @@ class Canvas {
 
   // Additive soft light: a glow disc of the given radius.
   void glow(Vec2 c, float radius, Color col);
+  // Headless: makes now the glow discs of every diameter (output pixels) in [minDiameter, maxDiameter] that
+  // glow() would make on first sight, up to the sizes kept for good (a scene load warms what its particles use).
+  void warmGlows(float minDiameter, float maxDiameter);
 
   // Textured quads.
   void drawTexture(SDL_Texture* tex, const SpriteDraw& d);
