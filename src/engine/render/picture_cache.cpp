@@ -33,6 +33,7 @@ void PictureCache::clear() {
   fromSoft_ = nullptr;
   soft_ = SoftImage();
   key_ = look_ = 0;
+  windowed_ = false;
   w_ = h_ = 0;
   madeA_ = madeD_ = 0;
 }
@@ -129,7 +130,7 @@ bool PictureCache::build(Canvas& c, const Affine2& xf, const RectF& r, BlendMode
 }
 
 void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
-                        const std::function<void(Canvas&)>& paint, bool layered) {
+                        const std::function<void(Canvas&)>& paint, bool layered, const Vec2* anchor) {
   Canvas& c = ctx.canvas;
   const Affine2 xf = c.transform();
   auto live = [&] {
@@ -145,15 +146,44 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
   }
   const float ax = xf.a * bounds.x + xf.tx, bx = xf.a * bounds.right() + xf.tx;
   const float ay = xf.d * bounds.y + xf.ty, by = xf.d * bounds.bottom() + xf.ty;
-  const RectF r{std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay)};
+  RectF r{std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay)};
   const bool offScreen = r.right() < 0 || r.x > float(c.width()) || r.bottom() < 0 || r.y > float(c.height());
   if (offScreen && !c.warming()) return;
+  // Where the kept picture's top left corner is drawn now.
+  auto originNow = [&] { return anchor ? worldOrigin_ + (*anchor - anchor_) : worldOrigin_; };
+  bool refit = false;
+  if (anchor && r.w * r.h > float(kMaxPixels)) {
+    // Too large to keep whole: the part within a margin of the view (a quarter of it each way), made again when
+    // what shows would reach past the kept part.
+    const float mx = 0.25f * float(c.width()), my = 0.25f * float(c.height());
+    const float x0 = std::max(r.x, -mx), y0 = std::max(r.y, -my);
+    const float x1 = std::min(r.right(), float(c.width()) + mx), y1 = std::min(r.bottom(), float(c.height()) + my);
+    if (x1 <= x0 || y1 <= y0) return;
+    if (key_ && windowed_) {
+      const Vec2 at = xf.apply(originNow());
+      const float sx0 = std::max(r.x, 0.0f), sy0 = std::max(r.y, 0.0f);
+      const float sx1 = std::min(r.right(), float(c.width())), sy1 = std::min(r.bottom(), float(c.height()));
+      refit = sx0 < at.x + 1 || sy0 < at.y + 1 || sx1 > at.x + float(w_) - 1 || sy1 > at.y + float(h_) - 1;
+    }
+    r = {x0, y0, x1 - x0, y1 - y0};
+  }
   // The picture is the same wherever the camera stands, but not at another zoom.
   const uint64_t look = mix(digest, &mode, sizeof mode);
   uint64_t key = mix(look, &xf.a, sizeof xf.a);
   key = mix(key, &xf.d, sizeof xf.d);
   bool stretch = false;
-  if (key != key_) {
+  if (refit && key == key_) {
+    // The view moved off the kept part: made again at once when this frame's turn allows, else drawn live.
+    if (c.takeCopyTurn() && build(c, xf, r, mode, paint, layered) && !(layered && soft_.empty())) {
+      key_ = key;
+      look_ = look;
+      windowed_ = true;
+      anchor_ = *anchor;
+    } else {
+      live();
+      return;
+    }
+  } else if (key != key_) {
     streak_ = key == pendingKey_ ? streak_ + 1 : 1;
     pendingKey_ = key;
     // The same picture at another zoom: drawn stretched while the zoom moves, made again once it rests (or when
@@ -167,6 +197,8 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
     if (made) {
       key_ = key;
       look_ = look;
+      windowed_ = anchor && r.w * r.h < (std::fabs(bx - ax) * std::fabs(by - ay)) - 0.5f;
+      if (anchor) anchor_ = *anchor;
     } else if (canStretch) {
       stretch = true;
     } else {
@@ -182,11 +214,12 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
     live();
     return;
   }
-  const Vec2 at = xf.apply(worldOrigin_);
+  const Vec2 origin = originNow();
+  const Vec2 at = xf.apply(origin);
   SDL_Rect dst{int(std::lround(at.x)), int(std::lround(at.y)), w_, h_};
   if (stretch) {
     // Corners placed by the view, so the stretched picture covers what the exact one would.
-    const Vec2 end = xf.apply(worldOrigin_ + Vec2{float(w_) / madeA_, float(h_) / madeD_});
+    const Vec2 end = xf.apply(origin + Vec2{float(w_) / madeA_, float(h_) / madeD_});
     dst.w = int(std::lround(end.x)) - dst.x;
     dst.h = int(std::lround(end.y)) - dst.y;
     if (dst.w <= 0 || dst.h <= 0) return;

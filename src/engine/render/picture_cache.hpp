@@ -31,8 +31,11 @@ class PictureCache {
   // While the view zooms, the picture made at the last zoom is drawn stretched to the exact size (within about a
   // fifth of its own size); it is made again at the new zoom once the zoom rests. While the canvas warms (a scene
   // load), the picture is made even when it lies off screen, so it is ready when it comes into view.
+  // `anchor`: the picture moves with this world point (a drawable that travels, or rides the camera); `digest` then
+  // leaves its position out. Such a picture larger than kMaxPixels is kept for the part of it near the view only,
+  // made again when the view nears the kept part's edge.
   void draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
-            const std::function<void(Canvas&)>& paint, bool layered = false);
+            const std::function<void(Canvas&)>& paint, bool layered = false, const Vec2* anchor = nullptr);
   void clear();
   // Whether a picture is kept, and the view scale (canvas pixels per world unit, x and y) it was made at.
   bool held() const { return key_ != 0; }
@@ -57,7 +60,9 @@ class PictureCache {
   SDL_Texture* fromSoft_ = nullptr;  // a texture of soft_, made when something needs one
   SoftImage soft_;  // the picture's pixels, for the headless canvas's own copies
   int w_ = 0, h_ = 0;
-  Vec2 worldOrigin_;               // the world point at the texture's top left corner
+  Vec2 worldOrigin_;               // the world point at the texture's top left corner (when the anchor was at anchor_)
+  Vec2 anchor_;
+  bool windowed_ = false;          // only part of the picture is kept
   uint64_t key_ = 0, pendingKey_ = 0;
   uint64_t look_ = 0;              // digest and mode of the kept picture (its key without the zoom)
   float madeA_ = 0, madeD_ = 0;    // the view's scale it was made at

@@ -37,6 +37,18 @@ struct Lanes {
   __m128i full = _mm_set1_epi16(255);
   __m128i mod;
   bool modulated;
+  // Added light whose tint keeps or drops each colour whole (a full-screen pass splitting the channels): an opaque
+  // source then adds its kept channels unchanged, a masked saturating add with no arithmetic.
+  bool channelMask = false;
+  __m128i keep = _mm_setzero_si128();  // the kept channels' bytes
+
+  void setMod(SDL_Color m) {
+    modulated = !(m.r == 255 && m.g == 255 && m.b == 255 && m.a == 255);
+    mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
+    auto whole = [](Uint8 c) { return c == 0 || c == 255; };
+    channelMask = m.a == 255 && whole(m.r) && whole(m.g) && whole(m.b);
+    keep = _mm_set1_epi32(int((m.r ? 0xff0000u : 0u) | (m.g ? 0xff00u : 0u) | (m.b ? 0xffu : 0u)));
+  }
 
   __m128i modulate(__m128i s) const { return modulated ? div255(_mm_mullo_epi16(s, mod)) : s; }
   __m128i blend(__m128i s, __m128i d) const {
@@ -70,11 +82,31 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
     return _mm_packus_epi16(lo, hi);
   };
   int x = 0;
+  const __m128i opaque = _mm_set1_epi32(-16777216);  // 0xff000000
+  if constexpr (kMode == 2) {
+    if (L.channelMask) {
+      // Opaque sources: div255(c * 255) is c, so the light added is the kept channels as they are.
+      for (; x + 4 <= n; x += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const bool allOpaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, opaque), opaque)) == 0xffff;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                         allOpaque ? _mm_adds_epu8(dv, _mm_and_si128(sv, L.keep)) : four(sv, dv));
+      }
+    }
+  }
   for (; x + 4 <= n; x += 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
     if constexpr (kMode != 0) {
       // Four clear pixels change nothing.
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), z)) == 0xffff) continue;
+    }
+    if constexpr (kMode == 1) {
+      // Four opaque pixels blended unmodulated come out as they are (a wall, a skyline, the inside of a panel).
+      if (!L.modulated && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, opaque), opaque)) == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), sv);
+        continue;
+      }
     }
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), four(sv, dv));
@@ -88,6 +120,34 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(db)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(db), r);
     std::memcpy(d + x, db, size_t(n - x) * 4);
+  }
+}
+
+// One straight-alpha colour blended over n pixels: row<1> of a line of that colour, with the source's share
+// worked out once (a dimmed screen behind a dialogue, a large translucent triangle).
+void flatBlendRow(uint32_t* d, uint32_t colour, int n) {
+  const uint32_t a = colour >> 24;
+  if (a == 0 || n <= 0) return;
+  if (a == 255) {
+    std::fill(d, d + n, colour);
+    return;
+  }
+  const __m128i z = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), z);
+  const __m128i k = _mm_set_epi16(255, short(a), short(a), short(a), 255, short(a), short(a), short(a));
+  const __m128i sp = div255(_mm_mullo_epi16(s, k));
+  const __m128i inv = _mm_sub_epi16(full, _mm_set1_epi16(short(a)));
+  auto two = [&](__m128i dv) { return _mm_add_epi16(sp, div255(_mm_mullo_epi16(dv, inv))); };
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(d + x);
+    const __m128i dv = _mm_loadu_si128(p);
+    _mm_storeu_si128(p, _mm_packus_epi16(two(_mm_unpacklo_epi8(dv, z)), two(_mm_unpackhi_epi8(dv, z))));
+  }
+  for (; x < n; ++x) {
+    const __m128i r = two(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(d[x])), z));
+    d[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
   }
 }
 
@@ -141,8 +201,7 @@ void compositeSoft(SDL_Surface* surface, const SoftImage& img, SDL_Rect src, SDL
   cut(dst.y, src.h, src.y, 0, surface->h);
   if (src.w <= 0 || src.h <= 0) return;
   Lanes L;
-  L.modulated = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
-  L.mod = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+  L.setMod(mod);
   const bool light = mode == BlendMode::Add;
   auto* base = static_cast<uint8_t*>(surface->pixels);
   for (int y = 0; y < src.h; ++y) {
@@ -176,8 +235,7 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
   int cx1 = std::min(dst.x + dst.w, surface->w), cy1 = std::min(dst.y + dst.h, surface->h);
   if (cx1 <= cx0 || cy1 <= cy0) return;
   Lanes L;
-  L.modulated = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
-  L.mod = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+  L.setMod(mod);
   const int n = cx1 - cx0;
   thread_local std::vector<int> cols;
   thread_local std::vector<uint32_t> line;
@@ -185,6 +243,9 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
   line.resize(size_t(n));
   for (int x = 0; x < n; ++x)
     cols[size_t(x)] = std::clamp(int(sx + (float(cx0 - dst.x + x) + 0.5f) * kx), 0, img.w - 1);
+  // Sampled columns never fall back, so when the first and last are n - 1 apart every step is one: the rows are
+  // read in place (a strip of the screen moved sideways or down, not stretched).
+  const bool inPlace = cols.back() - cols.front() == n - 1;
   auto* base = static_cast<uint8_t*>(surface->pixels);
   for (int y = cy0; y < cy1; ++y) {
     const int r = std::clamp(int(sy + (float(y - dst.y) + 0.5f) * ky), 0, img.h - 1);
@@ -198,9 +259,12 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
       if (b <= a) continue;
     }
     const uint32_t* s = img.px.data() + size_t(r) * size_t(img.w);
-    for (int x = a; x < b; ++x) line[size_t(x)] = s[cols[size_t(x)]];
+    const uint32_t* l = s + cols[size_t(a)];
+    if (!inPlace) {
+      for (int x = a; x < b; ++x) line[size_t(x)] = s[cols[size_t(x)]];
+      l = line.data() + a;
+    }
     auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + cx0 + a;
-    const uint32_t* l = line.data() + a;
     switch (mode) {
       case BlendMode::None: row<0>(d, l, b - a, L); break;
       case BlendMode::Add: row<2>(d, l, b - a, L); break;
@@ -375,6 +439,10 @@ void compositeTriangles(SDL_Surface* surface, const SDL_Vertex* verts, const int
       const int n = to - from + 1;
       uint32_t* l = line.data();
       if (flat) {
+        if (mode == BlendMode::Alpha) {
+          flatBlendRow(reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + from, c0, n);
+          continue;
+        }
         std::fill(l, l + n, c0);
       } else {
         const float px = float(from) + 0.5f;
@@ -417,6 +485,7 @@ void compositeFill(SDL_Surface* surface, SDL_Rect dst, SDL_Color color, BlendMod
   for (int y = y0; y < y1; ++y) {
     auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + x0;
     if (plain) std::memcpy(d, line.data(), size_t(n) * 4);
+    else if (mode == BlendMode::Alpha) flatBlendRow(d, p, n);
     else if (mode == BlendMode::Add) row<2>(d, line.data(), n, L);
     else row<1>(d, line.data(), n, L);
   }

@@ -61,28 +61,33 @@ void SpriteRenderer::paint(DrawContext& ctx, bool warming) {
     return;
   }
   const ShapePart& p = s->parts.front();
+  // A large primitive (a wall, a skyline, a boss's ring) or one with an edge of its own colour (a bubble) is drawn
+  // live triangle by triangle, which the software renderer blends slowly: it is kept as a picture instead, while
+  // its look holds. The picture moves with the object, so a travelling or camera-borne one keeps it too.
+  const bool edged = outline.a > 0 || p.kind == ShapePart::Kind::Line;
+  const float shapePx = 2.0f * s->radius * extent * ctx.pixelsPerUnit;
+  const bool large = shapePx > float(ctx.shapes.maxPixels) || (custom && 2.0f * reach * ctx.pixelsPerUnit > float(ctx.shapes.maxPixels));
+  if (p.kind != ShapePart::Kind::Glow && (large || (edged && shapePx >= kEdgedPicturePx && c.compositesSoft()))) {
+    drawAsPicture(ctx, *s, placement, edged);
+    return;
+  }
   // One-part primitives are white: with no separate edge colour the cache can draw them tinted.
   if (outline.a <= 0 && p.kind != ShapePart::Kind::Glow) {
-    if (custom && 2.0f * reach * ctx.pixelsPerUnit > float(ctx.shapes.maxPixels)) {
-      // Too large for the shape cache (a wall, a floor): kept as a picture while it stands still.
-      uint64_t digest = PictureCache::mix(1469598103934665603ull, points.data(), points.size() * sizeof(Vec2));
-      digest = PictureCache::mix(digest, &placement, sizeof placement);
-      digest = PictureCache::mix(digest, &color, sizeof color);
-      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-      for (Vec2 q : p.points) {
-        const Vec2 w = placement.apply(q);
-        x0 = std::min(x0, w.x), y0 = std::min(y0, w.y), x1 = std::max(x1, w.x), y1 = std::max(y1, w.y);
-      }
-      const float edge = 2.0f / std::max(ctx.pixelsPerUnit, 1e-3f);  // the soft edge
-      const RectF bounds{x0 - edge, y0 - edge, x1 - x0 + 2 * edge, y1 - y0 + 2 * edge};
-      picture_.draw(ctx, bounds, digest, BlendMode::Alpha, [&](Canvas&) { drawShape(c, *s, placement, color); });
-      return;
-    }
     if (warming) ctx.shapes.warm(*s, placement);
     else ctx.shapes.draw(*s, placement, color);
     return;
   }
   if (warming) return;
+  drawPrimitive(c, *s, placement, extent);
+}
+
+void SpriteRenderer::drawPrimitive(Canvas& c, const SpriteShape& s, const Affine2& placement, float extent) const {
+  const ShapePart& p = s.parts.front();
+  const Color edge = outline.a > 0 ? outline : color;
+  if (outline.a <= 0 && p.kind != ShapePart::Kind::Glow) {
+    drawShape(c, s, placement, color);
+    return;
+  }
   const Affine2 saved = c.transform();
   c.setTransform(saved * placement);
   // Outline width is in world units; the placement scales it, so divide that scale back out.
@@ -104,6 +109,44 @@ void SpriteRenderer::paint(DrawContext& ctx, bool warming) {
       break;
   }
   c.setTransform(saved);
+}
+
+void SpriteRenderer::drawAsPicture(DrawContext& ctx, const SpriteShape& s, const Affine2& placement, bool edged) {
+  Canvas& c = ctx.canvas;
+  const ShapePart& p = s.parts.front();
+  const Vec3 scale = gameObject().lossyScale();
+  const bool custom = !points.empty();
+  const Vec2 sz = custom ? Vec2{1, 1} : size;
+  const float extent = std::max(std::fabs(scale.x * sz.x), std::fabs(scale.y * sz.y));
+  // Everything the picture shows but where it stands. A circle about the origin under an even scale looks the same
+  // turned, so a spinning ring keeps its picture.
+  const float sx = std::sqrt(placement.a * placement.a + placement.b * placement.b);
+  const float sy = std::sqrt(placement.c * placement.c + placement.d * placement.d);
+  const bool turnFree = p.kind == ShapePart::Kind::Circle && p.centre.x == 0 && p.centre.y == 0 &&
+                        std::fabs(sx - sy) <= 1e-4f * std::max(sx, sy) && placement.determinant() > 0;
+  const float turn[4] = {turnFree ? sx : placement.a, turnFree ? 0 : placement.b, turnFree ? 0 : placement.c,
+                         turnFree ? sx : placement.d};
+  uint64_t digest = PictureCache::mix(1469598103934665603ull, &s.serial, sizeof s.serial);
+  if (custom) digest = PictureCache::mix(digest, points.data(), points.size() * sizeof(Vec2));
+  digest = PictureCache::mix(digest, turn, sizeof turn);
+  const float look[9] = {color.r, color.g, color.b, color.a, outline.r, outline.g, outline.b, outline.a, outlineWidth};
+  digest = PictureCache::mix(digest, look, sizeof look);
+  // World bounds of what is drawn, with room for the edge line and the soft rim.
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  auto cover = [&](Vec2 q, float r) {
+    x0 = std::min(x0, q.x - r), y0 = std::min(y0, q.y - r), x1 = std::max(x1, q.x + r), y1 = std::max(y1, q.y + r);
+  };
+  // The edge line is centred on the outline; a polygon's mitred corners reach further out than a circle's rim.
+  const float line = std::max(outline.a > 0 ? outlineWidth : 0.0f, p.outlineWidth * extent);
+  if (p.kind == ShapePart::Kind::Circle) cover(placement.apply(p.centre), p.radius * std::max(sx, sy) + line);
+  else
+    for (Vec2 q : p.points) cover(placement.apply(q), 2 * line);
+  const float soft = 2.0f / std::max(ctx.pixelsPerUnit, 1e-3f);
+  const RectF bounds{x0 - soft, y0 - soft, x1 - x0 + 2 * soft, y1 - y0 + 2 * soft};
+  const Vec3 pos = gameObject().position();
+  const Vec2 anchor{pos.x, pos.y};
+  picture_.draw(ctx, bounds, digest, BlendMode::Alpha, [&](Canvas&) { drawPrimitive(c, s, placement, extent); }, edged,
+                &anchor);
 }
 
 }  // namespace ke

@@ -35,12 +35,18 @@ class SpriteRenderer : public Renderer2D {
  private:
   // `warming`: only the cached pictures are made (no culling, nothing drawn live).
   void paint(DrawContext& ctx, bool warming);
+  // A one-part primitive drawn live: fill, edge line or glow.
+  void drawPrimitive(Canvas& c, const SpriteShape& s, const Affine2& placement, float extent) const;
+  // The same through picture_, moving with the object; `edged`: a fill and its edge line blended over each other.
+  void drawAsPicture(DrawContext& ctx, const SpriteShape& s, const Affine2& placement, bool edged);
+  // Edged primitives from this size on screen (pixels) are kept as pictures: smaller ones cost little live.
+  static constexpr float kEdgedPicturePx = 24;
   const SpriteShape* resolved_ = nullptr;
   std::string resolvedName_;
   bool warned_ = false;
   SpriteShape custom_;
   std::vector<Vec2> customFor_;
-  PictureCache picture_;  // large own shapes (walls, floors) while they stand still
+  PictureCache picture_;  // large or edged shapes (walls, a skyline, bubbles) while their look holds
 };
 
 }  // namespace ke

@@ -15,8 +15,6 @@ TextCache::TextCache(SDL_Renderer* renderer, Log* log) : TextCache(renderer, log
 TextCache::TextCache(SDL_Renderer* renderer, Log* log, Options opts)
     : renderer_(renderer), log_(log), opts_(std::move(opts)) {
   opts_.maxEntries = std::max<size_t>(opts_.maxEntries, 1);
-  SDL_RendererInfo info{};
-  software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (TTF_Init() == 0) ttfReady_ = true;
   else fail(std::string("text: cannot start the font engine: ") + TTF_GetError());
 }
@@ -124,7 +122,7 @@ const TextCache::Entry* TextCache::get(std::string_view text, int size, bool bol
     e.texture = SDL_CreateTextureFromSurface(renderer_, surf);
     e.w = surf->w;
     e.h = surf->h;
-    if (software_ && surf->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surf) == 0) {
+    if (surf->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surf) == 0) {
       e.soft.assignRows(surf->pixels, surf->pitch, surf->w, surf->h);
       SDL_UnlockSurface(surf);
     }
@@ -160,9 +158,10 @@ void TextCache::draw(Canvas& canvas, std::string_view text, Vec2 pos, const Text
   x = std::round(x);
   y = std::round(y);
   canvas.setTransform(Affine2::identity());
-  if (!e->soft.empty() && canvas.compositesSoft() && canvas.blend() == BlendMode::Alpha) {
+  if (canvas.compositesSoft() && !e->soft.empty() && canvas.blend() != BlendMode::Multiply) {
     if (st.shadow > 0)
-      canvas.copySoft(e->texture, e->soft, {x + st.shadow, y + st.shadow, float(e->w), float(e->h)}, {0, 0, 0, st.color.a * 0.7f});
+      canvas.copySoft(e->texture, e->soft, {x + st.shadow, y + st.shadow, float(e->w), float(e->h)},
+                      {0, 0, 0, st.color.a * 0.7f});
     canvas.copySoft(e->texture, e->soft, {x, y, float(e->w), float(e->h)}, st.color);
     canvas.setTransform(saved);
     return;

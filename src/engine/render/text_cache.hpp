@@ -46,8 +46,8 @@ class TextCache {
   struct Entry {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
-    // On the software renderer the pixels too: the headless canvas copies them itself (SDL blends a textured
-    // quad several times slower), which is most of a menu's frame.
+    // The same white glyphs on the CPU: the headless canvas tints and blends them itself, several times cheaper
+    // than SDL's modulated copy (a timer redrawn every frame, a panel of lines).
     SoftImage soft;
   };
   // Longer texts are cut (at a character boundary) before they reach the font engine: it keeps a copy of the text
@@ -110,7 +110,6 @@ class TextCache {
   Log* log_;
   Options opts_;
   bool ttfReady_ = false;
-  bool software_ = false;  // the renderer draws on the CPU: entries keep their pixels
   bool broken_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::list<Node> lru_;  // front = most recently used; nodes never move in memory, so keys can view their text

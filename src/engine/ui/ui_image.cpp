@@ -29,8 +29,9 @@ void UIImage::drawUI(UIDrawContext& ctx) {
       if (r.w <= 0) return;
     }
     if (col.a > 0) {
-      if (radius > 0.5f && r.w * r.h >= 16384.0f && c.compositesSoft()) {
-        // Blending a big rounded shape triangle by triangle is slow on the software renderer: a picture of it is not.
+      if (radius > 0.5f && r.w * r.h >= 1024.0f && c.compositesSoft()) {
+        // Blending a rounded shape triangle by triangle is slow on the software renderer (a 110 px button cost
+        // 0.37 ms a frame): a picture of it is not.
         const float w = outlineWidth * ctx.scale;
         const float k[] = {r.x, r.y, r.w, r.h, radius, col.r, col.g, col.b, col.a, edge.r, edge.g, edge.b, edge.a, w};
         const uint64_t digest = PictureCache::mix(1469598103934665603ull, k, sizeof k);

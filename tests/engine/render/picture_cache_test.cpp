@@ -151,5 +151,60 @@ TEST(PictureCache, AZoomStretchesThePictureToTheExactSizeThenRemakesItAtRest) {
   EXPECT_EQ(wide.right, wideLive.right);
 }
 
+// At 18 pixels a unit: a large ring that travels and spins (a boss's), an edged bubble that drifts, and a skyline
+// riding the camera, wider than a picture may be. Each is made into a picture once, by the load, and follows its
+// object: none is made again in flight, and each shows where its object is.
+const char* kTravellers = R"({"format":1,"objects":[
+  {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0,0,0,1]}],
+   "children":[{"name":"sky","position":[0,-3,10],"components":[{"type":"SpriteRenderer","color":[0.1,0.9,0.2,1],"sortingOrder":-5,
+     "points":[[-200,-20],[200,-20],[200,0],[-200,0]]}]}]},
+  {"name":"ring","position":[-4,1],"components":[{"type":"SpriteRenderer","sprite":"ring","size":[18,18],"color":[1,0.2,0.2,1]}]},
+  {"name":"bubble","position":[4,1],"components":[{"type":"SpriteRenderer","sprite":"circle","size":[3,3],
+    "color":[0.2,0.4,1,0.5],"outline":[1,1,1,1],"outlineWidth":0.1}]}]})";
+
+TEST(PictureCache, PicturesFollowWhatTravelsSpinsOrRidesTheCamera) {
+  RenderFixture f(320, 180);
+  f.addScene("Empty", R"({"format":1,"objects":[]})");
+  f.addScene("T", kTravellers);
+  Engine& e = f.boot();
+  ASSERT_TRUE(f.load("Empty"));
+  ASSERT_TRUE(f.load("T"));
+  const uint64_t atLoad = f.render().canvas().picturesMade();
+  EXPECT_GE(atLoad, 3u) << "the ring, the bubble and the skyline";
+  GameObject* cam = e.world().find("cam");
+  GameObject* ring = e.world().find("ring");
+  GameObject* bubble = e.world().find("bubble");
+  for (int k = 1; k <= 12; ++k) {
+    cam->setPosition({0.7f * float(k), 0, -10});
+    ring->setPosition({-4 + 0.9f * float(k), 1, 0});
+    ring->setRotation(Quat::fromZ(13.0f * float(k)));
+    bubble->setPosition({4 + 0.55f * float(k), 1 - 0.1f * float(k), 0});
+    f.frames(1);
+  }
+  EXPECT_EQ(f.render().canvas().picturesMade(), atLoad) << "a picture was made in flight";
+  // The view's centre is at x 8.4, 18 px a unit. The ring (radius 7.9 to 8.9 units about (6.8, 1)) crosses the
+  // row through its centre at about 160 - 29 +- 151 px: its right rim, lit red, and its dark middle.
+  EXPECT_GT(red(f.pixel(160 - 29 + 150, 90 - 18)), 150) << "the ring's rim where the ring is now";
+  EXPECT_LT(red(f.pixel(160 - 29, 90 - 18)), 40) << "the ring's hole";
+  // The bubble's middle (10.6, -0.2), half-clear blue; its rim 1.5 units out, white.
+  EXPECT_GT(int(f.pixel(160 + 40, 90 + 4) & 0xff), 90);
+  EXPECT_LT(red(f.pixel(160 + 40, 90 + 4)), 80);
+  EXPECT_GT(red(f.pixel(160 + 40 + 26, 90 + 4)), 150) << "the bubble's rim";
+  // The skyline rides the camera: its top edge stays 3 units under the middle.
+  EXPECT_GT(int((f.pixel(60, 90 + 57) >> 8) & 0xff), 150);  // seen through the ring's hole
+  EXPECT_GT(int((f.pixel(310, 90 + 57) >> 8) & 0xff), 150);
+  EXPECT_LT(int((f.pixel(160, 90 + 50) >> 8) & 0xff), 30);
+  // Sliding along it past the part kept makes that part again, and the skyline still covers the view.
+  GameObject* sky = cam->child(0);
+  const uint64_t before = f.render().canvas().picturesMade();
+  for (int k = 1; k <= 8; ++k) {
+    sky->setLocalPosition({-6.0f * float(k), -3, 10});
+    f.frames(1);
+  }
+  EXPECT_GT(f.render().canvas().picturesMade(), before);
+  EXPECT_LE(f.render().canvas().picturesMade(), before + 8);
+  for (int x : {60, 200, 317}) EXPECT_GT(int((f.pixel(x, 90 + 60) >> 8) & 0xff), 150) << x;
+}
+
 }  // namespace
 }  // namespace ke
