@@ -595,6 +595,21 @@ int Canvas::softGlowSize(float diameter) {
   return std::min(kMaxGlowPx, int(std::lround(float(kGlowSize) * std::exp2(k / 24.0f))));
 }
 
+void Canvas::setWarming(bool on) {
+  warming_ = on;
+  if (on && compositesSoft() && glowBase_.empty())
+    glowBase_.assign(glowPixels(kGlowBaseSize, {255, 255, 255, 255}), kGlowBaseSize, kGlowBaseSize);
+}
+
+void Canvas::warmGlows(float minDiameter, float maxDiameter) {
+  if (!compositesSoft() || !(minDiameter <= maxDiameter) || maxDiameter < 1) return;
+  const int lo = softGlowSize(std::max(1.0f, minDiameter));
+  const int hi = std::min(softGlowSize(std::min(maxDiameter, float(kGlowSize))), kGlowSize);
+  if (softGlows_.size() <= size_t(hi)) softGlows_.resize(size_t(hi) + 1);
+  for (int n = lo; n <= hi; ++n)
+    if (SoftGlow& g = softGlows_[size_t(n)]; g.soft.empty()) g.soft.assign(glowPixels(n, {255, 255, 255, 255}), n, n);
+}
+
 void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   const int n = softGlowSize(diameter);
   const int x0 = int(std::lround(centre.x - 0.5f * float(n))), y0 = int(std::lround(centre.y - 0.5f * float(n)));
@@ -639,16 +654,28 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   if (lit && !lit->light.empty()) compositeBakedLight(surface_, lit->light, x0, y0);
   else compositeLight(surface_, g.soft, x0, y0, tint);
   if (record_) {
-    if (!g.tex) {
-      g.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
-      if (g.tex) SDL_UpdateTexture(g.tex, nullptr, g.soft.px.data(), n * 4);
-    }
+    if (!g.tex) recordGlows_.emplace_back(record_->size(), n);
     Submit s{g.tex, SDL_BLENDMODE_ADD, Submit::Kind::Copy, tint, nullptr, {}, {}};
     s.src = {0, 0, n, n};
     s.dst = {x0, y0, n, n};
     record_->push_back(std::move(s));
   }
   stats_.submits++;
+}
+
+void Canvas::record(std::vector<Submit>* into) {
+  if (record_ && into != record_) {
+    for (auto [at, n] : recordGlows_) {
+      SoftGlow& g = softGlows_[size_t(n)];
+      if (!g.tex && !g.soft.empty()) {
+        g.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+        if (g.tex) SDL_UpdateTexture(g.tex, nullptr, g.soft.px.data(), n * 4);
+      }
+      if (at < record_->size()) (*record_)[at].texture = g.tex;
+    }
+    recordGlows_.clear();
+  }
+  record_ = into;
 }
 
 SDL_Texture* Canvas::bakedGlow(float diameter, SDL_Color tint) {

@@ -83,7 +83,8 @@ class Canvas {
   bool software() const { return software_; }
   // While warming (an unseen frame drawn during a scene load), caches make their copies at once, not after a few
   // frames of the same picture.
-  void setWarming(bool on) { warming_ = on; }
+  // The disc a changing large glow is stretched from is made then too (a quarter million pixels).
+  void setWarming(bool on);
   bool warming() const { return warming_; }
   // Caches that make a large copy take turns: true for the first asker of each frame, so a frame makes one at most.
   bool takeCopyTurn() {
@@ -156,6 +157,9 @@ class Canvas {
 
   // Additive soft light: a glow disc of the given radius.
   void glow(Vec2 c, float radius, Color col);
+  // Headless: makes now the glow discs of every diameter (output pixels) in [minDiameter, maxDiameter] that
+  // glow() would make on first sight, up to the sizes kept for good (a scene load warms what its particles use).
+  void warmGlows(float minDiameter, float maxDiameter);
 
   // Textured quads.
   void drawTexture(SDL_Texture* tex, const SpriteDraw& d);
@@ -238,7 +242,9 @@ class Canvas {
     std::vector<int> indices;
     SDL_Rect src{}, dst{};  // Copy
   };
-  void record(std::vector<Submit>* into) { record_ = into; }
+  // Textures only the replay needs (the canvas copies those pictures itself) are made when recording stops, so
+  // the frame recorded costs what an unrecorded one does.
+  void record(std::vector<Submit>* into);
 
   // Pictures made so far by the caches drawing through this canvas (still pictures, shape copies): for tests and
   // the benchmark, which look for pictures made in flight.
@@ -379,6 +385,7 @@ class Canvas {
   std::vector<Run> runs_;
   Stats stats_;
   std::vector<Submit>* record_ = nullptr;
+  std::vector<std::pair<size_t, int>> recordGlows_;  // (submit, disc size) still wanting their texture
 };
 
 }  // namespace ke

@@ -312,14 +312,20 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
 
   // Full-screen passes of the camera, unless the quality setting turned them off.
   effects_.clear();
-  if (cam && engine_.platform().qualityLevel == 0 && !warm)
+  if (cam && engine_.platform().qualityLevel == 0)
     for (const auto& comp : cam->gameObject().components())
       if (comp->enabled() && comp->type().isA(typeOf<PostEffect>()))
-        if (auto* fx = static_cast<PostEffect*>(comp.get()); fx->changesPicture()) effects_.push_back(fx);
+        if (auto* fx = static_cast<PostEffect*>(comp.get()); warm || fx->changesPicture()) effects_.push_back(fx);
   if (!effects_.empty()) {
     for (RenderTarget& t : targets_)
       if (!t.valid() || t.width() != w || t.height() != h) t = c.makeTarget(w, h);
     if (!targets_[0].valid() || (effects_.size() > 1 && !targets_[1].valid())) effects_.clear();
+  }
+  // The load's unseen frame makes the targets and the screen's copy of every pass, resting ones too (so the
+  // first frame one starts in makes none), but runs no pass.
+  if (warm && !effects_.empty()) {
+    if (c.isHeadless() && c.compositesSoft()) c.grabScreen(targets_[0], grabbed_);
+    effects_.clear();
   }
   // Headless, the world is drawn onto the screen itself (where the canvas composites glows and pictures) and
   // copied into the first target afterwards.
