@@ -519,8 +519,8 @@ void compositeTriangles(SDL_Surface* surface, const SDL_Vertex* verts, const int
     }
     for (int y = ya; y <= yb; ++y) {
       const float py = float(y) + 0.5f;
-      // Each edge bounds the row's inside on one side. Upper bounds count a centre on the edge, lower bounds do
-      // not, so a shared edge is drawn once.
+      // Each edge bounds the row's inside on one side. Lower bounds count a centre on the edge, upper bounds do
+      // not, so a shared edge is drawn once, on the side SDL draws it.
       float lo = -1e30f, hi = 1e30f;
       bool empty = false;
       for (int e = 0; e < 3 && !empty; ++e) {
@@ -541,8 +541,8 @@ void compositeTriangles(SDL_Surface* surface, const SDL_Vertex* verts, const int
         else lo = std::max(lo, x);
       }
       if (empty) continue;
-      const int from = std::max(xa, lo <= -1e29f ? xa : int(std::floor(lo - 0.5f)) + 1);
-      const int to = std::min(xb, hi >= 1e29f ? xb : int(std::floor(hi - 0.5f)));
+      const int from = std::max(xa, lo <= -1e29f ? xa : int(std::ceil(lo - 0.5f)));
+      const int to = std::min(xb, hi >= 1e29f ? xb : int(std::ceil(hi - 0.5f)) - 1);
       if (to < from) continue;
       const int n = to - from + 1;
       uint32_t* l = line.data();
@@ -589,7 +589,7 @@ void compositeFill(SDL_Surface* surface, SDL_Rect dst, SDL_Color color, BlendMod
   thread_local std::vector<uint32_t> line;
   line.assign(size_t(n), p);
   auto* base = static_cast<uint8_t*>(surface->pixels);
-  const bool plain = mode == BlendMode::None || color.a == 255;
+  const bool plain = mode == BlendMode::None || (mode != BlendMode::Add && color.a == 255);  // light adds even when opaque
   for (int y = y0; y < y1; ++y) {
     auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + x0;
     if (plain) std::memcpy(d, line.data(), size_t(n) * 4);

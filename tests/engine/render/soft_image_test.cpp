@@ -421,6 +421,30 @@ TEST(SoftImage, SplitChannelsAndRowsReadInPlaceMatchThePlainArithmetic) {
 }
 
 
+TEST(SoftImage, FlatFillsMatchThePlainArithmetic) {
+  // A shade over the screen (the objectives' and pause screens'), a flash, a panel: one colour blended, added or
+  // written over a busy ground, cut by the edges, rows ending in part of a four-pixel group.
+  const SDL_Color colours[] = {{0, 0, 0, 153}, {255, 31, 77, 90}, {10, 15, 36, 235}, {200, 90, 40, 255}, {1, 2, 3, 0},
+                               {255, 255, 255, 1}};
+  const SDL_Rect places[] = {{0, 0, 160, 120}, {-7, 13, 97, 61}, {101, -3, 80, 50}};
+  for (BlendMode mode : {BlendMode::Alpha, BlendMode::Add, BlendMode::None})
+    for (SDL_Color c : colours)
+      for (const SDL_Rect& r : places) {
+        Surfaces s(160, 120);
+        const uint32_t p = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+        auto* want = static_cast<uint32_t*>(s.b->pixels);
+        if (mode == BlendMode::None || c.a != 0)
+          for (int y = std::max(0, r.y); y < std::min(120, r.y + r.h); ++y)
+            for (int x = std::max(0, r.x); x < std::min(160, r.x + r.w); ++x) {
+              uint32_t& d = want[y * 160 + x];
+              d = mode == BlendMode::None || (mode == BlendMode::Alpha && c.a == 255) ? p : plainPixel(d, p, {255, 255, 255, 255}, mode);
+            }
+        compositeFill(s.a, r, c, mode);
+        EXPECT_TRUE(s.same()) << "mode " << int(mode) << ", colour " << int(c.r) << "," << int(c.g) << "," << int(c.b)
+                              << "," << int(c.a) << " at " << r.x << "," << r.y;
+      }
+}
+
 // Share of pixels (in 0..1) whose channels differ by more than `tol` between two canvases.
 double shareOff(Canvas& a, Canvas& b, int tol) {
   std::vector<uint32_t> pa, pb;
@@ -477,6 +501,36 @@ TEST(SoftImage, LargePlainTrianglesMatchSdl) {
     }
     EXPECT_LE(shareOff(*sdl, *own, 24), 0.03) << k.what;
     EXPECT_LE(shareOff(*sdl, *own, 4), 0.08) << k.what;
+  }
+}
+
+TEST(SoftImage, OpaqueTrianglesCoverExactlyThePixelsSdlCovers) {
+  // Opaque fills are written by the canvas instead of SDL: every pixel must fall the same way, edges included
+  // (a centre on an edge goes to the triangle on its left, as SDL's rule has it), for corners off the surface
+  // and between pixels too. A pixel gained or lost shows as a hole in a panel or a notch in a skyline.
+  Random rng(7);
+  for (int k = 0; k < 300; ++k) {
+    std::string err;
+    auto c = Canvas::createHeadless(64, 64, &err);
+    c->clear({0, 0, 0, 1});
+    SDL_Vertex v[3];
+    for (SDL_Vertex& q : v) {
+      q.position = {float(rng.range(-40, 103)) + float(k % 3) * 0.37f, float(rng.range(-40, 103)) - float(k % 5) * 0.21f};
+      q.color = {255, 255, 255, 255};
+      q.tex_coord = {0, 0};
+    }
+    const int idx[3] = {0, 1, 2};
+    SDL_SetRenderDrawBlendMode(c->renderer(), SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(c->renderer(), nullptr, v, 3, idx, 3);
+    std::vector<uint32_t> want;
+    int w = 0, h = 0;
+    c->readPixels(want, w, h);
+    Surfaces s(64, 64);
+    SDL_FillRect(s.a, nullptr, 0xff000000u);
+    compositeTriangles(s.a, v, idx, 3, BlendMode::None);
+    ASSERT_EQ(std::memcmp(s.a->pixels, want.data(), want.size() * 4), 0)
+        << "triangle " << k << ": " << v[0].position.x << "," << v[0].position.y << " " << v[1].position.x << ","
+        << v[1].position.y << " " << v[2].position.x << "," << v[2].position.y;
   }
 }
 
