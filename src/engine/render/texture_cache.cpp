@@ -107,7 +107,7 @@ SDL_Texture* TextureCache::tinted(SDL_Texture* tex, SDL_Color tint, bool now) {
   const uint32_t rgba = packRgba(tint);
   for (Entry& e : entries_) {
     if (e.tex != tex) continue;
-    e.lastUsed = frame_;
+    e.lastUsed = frame_, e.askSeq = ++asks_;
     for (const Entry::Tint& t : e.tints)
       if (t.rgba == rgba) return t.tex;
     e.asked = e.askedRgba == rgba ? e.asked + 1 : 1;
@@ -127,7 +127,7 @@ TextureCache::Entry& TextureCache::add(const TextureRecipe& r, std::vector<uint3
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   }
   Entry e{r, t};
-  e.lastUsed = frame_;
+  e.lastUsed = frame_, e.askSeq = ++asks_;
   e.sparse = occupiedRects(px, n, e.occupied);
   e.soft.assign(std::move(px), n, n);
   e.soft.findRuns();
@@ -138,7 +138,7 @@ TextureCache::Entry& TextureCache::add(const TextureRecipe& r, std::vector<uint3
 SDL_Texture* TextureCache::find(const TextureRecipe& r) {
   for (Entry& e : entries_)
     if (e.recipe == r) {
-      e.lastUsed = frame_;
+      e.lastUsed = frame_, e.askSeq = ++asks_;
       return e.tex;
     }
   return nullptr;
@@ -147,7 +147,7 @@ SDL_Texture* TextureCache::find(const TextureRecipe& r) {
 SDL_Texture* TextureCache::get(const TextureRecipe& r) {
   for (Entry& e : entries_)
     if (e.recipe == r) {
-      e.lastUsed = frame_;
+      e.lastUsed = frame_, e.askSeq = ++asks_;
       return e.tex;
     }
   std::erase_if(jobs_, [&](const Job& j) { return j.maker.recipe() == r; });
@@ -163,7 +163,7 @@ SDL_Texture* TextureCache::getWithin(const TextureRecipe& r, SDL_Color tint) {
   };
   for (Entry& e : entries_)
     if (e.recipe == r) {
-      e.lastUsed = frame_;
+      e.lastUsed = frame_, e.askSeq = ++asks_;
       if (!renderer_ || tintOf(e)) return e.tex;
       // Made, but not yet in this colour: baked within the budget too.
       if (budget_ <= 0) return nullptr;
@@ -195,13 +195,18 @@ SDL_Texture* TextureCache::getWithin(const TextureRecipe& r, SDL_Color tint) {
   return e.tex;
 }
 
+void TextureCache::release(const TextureRecipe& r) {
+  for (Entry& e : entries_)
+    if (e.recipe == r) e.releaseSeq = ++asks_;
+}
+
 void TextureCache::endFrame() {
   ++frame_;
   budget_ = kFramePixels;
   // Work nobody asked for this frame is dropped (the view zoomed on); textures not drawn for a while go.
   std::erase_if(jobs_, [this](const Job& j) { return frame_ - j.askedAt > 1; });
   std::erase_if(entries_, [this](Entry& e) {
-    if (frame_ - e.lastUsed <= kKeepFrames) return false;
+    if (frame_ - e.lastUsed <= kKeepFrames && e.releaseSeq < e.askSeq) return false;
     if (e.tex) SDL_DestroyTexture(e.tex);
     for (Entry::Tint& t : e.tints)
       if (t.tex) SDL_DestroyTexture(t.tex);

@@ -30,8 +30,10 @@ class TextureCache {
   // the last kKeepFrames frames go, so sizes a zoom left behind do not pile up. A pointer is good until then:
   // ask again each frame rather than keeping it.
   void endFrame();
+  // A drawer is done with a recipe's texture: it goes at the frame's end unless asked for again in this frame.
+  void release(const TextureRecipe& r);
   static constexpr int64_t kFramePixels = 1 << 16;
-  static constexpr uint64_t kKeepFrames = 180;
+  static constexpr uint64_t kKeepFrames = 30;
   // Where a mostly clear texture has anything to draw: rectangles in texture fractions (0..1) covering every
   // pixel that is not fully transparent. Null when it is mostly covered (drawing it whole costs less) or unknown.
   // Star fields are drawn through these: a fraction of the pixels, and exactly the same picture.
@@ -64,6 +66,7 @@ class TextureCache {
     uint32_t askedRgba = 0;
     int asked = 0;
     uint64_t lastUsed = 0;
+    uint64_t askSeq = 0, releaseSeq = 0;  // the last ask and release, in the order of all asks
   };
   struct Job {
     TextureMaker maker;
@@ -74,7 +77,7 @@ class TextureCache {
   SDL_Renderer* renderer_;
   std::vector<Entry> entries_;  // a handful of recipes: a linear search is the fastest map
   std::vector<Job> jobs_;
-  uint64_t frame_ = 0;
+  uint64_t frame_ = 0, asks_ = 0;
   int64_t budget_ = kFramePixels;
 };
 

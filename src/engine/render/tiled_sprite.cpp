@@ -70,11 +70,13 @@ void TiledSprite::draw(DrawContext& ctx) {
     // grows large, and goes on with a size begun while it still fits; at rest the size is the one a view begun
     // at that zoom would make.
     const bool steady = std::fabs(tilePx - lastTilePx_) < kSteadyPx;
-    const float fits = kRemakeOff * tilePx;
+    // Smooth noise stretches without showing; lines and stars thin out or thicken sooner.
+    const float fits = (base_.kind == TextureRecipe::Kind::Noise ? kRemakeOffSmooth : kRemakeOff) * tilePx;
     if (steady || std::fabs(float(made_) - tilePx) > fits || c.warming()) {
       const int size = !steady && pending_ > 0 && std::fabs(float(pending_) - tilePx) <= fits ? pending_ : want;
       SDL_Texture* t = c.warming() ? ctx.textures.get(sized(size)) : ctx.textures.getWithin(sized(size), toSdlColor(color));
       if (t) {
+        ctx.textures.release(sized(made_));  // the old size: nobody else draws it, most likely
         tex_ = t;
         made_ = size;
         pending_ = 0;

@@ -30,7 +30,7 @@ class TiledSprite : public Renderer2D {
   TextureRecipe sized(int px) const;
   // How far a texture is stretched while the view zooms before one at the new size is begun anyway, and the tile's
   // change in a frame (pixels) under which the zoom counts as resting.
-  static constexpr float kRemakeOff = 0.12f;
+  static constexpr float kRemakeOff = 0.12f, kRemakeOffSmooth = 0.4f;
   static constexpr float kSteadyPx = 0.25f;
   TextureRecipe base_;
   bool known_ = false;

@@ -47,6 +47,14 @@ TEST(TextureCache, MakesWithinAFrameBudgetAndLetsGoOfWhatIsNotAskedFor) {
   EXPECT_EQ(cache.size(), 1u);
   cache.endFrame();
   EXPECT_EQ(cache.getWithin(other, tint) != nullptr, true) << "begun again from nothing, within one frame";
+  // Let go of: gone at the frame's end, unless someone asks for it again after.
+  cache.release(small);
+  ASSERT_NE(cache.find(other), nullptr);
+  cache.release(other);
+  ASSERT_NE(cache.find(other), nullptr);
+  cache.endFrame();
+  EXPECT_EQ(cache.find(small), nullptr);
+  EXPECT_NE(cache.find(other), nullptr);
 }
 
 // A far haze and a near grid, as a level's backdrop; the camera zooms between `from` and `to`.
