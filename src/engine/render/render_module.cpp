@@ -42,9 +42,12 @@ void RenderModule::makeServices() {
   text_ = std::make_unique<TextCache>(r, &engine_.log());
   textures_ = std::make_unique<TextureCache>(r);
   if (canvas_) shapes_ = std::make_unique<ShapeCache>(*canvas_);
-  // A GPU fills a shape's triangles as fast as it copies a texture; making each copy would cost a render-target
-  // switch and a read back from the GPU, a stall of several frames' time on first sight of every size and turn.
-  if (shapes_ && !canvas_->software()) shapes_->enabled = false;
+  // On a GPU a copy read back would stall for several frames' time on first sight of every size and turn: shapes
+  // are drawn on the GPU into the canvas's atlas instead (no read back), one per size, turned as quads there.
+  if (shapes_ && !canvas_->software()) {
+    shapes_->enabled = canvas_->atlasTexture() != nullptr;
+    shapes_->rotatedPixels = 0;
+  }
 }
 
 bool RenderModule::attachWindow(SDL_Window* window, const Canvas::WindowOptions& opts, std::string* error) {
@@ -405,6 +408,7 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
   if (presentAfter) c.present();
   else c.flush();
   if (shapes_) shapes_->endFrame();
+  if (textures_) textures_->endFrame();
 }
 
 bool RenderModule::screenshot(const std::string& path, std::string* error) {

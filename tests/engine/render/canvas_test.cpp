@@ -413,5 +413,43 @@ TEST(CanvasLetterbox, KeepsTheShapeWithBarsAndDrawsInThePicture) {
   }
 }
 
+// Large glows that keep their size (nebulae after a zoom comes to rest) get discs of their own one a frame, not
+// all in the same frame, and then look as glows made at once.
+TEST(CanvasGlows, LargeGlowsAtRestAreMadeOneAFrame) {
+  auto draw = [](Canvas& c) {
+    c.clear({0, 0, 0, 1});
+    c.setBlend(BlendMode::Add);
+    c.glow({160, 180}, 350, {0.2f, 0.9f, 0.4f, 0.3f});
+    c.glow({320, 180}, 380, {0.9f, 0.7f, 0.2f, 0.2f});
+    c.glow({480, 180}, 410, {0.2f, 0.5f, 0.9f, 0.3f});
+    c.setBlend(BlendMode::Alpha);
+  };
+  std::string err;
+  auto rest = Canvas::createHeadless(640, 360, &err);
+  auto warmed = Canvas::createHeadless(640, 360, &err);
+  ASSERT_TRUE(rest && warmed) << err;
+  warmed->setWarming(true);
+  draw(*warmed);
+  warmed->present();
+  warmed->setWarming(false);
+  const int oneDisc = 860 * 860;  // the largest disc in its 3% steps; two of them are far more
+  int framesMaking = 0;
+  for (int f = 0; f < 40; ++f) {
+    draw(*rest);
+    rest->present();
+    EXPECT_LE(rest->pictureBudgetSpent(), oneDisc) << "frame " << f;
+    framesMaking += rest->pictureBudgetSpent() > 0;
+    draw(*warmed);
+    warmed->present();
+  }
+  EXPECT_GE(framesMaking, 3);
+  std::vector<uint32_t> a, b;
+  int w = 0, h = 0;
+  draw(*rest);
+  draw(*warmed);
+  ASSERT_TRUE(rest->readPixels(a, w, h) && warmed->readPixels(b, w, h));
+  EXPECT_EQ(a, b) << "the glows at rest differ from glows made at once";
+}
+
 }  // namespace
 }  // namespace ke
