@@ -597,8 +597,10 @@ int Canvas::softGlowSize(float diameter) {
 
 void Canvas::setWarming(bool on) {
   warming_ = on;
-  if (on && compositesSoft() && glowBase_.empty())
+  if (on && compositesSoft() && glowBase_.empty()) {
     glowBase_.assign(glowPixels(kGlowBaseSize, {255, 255, 255, 255}), kGlowBaseSize, kGlowBaseSize);
+    ++glowDiscsMade_;
+  }
 }
 
 void Canvas::warmGlows(float minDiameter, float maxDiameter) {
@@ -607,7 +609,10 @@ void Canvas::warmGlows(float minDiameter, float maxDiameter) {
   const int hi = std::min(softGlowSize(std::min(maxDiameter, float(kGlowSize))), kGlowSize);
   if (softGlows_.size() <= size_t(hi)) softGlows_.resize(size_t(hi) + 1);
   for (int n = lo; n <= hi; ++n)
-    if (SoftGlow& g = softGlows_[size_t(n)]; g.soft.empty()) g.soft.assign(glowPixels(n, {255, 255, 255, 255}), n, n);
+    if (SoftGlow& g = softGlows_[size_t(n)]; g.soft.empty()) {
+      g.soft.assign(glowPixels(n, {255, 255, 255, 255}), n, n);
+      ++glowDiscsMade_;
+    }
 }
 
 void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
@@ -624,7 +629,10 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   if (g.soft.empty() && n > kGlowSize && (g.held < kGlowHeldFrames || !takePictureBudget(n * n)) && !warming_) {
     // A large glow changing size (growing, or under a zoom glide) would make a disc of a million pixels every few
     // frames: until it keeps a size, it is stretched from one smaller disc (too smooth to show the sampling).
-    if (glowBase_.empty()) glowBase_.assign(glowPixels(kGlowBaseSize, {255, 255, 255, 255}), kGlowBaseSize, kGlowBaseSize);
+    if (glowBase_.empty()) {
+      glowBase_.assign(glowPixels(kGlowBaseSize, {255, 255, 255, 255}), kGlowBaseSize, kGlowBaseSize);
+      ++glowDiscsMade_;
+    }
     flush();
     SDL_RenderFlush(renderer_);
     compositeSoftScaled(surface_, glowBase_, 0, 0, float(kGlowBaseSize), float(kGlowBaseSize), {x0, y0, n, n},
@@ -634,6 +642,7 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   }
   if (g.soft.empty()) {
     g.soft.assign(glowPixels(n, {255, 255, 255, 255}), n, n);
+    ++glowDiscsMade_;
   }
   g.lastUsed = frame_;
   const uint32_t rgba = (uint32_t(tint.r) << 24) | (uint32_t(tint.g) << 16) | (uint32_t(tint.b) << 8) | tint.a;

@@ -249,6 +249,7 @@ class Canvas {
   // Pictures made so far by the caches drawing through this canvas (still pictures, shape copies): for tests and
   // the benchmark, which look for pictures made in flight.
   uint64_t picturesMade() const { return picturesMade_; }
+  uint64_t glowDiscsMade() const { return glowDiscsMade_; }  // the same for glow discs (tests look for none in flight)
   void notePictureMade() { ++picturesMade_; }
 
   SDL_Texture* glowTexture() const { return glowTex_; }
@@ -333,6 +334,7 @@ class Canvas {
   int softW_ = 0, softH_ = 0, softX_ = 0, softY_ = 0;
   bool softMissed_ = false;
   uint64_t picturesMade_ = 0;
+  uint64_t glowDiscsMade_ = 0;
   SDL_Texture* twinTex_ = nullptr;
   const SoftImage* twin_ = nullptr;
   bool twinStale_ = false;

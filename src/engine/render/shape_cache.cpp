@@ -64,32 +64,51 @@ ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px, int q,
     return &kept;
   }
 
-  if (!scratch_.valid() || scratch_.width() < px || scratch_.height() < px) {
-    int side = std::max(px, scratch_.valid() ? scratch_.width() : 0);
-    scratch_ = canvas_.makeTarget(side, side);
-    if (!scratch_.valid()) return nullptr;
-  }
   // Local square of half-size `half` onto px x px pixels, with room for the soft edge.
   const float half = shape.radius * (1.0f + 4.0f / float(px)) + 1e-4f;
-  RenderTarget* savedTarget = canvas_.target();
   const Affine2 savedXf = canvas_.transform();
   const BlendMode savedBlend = canvas_.blend();
-  canvas_.setTarget(&scratch_);
-  canvas_.clear({0, 0, 0, 0});
-  canvas_.setBlend(BlendMode::Alpha);
   const float k = float(px) / (2.0f * half);
-  canvas_.setTransform(Affine2::translation(float(px) * 0.5f, float(px) * 0.5f) * Affine2::scaling(k, k) * bake);
+  const Affine2 local = Affine2::translation(float(px) * 0.5f, float(px) * 0.5f) * Affine2::scaling(k, k) * bake;
   SpriteShape solid;
   solid.parts.reserve(shape.parts.size());
   for (const ShapePart& p : shape.parts)
     if (p.kind != ShapePart::Kind::Glow) solid.parts.push_back(p);
-  drawShape(canvas_, solid, Affine2::identity());
-  canvas_.flush();
-
-  pixels_.resize(size_t(px) * size_t(px));
-  SDL_Rect r{0, 0, px, px};
-  bool ok = SDL_RenderReadPixels(canvas_.renderer(), &r, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), px * 4) == 0;
-  canvas_.setTarget(savedTarget);
+  bool ok = false;
+  if (canvas_.isHeadless()) {
+    // Painted on the CPU by our own filler (as SDL places and blends triangles), with no target switch and no
+    // read back: a menu's first frame makes dozens of these.
+    pixels_.assign(size_t(px) * size_t(px), 0u);
+    canvas_.setSoftTarget(&pixels_, px, px);
+    canvas_.setBlend(BlendMode::Alpha);
+    canvas_.setTransform(local);
+    drawShape(canvas_, solid, Affine2::identity());
+    canvas_.flush();
+    ok = !canvas_.softTargetMissed();
+    canvas_.setSoftTarget(nullptr, 0, 0);
+  }
+  if (!ok) {
+    if (!scratch_.valid() || scratch_.width() < px || scratch_.height() < px) {
+      int side = std::max(px, scratch_.valid() ? scratch_.width() : 0);
+      scratch_ = canvas_.makeTarget(side, side);
+      if (!scratch_.valid()) {
+        canvas_.setTransform(savedXf);
+        canvas_.setBlend(savedBlend);
+        return nullptr;
+      }
+    }
+    RenderTarget* savedTarget = canvas_.target();
+    canvas_.setTarget(&scratch_);
+    canvas_.clear({0, 0, 0, 0});
+    canvas_.setBlend(BlendMode::Alpha);
+    canvas_.setTransform(local);
+    drawShape(canvas_, solid, Affine2::identity());
+    canvas_.flush();
+    pixels_.resize(size_t(px) * size_t(px));
+    SDL_Rect r{0, 0, px, px};
+    ok = SDL_RenderReadPixels(canvas_.renderer(), &r, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), px * 4) == 0;
+    canvas_.setTarget(savedTarget);
+  }
   canvas_.setTransform(savedXf);
   canvas_.setBlend(savedBlend);
   if (!ok) return nullptr;

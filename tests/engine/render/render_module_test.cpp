@@ -501,6 +501,26 @@ TEST(RenderModule, ASceneLoadWarmsWhatItsFirstFrameDraws) {
   }
 }
 
+TEST(RenderModule, ALevelsFirstFrameMakesNoGlowDisc) {
+  // Particles that burst on the first frame (their system is there at the load) and a glowing lamp: the load
+  // makes every glow disc the first frames use.
+  RenderFixture f(320, 180);
+  f.addScene("S", R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5}]},
+    {"name":"sparks","components":[{"type":"ParticleSystem","looping":false,"emissionRate":0,"bursts":[{"time":0,"count":40}],
+      "startSize":[0.1,0.4],"sizeOverLife":[1,0.2],"startSpeed":[0.5,2],"startLifetime":[0.5,1]}]},
+    {"name":"lamp","components":[{"type":"SpriteRenderer","sprite":"circle","size":[0.2,0.2],"glow":5}]}]})");
+  f.addScene("Empty", R"({"format":1,"objects":[]})");
+  Engine& e = f.boot();
+  e.setRendering(true);
+  ASSERT_TRUE(f.load("Empty"));
+  ASSERT_TRUE(f.load("S"));
+  const uint64_t atLoad = f.render().canvas().glowDiscsMade();
+  EXPECT_GT(atLoad, 0u);
+  f.frames(3);
+  EXPECT_EQ(f.render().canvas().glowDiscsMade(), atLoad);
+}
+
 TEST(RenderModule, ShapeCopiesGoOnceNoLoadedSceneDrawsThem) {
   // A's saws (one in view, one far off and only warmed) and B's mine: after B's load and an idle spell the cache
   // holds what B alone would, and A's warmed copy that was never drawn goes with A's unload.
