@@ -325,7 +325,7 @@ void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, co
     s.dst = dst;
     record_->push_back(std::move(s));
   }
-  stats_.submits++;
+  countSubmit();
 }
 
 void Canvas::copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, Color tint) {
@@ -345,7 +345,7 @@ void Canvas::copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, 
     s.dst = out;
     record_->push_back(std::move(s));
   }
-  stats_.submits++;
+  countSubmit();
 }
 
 void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
@@ -388,7 +388,7 @@ void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
     SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), idx, n);
   }
   if (record_) record_->push_back({batchTex_, m, Submit::Kind::Geometry, {}, nullptr, verts_, std::vector<int>(idx, idx + n)});
-  stats_.submits++;
+  countSubmit();
   stats_.triangles += n / 3;
 }
 
@@ -413,6 +413,8 @@ void Canvas::clear(Color c) {
   }
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_RenderClear(renderer_);
+  plainAt_ = target_ ? ~uint64_t(0) : submitsEver_;
+  plainColour_ = s;
   if (record_) record_->push_back({nullptr, SDL_BLENDMODE_NONE, Submit::Kind::Clear, s, nullptr, {}, {}});
 }
 
@@ -460,7 +462,7 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
     SDL_RenderFlush(renderer_);
     compositeSoftScaled(surface_, glowBase_, 0, 0, float(kGlowBaseSize), float(kGlowBaseSize), {x0, y0, n, n},
                         BlendMode::Add, tint);
-    stats_.submits++;
+    countSubmit();
     return;
   }
   if (g.soft.empty()) {
@@ -493,7 +495,7 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
     s.dst = {x0, y0, n, n};
     record_->push_back(std::move(s));
   }
-  stats_.submits++;
+  countSubmit();
 }
 
 SDL_Texture* Canvas::bakedGlow(float diameter, SDL_Color tint) {
@@ -630,7 +632,7 @@ void Canvas::fillRect(const RectF& r, Color col) {
       SDL_RenderFlush(renderer_);
       compositeFill(surface_, {int(x0), int(y0), std::max(int(x1 - x0), 1), std::max(int(y1 - y0), 1)}, toSdlColor(col),
                     blend_);
-      stats_.submits++;
+      countSubmit();
       return;
     }
   }
@@ -898,7 +900,7 @@ bool Canvas::twinCopy(SDL_Texture* tex, const RectF& dst, Color tint, const Rect
     s.dst = out;
     record_->push_back(std::move(s));
   }
-  stats_.submits++;
+  countSubmit();
   return true;
 }
 
@@ -1006,7 +1008,7 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
     if (x1 <= x0 || y1 <= y0) return;
     compositeSoftScaled(surface_, *soft, uv.x * float(tw), uv.y * float(th), uv.w * float(tw), uv.h * float(th),
                         {x0, y0, x1 - x0, y1 - y0}, blend_, softTint);
-    stats_.submits++;
+    countSubmit();
   };
   // Texture coordinate at the rectangle's corner is `offset`; cut the rectangle where it crosses a whole number.
   const float u0 = offset.x, u1 = offset.x + dst.w / tile.x;

@@ -173,6 +173,13 @@ class Canvas {
     twin_ = pixels;
     twinStale_ = pixels != nullptr;
   }
+  // Whether the screen holds only the colour it was last cleared to (nothing drawn on it since), and which: a first
+  // layer over it may then be copied already blended onto that colour.
+  bool screenPlain(SDL_Color& colour) const {
+    if (target_ || softPixels_ || plainAt_ != submitsEver_ || !idx_.empty()) return false;
+    colour = plainColour_;
+    return true;
+  }
   // Off: every copy goes through SDL (the benchmark compares both; tests check they agree).
   void setSoftCopies(bool on) { softCopies_ = on; }
   // Raw triangles in canvas units (transformed), optionally textured.
@@ -323,6 +330,13 @@ class Canvas {
   };
   std::vector<Run> runs_;
   Stats stats_;
+  uint64_t submitsEver_ = 0;            // never reset, unlike stats_
+  uint64_t plainAt_ = ~uint64_t(0);     // submitsEver_ when the screen was cleared
+  SDL_Color plainColour_{0, 0, 0, 0};
+  void countSubmit() {
+    ++stats_.submits;
+    ++submitsEver_;
+  }
   std::vector<Submit>* record_ = nullptr;
 };
 
