@@ -12,6 +12,10 @@
 // after each, the raw baseline on the same data: raw Box2D stepping a copy of the game's world (copied every 60
 // frames) as many steps as the game took, and plain SDL replaying the frame's exact submits on the same renderer.
 // KESTREL_BENCH_SHOTS=DIR writes each row's frame 60 there (KESTREL_BENCH_SHOT_FRAMES=60,445,... other frames).
+// OpenGL frames end with glFinish, as a window's present waits for its picture (on Mesa's software rasteriser
+// the pixels are filled by its own threads after the calls return); KESTREL_BENCH_GL_UNFINISHED=1 times only
+// the submission, leaving the filling to pile up behind it.
+// KESTREL_BENCH_SUBMITS=F prints frame F's submits (texture, blend, triangles, pixels covered).
 // KESTREL_BENCH_TRACE=1 prints each frame's cost, the pictures the caches made in it and the view's size.
 #include <SDL.h>
 #include <sys/resource.h>
@@ -44,6 +48,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+void (*gFinish)() = nullptr;  // glFinish on OpenGL rows
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -82,6 +88,8 @@ SDL_Window* glWindow(std::string& error) {
   }
   SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL);
   if (!w) error = SDL_GetError();
+  if (w && !std::getenv("KESTREL_BENCH_GL_UNFINISHED"))
+    gFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   return w;
 }
 
@@ -135,6 +143,37 @@ bool shotFrame(int f) {
   return list && ("," + std::string(list) + ",").find("," + std::to_string(f) + ",") != std::string::npos;
 }
 
+// Frame F's submits, each with its texture, blend, triangles and the pixels it covers (triangle areas cut to the
+// screen): where the fill and the draw calls go.
+void printSubmits(const std::vector<ke::Canvas::Submit>& subs) {
+  double total = 0;
+  size_t k = 0;
+  for (const ke::Canvas::Submit& s : subs) {
+    int tw = 0, th = 0;
+    if (s.texture) SDL_QueryTexture(s.texture, nullptr, nullptr, &tw, &th);
+    double area = 0;
+    if (s.kind == ke::Canvas::Submit::Kind::Copy) {
+      const int x0 = std::max(s.dst.x, 0), y0 = std::max(s.dst.y, 0);
+      const int x1 = std::min(s.dst.x + s.dst.w, 1280), y1 = std::min(s.dst.y + s.dst.h, 720);
+      area = x1 > x0 && y1 > y0 ? double(x1 - x0) * double(y1 - y0) : 0;
+    }
+    for (size_t t = 0; t + 2 < s.indices.size(); t += 3) {
+      SDL_FPoint p[3];
+      for (int j = 0; j < 3; ++j) {
+        p[j] = s.verts[size_t(s.indices[t + size_t(j)])].position;
+        p[j].x = std::clamp(p[j].x, 0.0f, 1280.0f);
+        p[j].y = std::clamp(p[j].y, 0.0f, 720.0f);
+      }
+      area += 0.5 * std::fabs(double((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)));
+    }
+    total += area;
+    static const char* kinds[] = {"geometry", "clear", "target", "copy"};
+    std::fprintf(stderr, "submit %3zu %-8s tex %4dx%-4d blend %2d tris %5zu verts %5zu px %9.0f\n", k++, kinds[int(s.kind)], tw,
+                 th, int(s.blend), s.indices.size() / 3, s.verts.size(), area);
+  }
+  std::fprintf(stderr, "submits %zu, %.2f screens of pixels\n", subs.size(), total / (1280.0 * 720.0));
+}
+
 template <class Sim>
 void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   auto* phys = e.module<ke::Physics2D>();
@@ -162,11 +201,14 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
       steps += st.steps;
     }
     subs.clear();
-    if (gRaw) canvas.record(&subs);
+    const bool dump = std::getenv("KESTREL_BENCH_SUBMITS") && std::atoi(std::getenv("KESTREL_BENCH_SUBMITS")) == f;
+    if (gRaw || dump) canvas.record(&subs);
     t0 = Clock::now();
     render->render();
+    if (gFinish) gFinish();
     const double drawMs = msSince(t0);
     canvas.record(nullptr);
+    if (dump) printSubmits(subs);
     if (gRaw) rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs)) / 1e6);
     // KESTREL_BENCH_SHOTS=DIR: the frame 60 frames in (and those asked for), drawn the way a window draws every
     // frame, to look at.

@@ -29,6 +29,8 @@ class GlitchEffect : public ScreenEffect {
   void startGlitch();
   void stopGlitch();
   void apply(ke::Canvas& canvas, ke::RenderTarget& src, ke::RenderTarget* dst) override;
+  // At zero strength (most of a story level) the pass would copy the picture unchanged.
+  bool changesPicture() const override { return shaderFound_ && Glitch != 0; }
 
   // The per-frame part of the pass: advances the clock and fills the material. False: copy the picture unchanged.
   bool prepare(float dt, int w, int h);

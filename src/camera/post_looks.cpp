@@ -78,7 +78,7 @@ void drawGlitch(ke::Canvas& c, SDL_Texture* src, int w, int h, const GlitchLook&
   // Each colour channel on its own, added onto black, offset sideways: the split fringes.
   const ke::Color channels[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
   const float channelShift[3] = {-look.split, 0, look.split};
-  c.clear({0, 0, 0, 1});
+  // The output comes cleared to black (PostEffect::apply): the channels add onto it.
   c.setBlend(ke::BlendMode::Add);
   for (int ch = 0; ch < 3; ++ch)
     for (const GlitchStrip& s : look.strips) {

@@ -360,11 +360,12 @@ void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
   else SDL_SetRenderDrawBlendMode(renderer_, m);
   const int* idx = idx_.data() + firstIndex;
   const int n = int(endIndex - firstIndex);
-  if (!batchTex_ && m != SDL_BLENDMODE_NONE && m != SDL_BLENDMODE_MOD && compositesSoft()) {
+  if (!batchTex_ && m != SDL_BLENDMODE_MOD && compositesSoft()) {
     // SDL's renderer blends each plain triangle through a scratch surface as large as its bounding box: a long
-    // thin beam costs a screenful. Headless, triangles with a large box are drawn here instead, in order.
+    // thin beam costs a screenful. Headless, triangles with a large box are drawn here instead, in order; so are
+    // large opaque ones (a skyline across the screen), which SDL fills a pixel at a time and we a row at a time.
     constexpr float kLargeBox = 64 * 64;
-    const BlendMode mode = m == SDL_BLENDMODE_ADD ? BlendMode::Add : BlendMode::Alpha;
+    const BlendMode mode = m == SDL_BLENDMODE_ADD ? BlendMode::Add : (m == SDL_BLENDMODE_NONE ? BlendMode::None : BlendMode::Alpha);
     auto large = [&](int t) {
       const SDL_FPoint &a = verts_[size_t(idx[t])].position, &b = verts_[size_t(idx[t + 1])].position,
                        &c = verts_[size_t(idx[t + 2])].position;

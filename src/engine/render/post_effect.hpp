@@ -17,6 +17,9 @@ class PostEffect : public Component {
   // Draws `src` onto the canvas's current output: `dst` (null: the screen), already bound and cleared to black.
   // The output has the size of `src`. Must leave the canvas transform and blend as it found them.
   virtual void apply(Canvas& canvas, RenderTarget& src, RenderTarget* dst) = 0;
+  // False when apply() would copy the picture unchanged this frame (an effect at zero strength): the frame then
+  // skips the pass, and with it the copy of the whole screen into a target and back.
+  virtual bool changesPicture() const { return true; }
 };
 
 }  // namespace ke

@@ -311,7 +311,8 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
   effects_.clear();
   if (cam && engine_.platform().qualityLevel == 0 && !warm)
     for (const auto& comp : cam->gameObject().components())
-      if (comp->enabled() && comp->type().isA(typeOf<PostEffect>())) effects_.push_back(static_cast<PostEffect*>(comp.get()));
+      if (comp->enabled() && comp->type().isA(typeOf<PostEffect>()))
+        if (auto* fx = static_cast<PostEffect*>(comp.get()); fx->changesPicture()) effects_.push_back(fx);
   if (!effects_.empty()) {
     for (RenderTarget& t : targets_)
       if (!t.valid() || t.width() != w || t.height() != h) t = c.makeTarget(w, h);

@@ -37,6 +37,18 @@ struct Lanes {
   __m128i full = _mm_set1_epi16(255);
   __m128i mod;
   bool modulated;
+  // Added light whose tint keeps or drops each colour whole (a full-screen pass splitting the channels): an opaque
+  // source then adds its kept channels unchanged, a masked saturating add with no arithmetic.
+  bool channelMask = false;
+  __m128i keep = _mm_setzero_si128();  // the kept channels' bytes
+
+  void setMod(SDL_Color m) {
+    modulated = !(m.r == 255 && m.g == 255 && m.b == 255 && m.a == 255);
+    mod = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
+    auto whole = [](Uint8 c) { return c == 0 || c == 255; };
+    channelMask = m.a == 255 && whole(m.r) && whole(m.g) && whole(m.b);
+    keep = _mm_set1_epi32(int((m.r ? 0xff0000u : 0u) | (m.g ? 0xff00u : 0u) | (m.b ? 0xffu : 0u)));
+  }
 
   __m128i modulate(__m128i s) const { return modulated ? div255(_mm_mullo_epi16(s, mod)) : s; }
   __m128i blend(__m128i s, __m128i d) const {
@@ -71,6 +83,18 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
   };
   int x = 0;
   const __m128i opaque = _mm_set1_epi32(-16777216);  // 0xff000000
+  if constexpr (kMode == 2) {
+    if (L.channelMask) {
+      // Opaque sources: div255(c * 255) is c, so the light added is the kept channels as they are.
+      for (; x + 4 <= n; x += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const bool allOpaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, opaque), opaque)) == 0xffff;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                         allOpaque ? _mm_adds_epu8(dv, _mm_and_si128(sv, L.keep)) : four(sv, dv));
+      }
+    }
+  }
   for (; x + 4 <= n; x += 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
     if constexpr (kMode != 0) {
@@ -177,8 +201,7 @@ void compositeSoft(SDL_Surface* surface, const SoftImage& img, SDL_Rect src, SDL
   cut(dst.y, src.h, src.y, 0, surface->h);
   if (src.w <= 0 || src.h <= 0) return;
   Lanes L;
-  L.modulated = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
-  L.mod = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+  L.setMod(mod);
   const bool light = mode == BlendMode::Add;
   auto* base = static_cast<uint8_t*>(surface->pixels);
   for (int y = 0; y < src.h; ++y) {
@@ -212,8 +235,7 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
   int cx1 = std::min(dst.x + dst.w, surface->w), cy1 = std::min(dst.y + dst.h, surface->h);
   if (cx1 <= cx0 || cy1 <= cy0) return;
   Lanes L;
-  L.modulated = !(mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255);
-  L.mod = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+  L.setMod(mod);
   const int n = cx1 - cx0;
   thread_local std::vector<int> cols;
   thread_local std::vector<uint32_t> line;
@@ -221,6 +243,9 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
   line.resize(size_t(n));
   for (int x = 0; x < n; ++x)
     cols[size_t(x)] = std::clamp(int(sx + (float(cx0 - dst.x + x) + 0.5f) * kx), 0, img.w - 1);
+  // Sampled columns never fall back, so when the first and last are n - 1 apart every step is one: the rows are
+  // read in place (a strip of the screen moved sideways or down, not stretched).
+  const bool inPlace = cols.back() - cols.front() == n - 1;
   auto* base = static_cast<uint8_t*>(surface->pixels);
   for (int y = cy0; y < cy1; ++y) {
     const int r = std::clamp(int(sy + (float(y - dst.y) + 0.5f) * ky), 0, img.h - 1);
@@ -234,9 +259,12 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
       if (b <= a) continue;
     }
     const uint32_t* s = img.px.data() + size_t(r) * size_t(img.w);
-    for (int x = a; x < b; ++x) line[size_t(x)] = s[cols[size_t(x)]];
+    const uint32_t* l = s + cols[size_t(a)];
+    if (!inPlace) {
+      for (int x = a; x < b; ++x) line[size_t(x)] = s[cols[size_t(x)]];
+      l = line.data() + a;
+    }
     auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + cx0 + a;
-    const uint32_t* l = line.data() + a;
     switch (mode) {
       case BlendMode::None: row<0>(d, l, b - a, L); break;
       case BlendMode::Add: row<2>(d, l, b - a, L); break;

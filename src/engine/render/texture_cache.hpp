@@ -1,6 +1,5 @@
 #pragma once
-// Generated textures: every picture the game needs beyond vector shapes is made from a recipe at load time.
-// Textures are white with the pattern in alpha, so one texture serves any tint.
+// Generated textures: every picture the game needs beyond vector shapes is made from a recipe (texture_recipe.hpp).
 #include <SDL.h>
 
 #include <cstdint>
@@ -8,28 +7,9 @@
 
 #include "engine/render/affine.hpp"
 #include "engine/render/soft_image.hpp"
+#include "engine/render/texture_recipe.hpp"
 
 namespace ke {
-
-struct TextureRecipe {
-  enum class Kind : uint8_t {
-    GlowDisc,   // soft disc; param = falloff sharpness (1 soft .. 8 tight)
-    Ring,       // soft ring; param = thickness as a fraction of the radius
-    Noise,      // tileable value noise; param = lattice cells across the tile; param2 = contrast
-    Stripes,    // diagonal stripes, tileable; param = stripe count across; param2 = duty (0..1)
-    Grid,       // tileable grid lines; param = cells across; param2 = line width in pixels
-    StarField,  // tileable star tile; param = stars per 100x100 pixels
-  };
-  Kind kind = Kind::GlowDisc;
-  int size = 64;  // square, in pixels
-  float param = 1;
-  float param2 = 0.5f;
-  uint32_t seed = 1;
-  bool operator==(const TextureRecipe&) const = default;
-};
-
-// The recipe's pixels (ARGB8888, row-major, size*size). Pure: usable without a renderer.
-std::vector<uint32_t> generateTexturePixels(const TextureRecipe& r);
 
 class TextureCache {
  public:

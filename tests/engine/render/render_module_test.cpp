@@ -299,6 +299,55 @@ TEST(PostEffect, PassesDrawTheFrameOnwardUnlessQualityIsReduced) {
   EXPECT_EQ(f.pixel(640, 360) & 0xffffff, 0xffffffu);
 }
 
+// Darkens the picture by `strength`; at zero it says it leaves the picture unchanged.
+class Dimmer : public PostEffect {
+  KE_COMPONENT(Dimmer, PostEffect)
+ public:
+  float strength = 0;
+  int applied = 0;
+  bool changesPicture() const override { return strength != 0; }
+  void apply(Canvas& c, RenderTarget& src, RenderTarget*) override {
+    ++applied;
+    const float k = 1 - strength;
+    c.drawTextureRect(src.texture(), {0, 0, float(src.width()), float(src.height())}, {k, k, k, 1});
+  }
+};
+
+TEST(PostEffect, AnEffectThatChangesNothingIsSkippedAndTheFrameIsTheSame) {
+  RenderFixture f(320, 180);
+  f.addScene("P", R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","components":[{"type":"Camera","backgroundColor":[0.1,0.2,0.3,1]},{"type":"Dimmer"}]},
+    {"name":"saw","position":[-2,1],"components":[{"type":"SpriteRenderer","sprite":"shape/saw","size":[2,2],"glow":1.2}]},
+    {"name":"block","position":[2,-1],"components":[{"type":"SpriteRenderer","sprite":"square","size":[3,2],"color":[0.9,0.8,0.2,1]}]}]})");
+  Engine& e = f.boot();
+  e.registry().add<Dimmer>();
+  ASSERT_TRUE(f.load("P"));
+  Dimmer* fx = e.world().find("cam")->get<Dimmer>();
+  auto picture = [&] {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    f.render().canvas().readPixels(px, w, h);
+    return px;
+  };
+  f.frames(2);
+  EXPECT_EQ(fx->applied, 0);
+  EXPECT_EQ(f.render().stats().passes, 0);
+  const std::vector<uint32_t> skipped = picture();
+  fx->setEnabled(false);
+  f.frames(1);
+  EXPECT_EQ(picture(), skipped) << "a skipped pass must leave the frame as it is without the effect";
+  fx->setEnabled(true);
+  fx->strength = 0.5f;
+  f.frames(1);
+  EXPECT_EQ(fx->applied, 1);
+  EXPECT_EQ(f.render().stats().passes, 1);
+  EXPECT_LT(red(f.pixel(160 + 2 * 18, 90 + 18)), red(skipped[size_t((90 + 18) * 320 + 160 + 2 * 18)]));
+  fx->strength = 0;
+  f.frames(1);
+  EXPECT_EQ(fx->applied, 1);
+  EXPECT_EQ(picture(), skipped);
+}
+
 // Draws the picture onward in pieces, as the glitch does: shifted strips added per channel, a stretched copy, and
 // a darkening (multiplied) one that only SDL draws.
 class Strips : public PostEffect {

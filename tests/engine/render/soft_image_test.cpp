@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -261,6 +262,70 @@ TEST(SoftImage, ScaledCopiesCutToRowSpansChangeNothing) {
 }
 
 
+// SDL's arithmetic for one pixel, written plainly: the source modulated, then copied, blended or added.
+uint32_t plainPixel(uint32_t d, uint32_t s, SDL_Color m, BlendMode mode) {
+  auto d255 = [](uint32_t t) { return (t + 1 + (t >> 8)) >> 8; };
+  auto ch = [](uint32_t p, int k) { return (p >> (8 * k)) & 255u; };  // 0 b, 1 g, 2 r, 3 a
+  const uint32_t mk[4] = {m.b, m.g, m.r, m.a};
+  uint32_t sm[4], out[4];
+  for (int k = 0; k < 4; ++k) sm[k] = d255(ch(s, k) * mk[k]);
+  for (int k = 0; k < 4; ++k) {
+    const uint32_t dc = ch(d, k);
+    if (mode == BlendMode::None) out[k] = sm[k];
+    else if (mode == BlendMode::Add) out[k] = k == 3 ? dc : std::min(255u, dc + d255(sm[k] * sm[3]));
+    else out[k] = std::min(255u, (k == 3 ? sm[3] : d255(sm[k] * sm[3])) + d255(dc * (255 - sm[3])));
+  }
+  return (out[3] << 24) | (out[2] << 16) | (out[1] << 8) | out[0];
+}
+
+TEST(SoftImage, SplitChannelsAndRowsReadInPlaceMatchThePlainArithmetic) {
+  // A full-screen pass adds each colour channel of the picture on its own (a tint keeping or dropping each colour
+  // whole) from strips moved sideways and resampled down: the canvas takes shortcuts there (opaque pixels added
+  // as they are, rows read in place), which must write exactly what the arithmetic says.
+  std::vector<uint32_t> px = testPixels(kW, kH, 17);
+  std::vector<uint32_t> opaque = px;
+  for (uint32_t& p : opaque) p |= 0xff000000u;
+  const SDL_Color tints[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 0, 255, 255},
+                             {255, 255, 255, 255}, {255, 0, 0, 200}, {128, 0, 0, 255}};
+  struct Place {
+    SDL_Rect dst;
+    float sy, sh;  // source rows (fractional: resampled down)
+  };
+  const Place places[] = {{{-13, 7, kW, 23}, 4, 23}, {{30, -5, kW, 40}, 11.3f, 38.7f}, {{90, 100, kW, 30}, 0, float(kH)}};
+  for (const std::vector<uint32_t>* pic : {&px, &opaque}) {
+    SoftImage img;
+    img.assign(pic->data(), kW, kH);
+    for (BlendMode mode : {BlendMode::Add, BlendMode::Alpha, BlendMode::None})
+      for (SDL_Color t : tints)
+        for (const Place& at : places) {
+          Surfaces s(160, 120);
+          auto* want = static_cast<uint32_t*>(s.b->pixels);
+          const float ky = at.sh / float(at.dst.h);
+          for (int y = std::max(0, at.dst.y); y < std::min(120, at.dst.y + at.dst.h); ++y)
+            for (int x = std::max(0, at.dst.x); x < std::min(160, at.dst.x + at.dst.w); ++x) {
+              const int r = std::clamp(int(at.sy + (float(y - at.dst.y) + 0.5f) * ky), 0, kH - 1);
+              const uint32_t src = img.px[size_t(r * kW + (x - at.dst.x))];
+              uint32_t& d = want[y * 160 + x];
+              if (mode != BlendMode::None && (src >> 24) == 0) continue;
+              d = plainPixel(d, src, t, mode);
+            }
+          const std::string what = "mode " + std::to_string(int(mode)) + ", tint " + std::to_string(t.r) + "," +
+                                   std::to_string(t.g) + "," + std::to_string(t.b) + "," + std::to_string(t.a) + " at " +
+                                   std::to_string(at.dst.x) + "," + std::to_string(at.dst.y) +
+                                   (pic == &opaque ? ", opaque" : "");
+          const std::vector<uint32_t> ground(static_cast<uint32_t*>(s.a->pixels), static_cast<uint32_t*>(s.a->pixels) + 160 * 120);
+          compositeSoftScaled(s.a, img, 0, at.sy, float(kW), at.sh, at.dst, mode, t);
+          EXPECT_TRUE(s.same()) << what;
+          if (at.sh != float(at.dst.h) || at.sy != std::floor(at.sy)) continue;
+          // Unscaled, the plain copy must write the same.
+          std::memcpy(s.a->pixels, ground.data(), ground.size() * 4);
+          compositeSoft(s.a, img, {0, int(at.sy), kW, at.dst.h}, at.dst, mode, t);
+          EXPECT_TRUE(s.same()) << "unscaled, " << what;
+        }
+  }
+}
+
+
 // Share of pixels (in 0..1) whose channels differ by more than `tol` between two canvases.
 double shareOff(Canvas& a, Canvas& b, int tol) {
   std::vector<uint32_t> pa, pb;
@@ -290,6 +355,11 @@ TEST(SoftImage, LargePlainTrianglesMatchSdl) {
       {"concave star with outline", [&](Canvas& c) {
          c.fillPolygon(star, {0.3f, 0.1f, 0.5f, 0.9f});
          c.strokePolygon(star, 3, {1, 0.8f, 0.2f, 1});
+       }},
+      {"opaque skyline off both sides", [](Canvas& c) {
+         const Vec2 city[] = {{-40, 130}, {200, 130}, {200, 70}, {170, 70}, {170, 40}, {120, 40}, {120, 85},
+                              {75, 85}, {75, 25}, {30, 25}, {30, 60}, {-40, 60}};
+         c.fillPolygon(city, {0.07f, 0.08f, 0.16f, 1});
        }},
       {"radial gradient", [](Canvas& c) { c.fillRadialGradient({80, 60}, 90, {1, 1, 1, 1}, {0, 0.4f, 1, 0}); }},
       {"linear gradient, off the left", [](Canvas& c) { c.fillRectGradient({-30, 20, 120, 60}, {1, 0, 0, 0.9f}, {0, 0, 1, 0.3f}, false); }},
