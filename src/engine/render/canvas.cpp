@@ -351,9 +351,21 @@ void Canvas::copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, 
 void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
   if (endIndex <= firstIndex) return;
   if (softPixels_) {
-    if (batchTex_) softMissed_ = true;
-    else rasterTriangles(softPixels_->data(), softW_, softH_, verts_.data(), idx_.data() + firstIndex,
-                         int(endIndex - firstIndex), m);
+    if (batchTex_) {
+      softMissed_ = true;
+    } else if (m != SDL_BLENDMODE_MOD) {
+      // Filled by the same code as the headless screen's own triangles: a picture looks as its shape drawn live.
+      SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(softPixels_->data(), softW_, softH_, 32, softW_ * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+      if (into) {
+        compositeTriangles(into, verts_.data(), idx_.data() + firstIndex, int(endIndex - firstIndex),
+                           m == SDL_BLENDMODE_ADD ? BlendMode::Add : (m == SDL_BLENDMODE_NONE ? BlendMode::None : BlendMode::Alpha));
+        SDL_FreeSurface(into);
+      }
+    } else {
+      rasterTriangles(softPixels_->data(), softW_, softH_, verts_.data(), idx_.data() + firstIndex,
+                      int(endIndex - firstIndex), m);
+    }
     return;
   }
   if (batchTex_) SDL_SetTextureBlendMode(batchTex_, m);
@@ -361,30 +373,13 @@ void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
   const int* idx = idx_.data() + firstIndex;
   const int n = int(endIndex - firstIndex);
   if (!batchTex_ && m != SDL_BLENDMODE_MOD && compositesSoft()) {
-    // SDL's renderer blends each plain triangle through a scratch surface as large as its bounding box: a long
-    // thin beam costs a screenful. Headless, triangles with a large box are drawn here instead, in order; so are
-    // large opaque ones (a skyline across the screen), which SDL fills a pixel at a time and we a row at a time.
-    constexpr float kLargeBox = 64 * 64;
+    // SDL's renderer blends each plain triangle through a scratch surface as large as its bounding box (a long
+    // thin beam costs a screenful; a growing ring's or a spinning saw's slices a few hundred pixels each) and fills
+    // opaque ones a pixel at a time. Headless, every plain triangle is drawn here instead, in order, a row at a
+    // time, by the code that fills pictures too.
     const BlendMode mode = m == SDL_BLENDMODE_ADD ? BlendMode::Add : (m == SDL_BLENDMODE_NONE ? BlendMode::None : BlendMode::Alpha);
-    auto large = [&](int t) {
-      const SDL_FPoint &a = verts_[size_t(idx[t])].position, &b = verts_[size_t(idx[t + 1])].position,
-                       &c = verts_[size_t(idx[t + 2])].position;
-      const float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
-      const float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
-      return w * h > kLargeBox;
-    };
-    for (int start = 0; start < n;) {
-      const bool big = large(start);
-      int end = start + 3;
-      while (end < n && large(end) == big) end += 3;
-      if (big) {
-        SDL_RenderFlush(renderer_);
-        compositeTriangles(surface_, verts_.data(), idx + start, end - start, mode);
-      } else {
-        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), int(verts_.size()), idx + start, end - start);
-      }
-      start = end;
-    }
+    SDL_RenderFlush(renderer_);
+    compositeTriangles(surface_, verts_.data(), idx, n, mode);
   } else {
     SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), idx, n);
   }
