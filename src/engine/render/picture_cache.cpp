@@ -192,7 +192,7 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
     const bool canStretch = kx > 0 && ky > 0 && (c.compositesSoft() ? !soft_.empty() : !layered);
     const bool near = canStretch && std::max(kx, 1 / kx) <= kMaxStretch && std::max(ky, 1 / ky) <= kMaxStretch;
     const bool wanted = c.warming() || streak_ >= 3 || (canStretch && !near);
-    const bool made = wanted && r.w * r.h <= float(kMaxPixels) && (layered || c.takeCopyTurn()) &&
+    const bool made = wanted && r.w * r.h <= float(kMaxPixels) && ((layered && !sharesTurns) || c.takeCopyTurn()) &&
                       build(c, xf, r, mode, paint, layered) && !(layered && soft_.empty());
     if (made) {
       key_ = key;

@@ -37,6 +37,8 @@ class PictureCache {
   void draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
             const std::function<void(Canvas&)>& paint, bool layered = false, const Vec2* anchor = nullptr);
   void clear();
+  // Layered pictures too wait for the frame's copy turn: for drawables of the world, which may be many.
+  bool sharesTurns = false;
   // Whether a picture is kept, and the view scale (canvas pixels per world unit, x and y) it was made at.
   bool held() const { return key_ != 0; }
   Vec2 madeAtScale() const { return {madeA_, madeD_}; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/camera.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "render_fixture.hpp"
 
 namespace ke {
@@ -204,6 +205,39 @@ TEST(PictureCache, PicturesFollowWhatTravelsSpinsOrRidesTheCamera) {
   EXPECT_GT(f.render().canvas().picturesMade(), before);
   EXPECT_LE(f.render().canvas().picturesMade(), before + 8);
   for (int x : {60, 200, 317}) EXPECT_GT(int((f.pixel(x, 90 + 60) >> 8) & 0xff), 150) << x;
+}
+
+// Edged shapes of the world may be many: when all of them change at once (a level's bubbles relit), their pictures
+// are made again one a frame, the rest drawn live meanwhile, and every one is a picture again after a few frames.
+TEST(PictureCache, ManyShapesChangingAtOnceMakeOnePictureAFrame) {
+  RenderFixture f(320, 180);
+  std::string scene = R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5}]})";
+  for (int i = 0; i < 6; ++i)
+    scene += R"(,{"name":"b)" + std::to_string(i) + R"(","position":[)" + std::to_string(-7.5 + 3 * i) +
+             R"(,0],"components":[{"type":"SpriteRenderer","sprite":"circle","size":[2,2],"color":[0.2,0.4,1,0.5],"outline":[1,1,1,1]}]})";
+  scene += "]}";
+  f.addScene("Empty", R"({"format":1,"objects":[]})");
+  f.addScene("B", scene);
+  Engine& e = f.boot();
+  ASSERT_TRUE(f.load("Empty"));
+  ASSERT_TRUE(f.load("B"));
+  f.frames(1);
+  for (int i = 0; i < 6; ++i)
+    e.world().find("b" + std::to_string(i))->get<SpriteRenderer>()->color = {1, 0.5f, 0.2f, 0.6f};
+  const uint64_t changedAt = f.render().canvas().picturesMade();
+  uint64_t last = changedAt;
+  for (int k = 0; k < 12; ++k) {
+    f.frames(1);
+    const uint64_t now = f.render().canvas().picturesMade();
+    EXPECT_LE(now - last, 1u) << "frame " << k;
+    last = now;
+  }
+  EXPECT_GE(last - changedAt, 6u) << "each made again";
+  const uint64_t settled = last;
+  f.frames(3);
+  EXPECT_EQ(f.render().canvas().picturesMade(), settled) << "all six are pictures again";
+  EXPECT_GT(red(f.pixel(160 - 27, 90)), 120) << "one (at x -1.5) drawn in its new colour";
 }
 
 }  // namespace
