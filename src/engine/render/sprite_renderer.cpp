@@ -147,7 +147,6 @@ void SpriteRenderer::drawAsPicture(DrawContext& ctx, const SpriteShape& s, const
   const RectF bounds{x0 - soft, y0 - soft, x1 - x0 + 2 * soft, y1 - y0 + 2 * soft};
   const Vec3 pos = gameObject().position();
   const Vec2 anchor{pos.x, pos.y};
-  picture_.sharesTurns = true;
   picture_.draw(ctx, bounds, digest, BlendMode::Alpha, [&](Canvas&) { drawPrimitive(c, s, placement, extent); }, edged,
                 &anchor);
 }
