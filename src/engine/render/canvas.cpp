@@ -476,7 +476,7 @@ void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, co
     s.dst = dst;
     record_->push_back(std::move(s));
   }
-  stats_.submits++;
+  countSubmit();
 }
 
 void Canvas::copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, Color tint) {
@@ -496,15 +496,33 @@ void Canvas::copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, 
     s.dst = out;
     record_->push_back(std::move(s));
   }
-  stats_.submits++;
+  countSubmit();
 }
 
 void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
   if (endIndex <= firstIndex) return;
   if (softPixels_) {
-    if (batchTex_) softMissed_ = true;
-    else rasterTriangles(softPixels_->data(), softW_, softH_, verts_.data(), idx_.data() + firstIndex,
-                         int(endIndex - firstIndex), m, softX_, softY_);
+    if (batchTex_) {
+      softMissed_ = true;
+    } else if (m != SDL_BLENDMODE_MOD) {
+      // Filled by the same code as the headless screen's own triangles, so a picture looks as its shape drawn live.
+      // Corners snap in the whole picture's pixels, then move into this tile's, so tiles join without a seam.
+      softVerts_.resize(verts_.size());
+      for (size_t i = 0; i < verts_.size(); ++i) {
+        softVerts_[i] = verts_[i];
+        softVerts_[i].position = {float(int(verts_[i].position.x)) - float(softX_), float(int(verts_[i].position.y)) - float(softY_)};
+      }
+      SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(softPixels_->data(), softW_, softH_, 32, softW_ * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+      if (into) {
+        compositeTriangles(into, softVerts_.data(), idx_.data() + firstIndex, int(endIndex - firstIndex),
+                           m == SDL_BLENDMODE_ADD ? BlendMode::Add : (m == SDL_BLENDMODE_NONE ? BlendMode::None : BlendMode::Alpha));
+        SDL_FreeSurface(into);
+      }
+    } else {
+      rasterTriangles(softPixels_->data(), softW_, softH_, verts_.data(), idx_.data() + firstIndex,
+                      int(endIndex - firstIndex), m, softX_, softY_);
+    }
     return;
   }
   if (batchTex_) SDL_SetTextureBlendMode(batchTex_, m);
@@ -512,35 +530,18 @@ void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
   const int* idx = idx_.data() + firstIndex;
   const int n = int(endIndex - firstIndex);
   if (!batchTex_ && m != SDL_BLENDMODE_MOD && compositesSoft()) {
-    // SDL's renderer blends each plain triangle through a scratch surface as large as its bounding box: a long
-    // thin beam costs a screenful. Headless, triangles with a large box are drawn here instead, in order; so are
-    // large opaque ones (a skyline across the screen), which SDL fills a pixel at a time and we a row at a time.
-    constexpr float kLargeBox = 64 * 64;
+    // SDL's renderer blends each plain triangle through a scratch surface as large as its bounding box (a long
+    // thin beam costs a screenful; a growing ring's or a spinning saw's slices a few hundred pixels each) and fills
+    // opaque ones a pixel at a time. Headless, every plain triangle is drawn here instead, in order, a row at a
+    // time, by the code that fills pictures too.
     const BlendMode mode = m == SDL_BLENDMODE_ADD ? BlendMode::Add : (m == SDL_BLENDMODE_NONE ? BlendMode::None : BlendMode::Alpha);
-    auto large = [&](int t) {
-      const SDL_FPoint &a = verts_[size_t(idx[t])].position, &b = verts_[size_t(idx[t + 1])].position,
-                       &c = verts_[size_t(idx[t + 2])].position;
-      const float w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x});
-      const float h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
-      return w * h > kLargeBox;
-    };
-    for (int start = 0; start < n;) {
-      const bool big = large(start);
-      int end = start + 3;
-      while (end < n && large(end) == big) end += 3;
-      if (big) {
-        SDL_RenderFlush(renderer_);
-        compositeTriangles(surface_, verts_.data(), idx + start, end - start, mode);
-      } else {
-        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), int(verts_.size()), idx + start, end - start);
-      }
-      start = end;
-    }
+    SDL_RenderFlush(renderer_);
+    compositeTriangles(surface_, verts_.data(), idx, n, mode);
   } else {
     SDL_RenderGeometry(renderer_, batchTex_, verts_.data(), int(verts_.size()), idx, n);
   }
   if (record_) record_->push_back({batchTex_, m, Submit::Kind::Geometry, {}, nullptr, verts_, std::vector<int>(idx, idx + n)});
-  stats_.submits++;
+  countSubmit();
   stats_.triangles += n / 3;
 }
 
@@ -565,6 +566,8 @@ void Canvas::clear(Color c) {
   }
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_RenderClear(renderer_);
+  plainAt_ = target_ ? ~uint64_t(0) : submitsEver_;
+  plainColour_ = s;
   if (record_) record_->push_back({nullptr, SDL_BLENDMODE_NONE, Submit::Kind::Clear, s, nullptr, {}, {}});
 }
 
@@ -637,7 +640,7 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
     SDL_RenderFlush(renderer_);
     compositeSoftScaled(surface_, glowBase_, 0, 0, float(kGlowBaseSize), float(kGlowBaseSize), {x0, y0, n, n},
                         BlendMode::Add, tint);
-    stats_.submits++;
+    countSubmit();
     return;
   }
   if (g.soft.empty()) {
@@ -669,7 +672,7 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
     s.dst = {x0, y0, n, n};
     record_->push_back(std::move(s));
   }
-  stats_.submits++;
+  countSubmit();
 }
 
 void Canvas::record(std::vector<Submit>* into) {
@@ -821,7 +824,7 @@ void Canvas::fillRect(const RectF& r, Color col) {
       SDL_RenderFlush(renderer_);
       compositeFill(surface_, {int(x0), int(y0), std::max(int(x1 - x0), 1), std::max(int(y1 - y0), 1)}, toSdlColor(col),
                     blend_);
-      stats_.submits++;
+      countSubmit();
       return;
     }
   }
@@ -1103,7 +1106,7 @@ bool Canvas::twinCopy(SDL_Texture* tex, const RectF& dst, Color tint, const Rect
     s.dst = out;
     record_->push_back(std::move(s));
   }
-  stats_.submits++;
+  countSubmit();
   return true;
 }
 
@@ -1233,7 +1236,7 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
     if (x1 <= x0 || y1 <= y0) return;
     compositeSoftScaled(surface_, *soft, uv.x * float(tw), uv.y * float(th), uv.w * float(tw), uv.h * float(th),
                         {x0, y0, x1 - x0, y1 - y0}, blend_, softTint);
-    stats_.submits++;
+    countSubmit();
   };
   // Texture coordinate at the rectangle's corner is `offset`; cut the rectangle where it crosses a whole number.
   const float u0 = offset.x, u1 = offset.x + dst.w / tile.x;

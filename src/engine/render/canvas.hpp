@@ -194,6 +194,13 @@ class Canvas {
     twin_ = pixels;
     twinStale_ = pixels != nullptr;
   }
+  // Whether the screen holds only the colour it was last cleared to (nothing drawn on it since), and which: a first
+  // layer over it may then be copied already blended onto that colour.
+  bool screenPlain(SDL_Color& colour) const {
+    if (target_ || softPixels_ || plainAt_ != submitsEver_ || !idx_.empty()) return false;
+    colour = plainColour_;
+    return true;
+  }
   // Off: every copy goes through SDL (the benchmark compares both; tests check they agree).
   void setSoftCopies(bool on) { softCopies_ = on; }
   // On a GPU renderer (not the software one): plain shapes and glows share one batch, drawn from one texture of
@@ -379,6 +386,7 @@ class Canvas {
   std::vector<Vec2> scr_, shape_, mitre_;
   std::vector<int> triIdx_, triWork_;
   std::vector<SDL_Color> cols_;
+  std::vector<SDL_Vertex> softVerts_;  // a batch's corners moved into a picture tile's pixels
   struct Run {
     size_t begin, end;  // indices into idx_
     uint8_t kind;  // lit by a texture, plain, plain and opaque
@@ -386,6 +394,13 @@ class Canvas {
   };
   std::vector<Run> runs_;
   Stats stats_;
+  uint64_t submitsEver_ = 0;            // never reset, unlike stats_
+  uint64_t plainAt_ = ~uint64_t(0);     // submitsEver_ when the screen was cleared
+  SDL_Color plainColour_{0, 0, 0, 0};
+  void countSubmit() {
+    ++stats_.submits;
+    ++submitsEver_;
+  }
   std::vector<Submit>* record_ = nullptr;
   std::vector<std::pair<size_t, int>> recordGlows_;  // (submit, disc size) still wanting their texture
 };

@@ -124,8 +124,10 @@ void SpriteRenderer::drawAsPicture(DrawContext& ctx, const SpriteShape& s, const
   const float sy = std::sqrt(placement.c * placement.c + placement.d * placement.d);
   const bool turnFree = p.kind == ShapePart::Kind::Circle && p.centre.x == 0 && p.centre.y == 0 &&
                         std::fabs(sx - sy) <= 1e-4f * std::max(sx, sy) && placement.determinant() > 0;
-  const float turn[4] = {turnFree ? sx : placement.a, turnFree ? 0 : placement.b, turnFree ? 0 : placement.c,
-                         turnFree ? sx : placement.d};
+  // A turning matrix's scale wobbles in its last bits: kept to 1/1024 so the picture holds.
+  const float even = float(std::lround(sx * 1024.0f)) / 1024.0f;
+  const float turn[4] = {turnFree ? even : placement.a, turnFree ? 0 : placement.b, turnFree ? 0 : placement.c,
+                         turnFree ? even : placement.d};
   uint64_t digest = PictureCache::mix(1469598103934665603ull, &s.serial, sizeof s.serial);
   if (custom) digest = PictureCache::mix(digest, points.data(), points.size() * sizeof(Vec2));
   digest = PictureCache::mix(digest, turn, sizeof turn);

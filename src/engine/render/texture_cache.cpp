@@ -1,5 +1,7 @@
 #include "engine/render/texture_cache.hpp"
 
+#include "engine/render/canvas.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,8 +67,10 @@ TextureCache::~TextureCache() { clear(); }
 void TextureCache::clear() {
   for (Entry& e : entries_) {
     if (e.tex) SDL_DestroyTexture(e.tex);
-    for (Entry::Tint& t : e.tints)
+    for (Entry::Tint& t : e.tints) {
       if (t.tex) SDL_DestroyTexture(t.tex);
+      if (t.flat) SDL_DestroyTexture(t.flat);
+    }
   }
   entries_.clear();
   jobs_.clear();
@@ -80,6 +84,7 @@ SDL_Texture* TextureCache::bakeTint(Entry& e, uint32_t rgba) {
   constexpr size_t kTintsKept = 4;
   if (e.tints.size() >= kTintsKept) {
     if (e.tints.front().tex) SDL_DestroyTexture(e.tints.front().tex);
+    if (e.tints.front().flat) SDL_DestroyTexture(e.tints.front().flat);
     e.tints.erase(e.tints.begin());
   }
   const int n = std::clamp(e.recipe.size, 1, 2048);
@@ -228,9 +233,50 @@ const SoftImage* TextureCache::soft(SDL_Texture* tex) const {
   if (!tex) return nullptr;
   for (const Entry& e : entries_) {
     if (e.tex == tex) return &e.soft;
-    for (const Entry::Tint& t : e.tints)
+    for (const Entry::Tint& t : e.tints) {
       if (t.tex == tex) return &t.soft;
+      if (t.flat == tex) return &t.flatSoft;
+    }
   }
+  return nullptr;
+}
+
+SDL_Texture* TextureCache::flattened(SDL_Texture* tinted, SDL_Color ground, bool additive) {
+  if (!tinted || !renderer_ || ground.a != 255) return nullptr;
+  const uint32_t g = (uint32_t(ground.r) << 16) | (uint32_t(ground.g) << 8) | ground.b | 0xff000000u;
+  for (Entry& e : entries_)
+    for (Entry::Tint& t : e.tints) {
+      if (t.tex != tinted) continue;
+      if (t.soft.empty()) return nullptr;
+      if (t.dense < 0) {
+        size_t shown = 0;
+        for (uint32_t span : additive ? t.soft.lit : t.soft.spans) shown += (span >> 16) - (span & 0xffffu);
+        t.dense = shown * 10 >= size_t(t.soft.w) * size_t(t.soft.h) * 7 ? 1 : 0;
+      }
+      if (!t.dense) return nullptr;
+      if (t.flat && t.flatGround == g && t.flatAdded == additive) return t.flat;
+      // Blended onto the ground by the very copy the canvas would make, so the pixels are the same to the bit.
+      SDL_Surface* ground = SDL_CreateRGBSurfaceWithFormat(0, t.soft.w, t.soft.h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!ground) return nullptr;
+      SDL_FillRect(ground, nullptr, g);
+      compositeSoft(ground, t.soft, {0, 0, t.soft.w, t.soft.h}, {0, 0, t.soft.w, t.soft.h},
+                    additive ? BlendMode::Add : BlendMode::Alpha, {255, 255, 255, 255});
+      SDL_Texture* flat = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, ground->w, ground->h);
+      if (flat) {
+        SDL_UpdateTexture(flat, nullptr, ground->pixels, ground->pitch);
+        SDL_SetTextureBlendMode(flat, SDL_BLENDMODE_NONE);
+        SDL_ScaleMode sm = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(tinted, &sm);
+        SDL_SetTextureScaleMode(flat, sm);
+        if (t.flat) SDL_DestroyTexture(t.flat);
+        t.flat = flat;
+        t.flatGround = g;
+        t.flatAdded = additive;
+        t.flatSoft.assignRows(ground->pixels, ground->pitch, ground->w, ground->h);
+      }
+      SDL_FreeSurface(ground);
+      return flat;
+    }
   return nullptr;
 }
 

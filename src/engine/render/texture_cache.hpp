@@ -43,7 +43,12 @@ class TextureCache {
   // tint was asked for three times in a row; null before that (draw `tex` tinted) and for unknown textures.
   // `now` makes it at once (a load's warm-up).
   SDL_Texture* tinted(SDL_Texture* tex, SDL_Color tint, bool now = false);
-  // The pixels of a texture made here (a recipe or a tinted copy), for the headless canvas's own copies.
+  // A tinted copy (from tinted()) already blended (`additive`: added) onto an opaque ground colour, to be copied
+  // unblended as the first layer over a screen cleared to that colour: the same pixels for a plain copy a pixel.
+  // Null unless the picture covers most of its square (a sparse star field costs less blended, its clear pixels
+  // skipped).
+  SDL_Texture* flattened(SDL_Texture* tinted, SDL_Color ground, bool additive);
+  // The pixels of a texture made here (a recipe, a tinted or flattened copy), for the headless canvas's own copies.
   const SoftImage* soft(SDL_Texture* tex) const;
   size_t size() const { return entries_.size(); }
   // Memory held for pictures (pixels and textures, tinted copies, unfinished work), about.
@@ -60,6 +65,11 @@ class TextureCache {
       uint32_t rgba;
       SDL_Texture* tex;
       SoftImage soft;
+      int dense = -1;  // whether it covers most of its square; -1 not known yet
+      bool flatAdded = false;
+      uint32_t flatGround = 0;
+      SDL_Texture* flat = nullptr;
+      SoftImage flatSoft;
     };
     SoftImage soft;
     std::vector<Tint> tints;  // a few, newest last

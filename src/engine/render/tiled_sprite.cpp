@@ -100,6 +100,14 @@ void TiledSprite::draw(DrawContext& ctx) {
   Color tint = color;
   if (c.software())
     if (SDL_Texture* baked = ctx.textures.tinted(tex_, toSdlColor(color), c.warming())) drawn = baked, tint = {1, 1, 1, 1};
+  // The first layer on a freshly cleared screen (a dense haze of noise): copied already blended or added onto the
+  // clear colour, a plain copy a pixel.
+  SDL_Color ground{};
+  if (drawn != tex_ && c.compositesSoft() && c.screenPlain(ground))
+    if (SDL_Texture* flat = ctx.textures.flattened(drawn, ground, additive)) {
+      drawn = flat;
+      c.setBlend(BlendMode::None);
+    }
   c.drawTiled(drawn, {p.x - sz.x * 0.5f, p.y - sz.y * 0.5f, sz.x, sz.y}, t, material.textureOffset(kMainTex), tint,
               ctx.textures.occupied(tex_), ctx.textures.soft(drawn));
   c.setBlend(saved);

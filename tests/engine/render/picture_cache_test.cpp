@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.hpp"
 
 #include "engine/render/camera.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "render_fixture.hpp"
 
 namespace ke {

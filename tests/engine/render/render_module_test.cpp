@@ -436,6 +436,41 @@ TEST(TiledSprite, MainTexOffsetScrollsThePattern) {
   EXPECT_LT(differ, int(a.size()) / 50);
 }
 
+// A dense first layer on the cleared screen is copied already blended (or added) onto the clear colour. It must
+// give the very pixels it gives blended live, as it is when anything else was drawn first (a speck in a corner,
+// under it), for a blended and an added haze and whatever the clear colour.
+TEST(TiledSprite, AFirstLayerCopiedFlatLooksAsItDoesBlended) {
+  struct Case {
+    bool additive;
+    const char* ground;
+  };
+  for (const Case& k : {Case{true, "[0.05,0.02,0.1,1]"}, Case{false, "[0.3,0.1,0.2,1]"}}) {
+    std::vector<uint32_t> px[2];
+    for (int speck = 0; speck < 2; ++speck) {
+      RenderFixture f(320, 180);
+      const std::string add = k.additive ? "true" : "false";
+      f.addScene("T", std::string(R"({"format":1,"objects":[
+        {"name":"cam","tag":"MainCamera","components":[{"type":"Camera","orthographicSize":5,"backgroundColor":)") +
+                          k.ground + R"(}]},
+        {"name":"haze","components":[{"type":"TiledSprite","texture":"noise","size":[40,20],"tile":[6,6],"seed":5,
+          "color":[0.5,0.3,0.9,0.6],"additive":)" + add + R"(,"sortingOrder":-30}]},
+        {"name":"speck","active":)" + (speck ? "true" : "false") + R"(,"position":[-8.5,4.6],"components":[
+          {"type":"SpriteRenderer","sprite":"square","size":[0.1,0.1],"color":[1,1,1,1],"sortingOrder":-40}]}]})");
+      f.boot();
+      ASSERT_TRUE(f.load("T"));
+      f.frames(4);  // the tinted copy is made after a few frames of the same tint
+      int w = 0, h = 0;
+      f.render().canvas().readPixels(px[speck], w, h);
+    }
+    ASSERT_EQ(px[0].size(), px[1].size());
+    int differ = 0;
+    for (size_t i = 0; i < px[0].size(); ++i)
+      if (i % 320 > 20 || i / 320 > 20) differ += px[0][i] != px[1][i];  // away from the speck
+    EXPECT_EQ(differ, 0) << (k.additive ? "added" : "blended");
+    EXPECT_NE(px[0][320 * 90 + 160], px[0][0]) << "the haze shows";
+  }
+}
+
 }  // namespace
 }  // namespace ke
 
