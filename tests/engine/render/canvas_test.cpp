@@ -203,6 +203,39 @@ TEST_F(CanvasTest, AGlowKeepsItsPixelsFromFrameToFrameAndOffScreenCostsNothing) 
   EXPECT_EQ(canvas->stats().submits, 0);
 }
 
+TEST_F(CanvasTest, ALargeGlowMadeInFlightEndsAsTheOneALoadMakes) {
+  // A large glow that comes into view during play is stretched from a smaller disc at first, then its own disc
+  // and light are made a slice of rows a frame; once made, every frame must be the picture a load's warm-up makes
+  // at once, for a disc larger than the screen and cut by its edges too.
+  for (float radius : {170.0f, 420.0f}) {
+    std::string err;
+    auto warm = Canvas::createHeadless(400, 300, &err), late = Canvas::createHeadless(400, 300, &err);
+    ASSERT_TRUE(warm && late) << err;
+    const Color tint = hexColor(0xff3355, 0.3f);
+    auto frame = [&](Canvas& c) {
+      c.clear(hexColor(kBg));
+      c.glow({230, 140}, radius, tint);
+      std::vector<uint32_t> px;
+      int w = 0, h = 0;
+      c.readPixels(px, w, h);
+      c.present();
+      return px;
+    };
+    warm->setWarming(true);
+    const std::vector<uint32_t> want = frame(*warm);
+    warm->setWarming(false);
+    EXPECT_EQ(frame(*warm), want);
+    int sameFrom = -1;
+    for (int f = 0; f < 60; ++f) {
+      const bool same = frame(*late) == want;
+      if (same && sameFrom < 0) sameFrom = f;
+      if (!same) sameFrom = -1;
+    }
+    EXPECT_GE(sameFrom, 0) << "radius " << radius << ": never the warmed picture";
+    EXPECT_LT(sameFrom, 40) << "radius " << radius;
+  }
+}
+
 SDL_Texture* solidTexture(SDL_Renderer* r, int w, int h, uint32_t argb) {
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   std::vector<uint32_t> px(size_t(w * h), argb);
