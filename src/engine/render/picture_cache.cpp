@@ -27,15 +27,15 @@ void unpremultiply(std::vector<uint32_t>& px) {
 
 PictureCache::~PictureCache() { clear(); }
 
+void PictureCache::release(Picture& p) {
+  for (Tile& t : p.tiles)
+    if (t.fromSoft) SDL_DestroyTexture(t.fromSoft);
+  p = Picture();
+}
+
 void PictureCache::clear() {
-  target_ = RenderTarget();
-  if (fromSoft_) SDL_DestroyTexture(fromSoft_);
-  fromSoft_ = nullptr;
-  soft_ = SoftImage();
-  key_ = look_ = 0;
-  windowed_ = false;
-  w_ = h_ = 0;
-  madeA_ = madeD_ = 0;
+  release(cur_);
+  release(next_);
 }
 
 uint64_t PictureCache::mix(uint64_t h, const void* data, size_t n) {
@@ -47,28 +47,66 @@ uint64_t PictureCache::mix(uint64_t h, const void* data, size_t n) {
   return h;
 }
 
-SDL_Texture* PictureCache::texture(Canvas& c) {
-  if (target_.valid()) return target_.texture();
-  if (!fromSoft_ && !soft_.empty()) {
-    fromSoft_ = SDL_CreateTexture(c.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, soft_.w, soft_.h);
-    if (fromSoft_) {
-      SDL_UpdateTexture(fromSoft_, nullptr, soft_.px.data(), soft_.w * 4);
-      SDL_SetTextureBlendMode(fromSoft_, SDL_BLENDMODE_BLEND);
+SDL_Texture* PictureCache::texture(Canvas& c, Tile& t) {
+  if (t.target.valid()) return t.target.texture();
+  if (!t.fromSoft && !t.soft.empty()) {
+    t.fromSoft = SDL_CreateTexture(c.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, t.soft.w, t.soft.h);
+    if (t.fromSoft) {
+      SDL_UpdateTexture(t.fromSoft, nullptr, t.soft.px.data(), t.soft.w * 4);
+      SDL_SetTextureBlendMode(t.fromSoft, SDL_BLENDMODE_BLEND);
     }
   }
-  return fromSoft_;
+  return t.fromSoft;
 }
 
-bool PictureCache::build(Canvas& c, const Affine2& xf, const RectF& r, BlendMode mode,
-                         const std::function<void(Canvas&)>& paint, bool layered) {
-  const int x0 = int(std::floor(r.x)) - 1, y0 = int(std::floor(r.y)) - 1;
-  const int w = int(std::ceil(r.right())) + 1 - x0, h = int(std::ceil(r.bottom())) + 1 - y0;
+void PictureCache::layout(Picture& p, uint64_t key, uint64_t look, const Affine2& xf, const RectF& r, Vec2 anchor) {
+  p = Picture();
+  p.key = key;
+  p.look = look;
+  p.a = xf.a;
+  p.d = xf.d;
+  p.xf = xf;
+  p.x0 = int(std::floor(r.x)) - 1;
+  p.y0 = int(std::floor(r.y)) - 1;
+  p.w = std::max(0, int(std::ceil(r.right())) + 1 - p.x0);
+  p.h = std::max(0, int(std::ceil(r.bottom())) + 1 - p.y0);
+  p.cols = (p.w + kTile - 1) / kTile;
+  p.rows = (p.h + kTile - 1) / kTile;
+  p.tiles.resize(size_t(p.cols) * size_t(p.rows));
+  p.worldOrigin = xf.inverse().apply({float(p.x0), float(p.y0)});
+  p.anchor = anchor;
+  p.large = double(p.w) * double(p.h) > double(kMaxPixels);
+}
+
+SDL_Rect PictureCache::placeTile(const Picture& p, const Affine2& xf, int i, int j) const {
+  const int u = i * kTile, v = j * kTile;
+  const int tw = std::min(kTile, p.w - u), th = std::min(kTile, p.h - v);
+  const Vec2 origin = originOf(p);
+  const Vec2 at = xf.apply(origin);
+  if (xf.a == p.a && xf.d == p.d) return {int(std::lround(at.x)) + u, int(std::lround(at.y)) + v, tw, th};
+  const Vec2 c0 = xf.apply(origin + Vec2{float(u) / p.a, float(v) / p.d});
+  const Vec2 c1 = xf.apply(origin + Vec2{float(u + tw) / p.a, float(v + th) / p.d});
+  const int x0 = int(std::lround(c0.x)), y0 = int(std::lround(c0.y));
+  return {x0, y0, int(std::lround(c1.x)) - x0, int(std::lround(c1.y)) - y0};
+}
+
+bool PictureCache::buildTile(Canvas& c, Picture& p, int i, int j, BlendMode mode,
+                             const std::function<void(Canvas&)>& paint, bool layered) {
+  Tile& tile = p.tiles[size_t(j) * size_t(p.cols) + size_t(i)];
+  const int ox = p.x0 + i * kTile, oy = p.y0 + j * kTile;
+  const int w = std::min(kTile, p.w - i * kTile), h = std::min(kTile, p.h - j * kTile);
   if (w <= 0 || h <= 0) return false;
   const Affine2 savedXf = c.transform();
   const BlendMode savedBlend = c.blend();
   // Light adds onto black (alpha stays full under additive blending); shapes go onto clear.
   const Color ground = mode == BlendMode::Add ? Color{0, 0, 0, 1} : Color{0, 0, 0, 0};
-  const Affine2 local = Affine2::translation(float(-x0), float(-y0)) * xf;
+  // Painted in the whole picture's pixels (the rasteriser writes only this tile's window), so corners snap as
+  // in one picture and neighbouring tiles join; a render target sees the tile's own.
+  // What moved with the anchor since the layout is moved back, so every tile shows the picture as laid out.
+  const Vec2 moved = anchorNow_ - p.anchor;
+  Affine2 whole = Affine2::translation(float(-p.x0), float(-p.y0)) * p.xf;
+  if (moved.x != 0 || moved.y != 0) whole = whole * Affine2::translation(-moved.x, -moved.y);
+  const Affine2 local = Affine2::translation(float(-(ox - p.x0)), float(-(oy - p.y0))) * whole;
   // Shapes are written unblended onto clear: the copy holds their colour with straight alpha, as they would blend.
   const BlendMode paintMode = mode == BlendMode::Add ? BlendMode::Add : (layered ? BlendMode::Alpha : BlendMode::None);
   RenderTarget rt;
@@ -77,9 +115,9 @@ bool PictureCache::build(Canvas& c, const Affine2& xf, const RectF& r, BlendMode
   if (c.isHeadless()) {
     // Painted on the CPU, straight into the pixels the headless canvas copies from: no texture is needed.
     std::vector<uint32_t> px(size_t(w) * size_t(h));  // clear already
-    c.setSoftTarget(&px, w, h);
+    c.setSoftTarget(&px, w, h, ox - p.x0, oy - p.y0);
     if (mode == BlendMode::Add) c.clear(ground);
-    c.setTransform(local);
+    c.setTransform(whole);
     c.setBlend(paintMode);
     paint(c);
     c.flush();
@@ -116,22 +154,101 @@ bool PictureCache::build(Canvas& c, const Affine2& xf, const RectF& r, BlendMode
   }
   c.setTransform(savedXf);
   c.setBlend(savedBlend);
-  clear();
-  target_ = std::move(rt);
-  soft_ = std::move(soft);
-  w_ = w;
-  h_ = h;
-  worldOrigin_ = xf.inverse().apply({float(x0), float(y0)});
-  madeA_ = xf.a;
-  madeD_ = xf.d;
+  if (tile.fromSoft) SDL_DestroyTexture(tile.fromSoft);
+  tile.fromSoft = nullptr;
+  tile.target = std::move(rt);
+  tile.soft = std::move(soft);
+  tile.made = !(layered && tile.soft.empty());
   ++builds_;
   c.notePictureMade();
+  return tile.made;
+}
+
+bool PictureCache::buildTiles(Canvas& c, Picture& p, const Affine2& xf, BlendMode mode,
+                              const std::function<void(Canvas&)>& paint, bool layered, bool force, bool all,
+                              int margin) {
+  const int W = c.width(), H = c.height();
+  bool ready = true;
+  // A large picture is never made whole: near the view only, and what the view left far behind is let go.
+  if (p.large) {
+    all = false;
+    margin = std::max(margin, kTile);
+    const int far = 3 * kTile;
+    for (int j = 0; j < p.rows; ++j)
+      for (int i = 0; i < p.cols; ++i) {
+        Tile& t = p.tiles[size_t(j) * size_t(p.cols) + size_t(i)];
+        if (!t.made) continue;
+        const SDL_Rect d = placeTile(p, xf, i, j);
+        if (d.x < W + far && d.y < H + far && d.x + d.w > -far && d.y + d.h > -far) continue;
+        if (t.fromSoft) SDL_DestroyTexture(t.fromSoft);
+        t = Tile();
+      }
+  }
+  // Tiles on the output first, then those about to come into view while the budget lasts.
+  for (int pass = 0; pass < 2; ++pass) {
+    const int m = pass == 0 ? 0 : margin;
+    if (pass == 1 && !all && margin <= 0) break;
+    for (int j = 0; j < p.rows; ++j)
+      for (int i = 0; i < p.cols; ++i) {
+        Tile& t = p.tiles[size_t(j) * size_t(p.cols) + size_t(i)];
+        if (t.made) continue;
+        const SDL_Rect d = placeTile(p, xf, i, j);
+        const bool in = d.x < W + m && d.y < H + m && d.x + d.w > -m && d.y + d.h > -m && d.w > 0 && d.h > 0;
+        if (!all && !in) continue;
+        const int px = std::min(kTile, p.w - i * kTile) * std::min(kTile, p.h - j * kTile);
+        const bool onScreen = pass == 0 && in;
+        bool turn = all;
+        if (!turn && force && onScreen) {
+          c.spendPictureBudget(px);
+          turn = true;
+        }
+        if (!turn) turn = c.takePictureBudget(px);
+        const bool made = turn && buildTile(c, p, i, j, mode, paint, layered);
+        if (!made && onScreen) ready = false;
+      }
+  }
+  return ready;
+}
+
+bool PictureCache::blitPicture(Canvas& c, Picture& p, const Affine2& xf, BlendMode mode) {
+  const int W = c.width(), H = c.height();
+  const bool own = c.compositesSoft();
+  struct Piece {
+    Tile* t;
+    SDL_Rect dst;
+  };
+  Piece pieces[64];
+  std::vector<Piece> many;
+  int n = 0;
+  for (int j = 0; j < p.rows; ++j)
+    for (int i = 0; i < p.cols; ++i) {
+      const SDL_Rect d = placeTile(p, xf, i, j);
+      if (d.w <= 0 || d.h <= 0 || d.x >= W || d.y >= H || d.x + d.w <= 0 || d.y + d.h <= 0) continue;
+      Tile& t = p.tiles[size_t(j) * size_t(p.cols) + size_t(i)];
+      if (!t.made) return false;
+      if (!(own && !t.soft.empty()) && !texture(c, t)) return false;
+      if (n < 64) pieces[n++] = {&t, d};
+      else many.push_back({&t, d});
+    }
+  const BlendMode saved = c.blend();
+  c.setBlend(mode);
+  auto put = [&](const Piece& q) {
+    const SoftImage* soft = q.t->soft.empty() ? nullptr : &q.t->soft;
+    SDL_Texture* tex = soft && own ? nullptr : texture(c, *q.t);
+    const int tw = soft ? soft->w : (q.t->target.valid() ? q.t->target.width() : q.dst.w);
+    const int th = soft ? soft->h : (q.t->target.valid() ? q.t->target.height() : q.dst.h);
+    c.blit(tex, {0, 0, tw, th}, q.dst, soft);
+  };
+  for (int k = 0; k < n; ++k) put(pieces[k]);
+  for (const Piece& q : many) put(q);
+  c.setBlend(saved);
   return true;
 }
 
 void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
                         const std::function<void(Canvas&)>& paint, bool layered, const Vec2* anchor) {
   Canvas& c = ctx.canvas;
+  anchorNow_ = anchor ? *anchor : Vec2{0, 0};
   const Affine2 xf = c.transform();
   auto live = [&] {
     const BlendMode saved = c.blend();
@@ -140,94 +257,62 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
     c.setBlend(saved);
   };
   if (!c.software() || xf.b != 0 || xf.c != 0 || xf.a == 0 || xf.d == 0 || (layered && !c.compositesSoft())) {
-    if (key_) clear();
+    if (held() || !next_.empty()) clear();
     live();
     return;
   }
   const float ax = xf.a * bounds.x + xf.tx, bx = xf.a * bounds.right() + xf.tx;
   const float ay = xf.d * bounds.y + xf.ty, by = xf.d * bounds.bottom() + xf.ty;
-  RectF r{std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay)};
+  const RectF r{std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay)};
   const bool offScreen = r.right() < 0 || r.x > float(c.width()) || r.bottom() < 0 || r.y > float(c.height());
   if (offScreen && !c.warming()) return;
-  // Where the kept picture's top left corner is drawn now.
-  auto originNow = [&] { return anchor ? worldOrigin_ + (*anchor - anchor_) : worldOrigin_; };
-  bool refit = false;
-  if (anchor && r.w * r.h > float(kMaxPixels)) {
-    // Too large to keep whole: the part within a margin of the view (a quarter of it each way), made again when
-    // what shows would reach past the kept part.
-    const float mx = 0.25f * float(c.width()), my = 0.25f * float(c.height());
-    const float x0 = std::max(r.x, -mx), y0 = std::max(r.y, -my);
-    const float x1 = std::min(r.right(), float(c.width()) + mx), y1 = std::min(r.bottom(), float(c.height()) + my);
-    if (x1 <= x0 || y1 <= y0) return;
-    if (key_ && windowed_) {
-      const Vec2 at = xf.apply(originNow());
-      const float sx0 = std::max(r.x, 0.0f), sy0 = std::max(r.y, 0.0f);
-      const float sx1 = std::min(r.right(), float(c.width())), sy1 = std::min(r.bottom(), float(c.height()));
-      refit = sx0 < at.x + 1 || sy0 < at.y + 1 || sx1 > at.x + float(w_) - 1 || sy1 > at.y + float(h_) - 1;
-    }
-    r = {x0, y0, x1 - x0, y1 - y0};
-  }
   // The picture is the same wherever the camera stands, but not at another zoom.
   const uint64_t look = mix(digest, &mode, sizeof mode);
   uint64_t key = mix(look, &xf.a, sizeof xf.a);
   key = mix(key, &xf.d, sizeof xf.d);
-  bool stretch = false;
-  if (refit && key == key_) {
-    // The view moved off the kept part: made again at once when this frame's turn allows, else drawn live.
-    if (c.takeCopyTurn() && build(c, xf, r, mode, paint, layered) && !(layered && soft_.empty())) {
-      key_ = key;
-      look_ = look;
-      windowed_ = true;
-      anchor_ = *anchor;
-    } else {
-      live();
-      return;
+  const bool warming = c.warming();
+  if (key == cur_.key) {
+    if (!next_.empty()) release(next_);
+    // Tiles scrolling into view are made now; those about to, while the frame's budget lasts.
+    buildTiles(c, cur_, xf, mode, paint, layered, true, warming, kTile);
+    if (!offScreen && !blitPicture(c, cur_, xf, mode)) live();
+    return;
+  }
+  streak_ = key == pendingKey_ ? streak_ + 1 : 1;
+  pendingKey_ = key;
+  auto within = [&](const Picture& p) {
+    if (p.empty() || p.look != look) return false;
+    const float kx = xf.a / p.a, ky = xf.d / p.d;
+    return kx > 0 && ky > 0 && std::max(kx, 1 / kx) <= kMaxStretch && std::max(ky, 1 / ky) <= kMaxStretch;
+  };
+  // The same picture at another zoom: drawn stretched while the zoom moves, made again once it rests (or when
+  // the stretch would grow past a quarter octave).
+  const bool sameLook = !cur_.empty() && cur_.look == look && xf.a / cur_.a > 0 && xf.d / cur_.d > 0;
+  const bool canStretch = sameLook && (!layered || c.compositesSoft());
+  const bool near = canStretch && within(cur_);
+  if (!sameLook && held()) release(cur_);
+  const bool wanted = warming || streak_ >= 3 || (canStretch && !near);
+  if (wanted && r.w * r.h <= float(kMaxLaidOut)) {
+    // A picture being made at a zoom the view is still close to is finished, unless the zoom has come to rest
+    // elsewhere: a fast glide then still gets pictures, not a restart every frame.
+    if (!(next_.key == key || (streak_ < 3 && within(next_)))) {
+      release(next_);
+      layout(next_, key, look, xf, r, anchorNow_);
     }
-  } else if (key != key_) {
-    streak_ = key == pendingKey_ ? streak_ + 1 : 1;
-    pendingKey_ = key;
-    // The same picture at another zoom: drawn stretched while the zoom moves, made again once it rests (or when
-    // the stretch would grow past a quarter octave).
-    const float kx = key_ && look == look_ ? xf.a / madeA_ : 0, ky = key_ && look == look_ ? xf.d / madeD_ : 0;
-    const bool canStretch = kx > 0 && ky > 0 && (c.compositesSoft() ? !soft_.empty() : !layered);
-    const bool near = canStretch && std::max(kx, 1 / kx) <= kMaxStretch && std::max(ky, 1 / ky) <= kMaxStretch;
-    const bool wanted = c.warming() || streak_ >= 3 || (canStretch && !near);
-    const bool made = wanted && r.w * r.h <= float(kMaxPixels) && (layered || c.takeCopyTurn()) &&
-                      build(c, xf, r, mode, paint, layered) && !(layered && soft_.empty());
-    if (made) {
-      key_ = key;
-      look_ = look;
-      windowed_ = anchor && r.w * r.h < (std::fabs(bx - ax) * std::fabs(by - ay)) - 0.5f;
-      if (anchor) anchor_ = *anchor;
-    } else if (canStretch) {
-      stretch = true;
-    } else {
-      if (key_) clear();
-      if (!offScreen) live();
+    if (buildTiles(c, next_, xf, mode, paint, layered, layered, warming, 0)) {
+      std::swap(cur_, next_);
+      release(next_);
+      if (!offScreen && !blitPicture(c, cur_, xf, mode)) live();
       return;
     }
   }
   if (offScreen) return;
-  const SoftImage* soft = soft_.empty() ? nullptr : &soft_;
-  SDL_Texture* tex = soft && c.compositesSoft() ? nullptr : texture(c);
-  if (!tex && !(soft && c.compositesSoft())) {
-    live();
-    return;
+  if (canStretch) {
+    // Parts of the kept picture a zoom out uncovers are made at its own zoom.
+    buildTiles(c, cur_, xf, mode, paint, layered, true, false, 0);
+    if (blitPicture(c, cur_, xf, mode)) return;
   }
-  const Vec2 origin = originNow();
-  const Vec2 at = xf.apply(origin);
-  SDL_Rect dst{int(std::lround(at.x)), int(std::lround(at.y)), w_, h_};
-  if (stretch) {
-    // Corners placed by the view, so the stretched picture covers what the exact one would.
-    const Vec2 end = xf.apply(origin + Vec2{float(w_) / madeA_, float(h_) / madeD_});
-    dst.w = int(std::lround(end.x)) - dst.x;
-    dst.h = int(std::lround(end.y)) - dst.y;
-    if (dst.w <= 0 || dst.h <= 0) return;
-  }
-  const BlendMode saved = c.blend();
-  c.setBlend(mode);
-  c.blit(tex, {0, 0, w_, h_}, dst, soft);
-  c.setBlend(saved);
+  live();
 }
 
 }  // namespace ke

@@ -40,8 +40,8 @@ Edge edgeOf(const SDL_FPoint& p, const SDL_FPoint& q) {
 
 inline uint8_t channel(const SDL_Color& c, int k) { return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a; }
 
-void triangle(uint32_t* px, int w, int h, const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2,
-              SDL_BlendMode mode) {
+void triangle(uint32_t* px, int w, int h, int ox, int oy, const SDL_Vertex& v0, const SDL_Vertex& v1,
+              const SDL_Vertex& v2, SDL_BlendMode mode) {
   // Corners on whole pixels, cut toward zero, as SDL's software renderer places them: a picture made here looks
   // like the same triangles drawn live.
   const auto snap = [](SDL_FPoint p) { return SDL_FPoint{float(int(p.x)), float(int(p.y))}; };
@@ -50,7 +50,7 @@ void triangle(uint32_t* px, int w, int h, const SDL_Vertex& v0, const SDL_Vertex
   if (!(std::fabs(area) > 1e-9f)) return;
   const float ymin = std::min({p0.y, p1.y, p2.y}), ymax = std::max({p0.y, p1.y, p2.y});
   // Rows whose pixel centre lies in [ymin, ymax).
-  const int y0 = std::max(0, int(std::ceil(ymin - 0.5f))), y1 = std::min(h, int(std::ceil(ymax - 0.5f)));
+  const int y0 = std::max(oy, int(std::ceil(ymin - 0.5f))), y1 = std::min(oy + h, int(std::ceil(ymax - 0.5f)));
   if (y0 >= y1) return;
   const Edge edges[3] = {edgeOf(p0, p1), edgeOf(p1, p2), edgeOf(p2, p0)};
   const auto same = [](const SDL_Color& a, const SDL_Color& b) {
@@ -77,9 +77,9 @@ void triangle(uint32_t* px, int w, int h, const SDL_Vertex& v0, const SDL_Vertex
     if (n != 2) continue;
     const float xl = std::min(xs[0], xs[1]), xr = std::max(xs[0], xs[1]);
     // Pixels whose centre lies in [xl, xr).
-    const int x0 = std::max(0, int(std::ceil(xl - 0.5f))), x1 = std::min(w, int(std::ceil(xr - 0.5f)));
+    const int x0 = std::max(ox, int(std::ceil(xl - 0.5f))), x1 = std::min(ox + w, int(std::ceil(xr - 0.5f)));
     if (x0 >= x1) continue;
-    uint32_t* row = px + size_t(y) * size_t(w);
+    uint32_t* row = px + size_t(y - oy) * size_t(w) - ox;
     if (plain) {
       std::fill(row + x0, row + x1, plainPixel);
       continue;
@@ -106,10 +106,10 @@ void triangle(uint32_t* px, int w, int h, const SDL_Vertex& v0, const SDL_Vertex
 }  // namespace
 
 void rasterTriangles(uint32_t* pixels, int w, int h, const SDL_Vertex* verts, const int* indices, int indexCount,
-                     SDL_BlendMode mode) {
+                     SDL_BlendMode mode, int ox, int oy) {
   if (!pixels || w <= 0 || h <= 0) return;
   for (int i = 0; i + 2 < indexCount; i += 3)
-    triangle(pixels, w, h, verts[indices[i]], verts[indices[i + 1]], verts[indices[i + 2]], mode);
+    triangle(pixels, w, h, ox, oy, verts[indices[i]], verts[indices[i + 1]], verts[indices[i + 2]], mode);
 }
 
 }  // namespace ke

@@ -11,7 +11,9 @@
 
 namespace ke {
 
+// `ox, oy`: the buffer holds the window [ox, ox + w) x [oy, oy + h) of a larger picture whose coordinates the
+// vertices are in (a tile): corners snap as they would in the whole picture, so tiles join without a seam.
 void rasterTriangles(uint32_t* pixels, int w, int h, const SDL_Vertex* verts, const int* indices, int indexCount,
-                     SDL_BlendMode mode);
+                     SDL_BlendMode mode, int ox = 0, int oy = 0);
 
 }  // namespace ke

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "engine/render/sprite_renderer.hpp"
 
 #include "engine/render/camera.hpp"
 #include "render_fixture.hpp"
@@ -151,6 +154,97 @@ TEST(PictureCache, AZoomStretchesThePictureToTheExactSizeThenRemakesItAtRest) {
   EXPECT_EQ(wide.right, wideLive.right);
 }
 
+// A wall many screens long: only the tiles near the view are made when it first shows, the rest as the view
+// reaches them, each once, and the wall shows whole on the way (no tile missing on screen).
+TEST(PictureCache, ALongWallIsMadeTileByTileAsTheViewReachesIt) {
+  RenderFixture f(320, 180);  // 18 pixels a unit
+  f.addScene("Empty", R"({"format":1,"objects":[]})");
+  f.addScene("W", R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0,0,0,1]}]},
+    {"name":"wall","position":[0,-3],"components":[{"type":"SpriteRenderer","color":[0.2,0.1,0.9,1],
+      "points":[[-10,-1],[110,-1],[110,1],[-10,1]]}]}]})");
+  Engine& e = f.boot();
+  ASSERT_TRUE(f.load("Empty"));
+  ASSERT_TRUE(f.load("W"));
+  // A new colour after the load: a picture the load did not make.
+  e.world().find("wall")->get<SpriteRenderer>()->color = {0.1f, 0.9f, 0.3f, 1};
+  const uint64_t before = f.render().canvas().picturesMade();
+  f.frames(4);
+  const uint64_t first = f.render().canvas().picturesMade() - before;
+  const int tiles = (120 * 18 + 4 + PictureCache::kTile - 1) / PictureCache::kTile;  // about 9 across, one high
+  EXPECT_GE(first, 1u);
+  EXPECT_LE(first, 3u) << "tiles far from the view were made";
+  for (float x = 0; x <= 100; x += 2.5f) {
+    e.world().find("cam")->setPosition({x, 0, -10});
+    f.frames(1);
+    ASSERT_GT(int((f.pixel(160, 144) >> 8) & 0xff), 160) << "no wall under the view at x " << x;
+    ASSERT_GT(int((f.pixel(5, 144) >> 8) & 0xff), 160) << "no wall at the view's left edge at x " << x;
+    ASSERT_GT(int((f.pixel(315, 144) >> 8) & 0xff), 160) << "no wall at the view's right edge at x " << x;
+  }
+  EXPECT_LE(f.render().canvas().picturesMade() - before, uint64_t(tiles)) << "a tile was made twice";
+}
+
+// Rails across a wide view: after a zoom glide comes to rest, the pictures are made again over a few frames, no
+// frame making more than its budget of tiles, and then the view is the very picture a load at that zoom gives.
+TEST(PictureCache, TheRestAfterAGlideSpreadsItsPicturesAndEndsAsALoadAtThatZoom) {
+  std::string scene = R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","position":[0.3,0.2,-10],"components":[{"type":"Camera","orthographicSize":SIZE,"backgroundColor":[0,0,0,1]}]})";
+  for (int k = 0; k < 14; ++k) {
+    const float y = -4.6f + 0.7f * float(k);
+    scene += R"(,{"name":"rail","components":[{"type":"LineRenderer","positions":[[-9,)" + std::to_string(y) + "],[0," +
+             std::to_string(y + 0.3f) + "],[9," + std::to_string(y) +
+             R"(]],"width":0.12,"glow":1,"startColor":[1,0.3,0.5,1],"endColor":[1,0.3,0.5,1]}]})";
+  }
+  scene += "]}";
+  auto at = [&](const char* size) {
+    std::string s = scene;
+    s.replace(s.find("SIZE"), 4, size);
+    return s;
+  };
+  std::vector<uint32_t> glided, loaded;
+  int w = 0, h = 0;
+  {
+    RenderFixture f(1280, 720);
+    f.addScene("Empty", R"({"format":1,"objects":[]})");
+    f.addScene("R", at("5"));
+    Engine& e = f.boot();
+    ASSERT_TRUE(f.load("Empty"));
+    ASSERT_TRUE(f.load("R"));
+    f.frames(2);
+    Camera* cam = e.world().find("cam")->get<Camera>();
+    for (int k = 1; k <= 10; ++k) {
+      cam->orthographicSize = 5 + 0.08f * float(k);
+      f.frames(1);
+    }
+    cam->orthographicSize = 5.8f;
+    // The first asker of a frame may pass the budget by a tile.
+    const int most = Canvas::kPictureBudget + PictureCache::kTile * PictureCache::kTile;
+    int framesMaking = 0;
+    for (int k = 0; k < 80; ++k) {
+      const uint64_t made = f.render().canvas().picturesMade();
+      f.frames(1);
+      framesMaking += f.render().canvas().picturesMade() > made;
+      EXPECT_LE(f.render().canvas().pictureBudgetSpent(), most) << "frame " << k << " of the rest";
+    }
+    EXPECT_GE(framesMaking, 2) << "the rest made every picture in one frame";
+    f.render().canvas().readPixels(glided, w, h);
+  }
+  {
+    RenderFixture f(1280, 720);
+    f.addScene("Empty", R"({"format":1,"objects":[]})");
+    f.addScene("R", at("5.8"));
+    f.boot();
+    ASSERT_TRUE(f.load("Empty"));
+    ASSERT_TRUE(f.load("R"));
+    f.frames(3);
+    f.render().canvas().readPixels(loaded, w, h);
+  }
+  ASSERT_EQ(glided.size(), loaded.size());
+  int differ = 0;
+  for (size_t i = 0; i < glided.size(); ++i) differ += glided[i] != loaded[i];
+  EXPECT_EQ(differ, 0) << "pixels at rest unlike the picture a load at that zoom makes";
+}
+
 // At 18 pixels a unit: a large ring that travels and spins (a boss's), an edged bubble that drifts, and a skyline
 // riding the camera, wider than a picture may be. Each is made into a picture once, by the load, and follows its
 // object: none is made again in flight, and each shows where its object is.
@@ -201,8 +295,9 @@ TEST(PictureCache, PicturesFollowWhatTravelsSpinsOrRidesTheCamera) {
     sky->setLocalPosition({-6.0f * float(k), -3, 10});
     f.frames(1);
   }
+  // Only the tiles the slide brings near the view are made: 864 pixels and a tile's margin, two rows of tiles.
   EXPECT_GT(f.render().canvas().picturesMade(), before);
-  EXPECT_LE(f.render().canvas().picturesMade(), before + 8);
+  EXPECT_LE(f.render().canvas().picturesMade(), before + 2 * (864 / PictureCache::kTile + 3));
   for (int x : {60, 200, 317}) EXPECT_GT(int((f.pixel(x, 90 + 60) >> 8) & 0xff), 150) << x;
 }
 

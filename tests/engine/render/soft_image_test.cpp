@@ -262,6 +262,101 @@ TEST(SoftImage, ScaledCopiesCutToRowSpansChangeNothing) {
 }
 
 
+// A sparse picture: thin soft lines across and down (a grid tile), stray dots, a clear row, a wholly lit row.
+std::vector<uint32_t> sparsePixels(int w, int h, uint32_t seed) {
+  Random rng(seed);
+  std::vector<uint32_t> px(size_t(w) * size_t(h), 0x00ffffffu);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t a = 0;
+      if (x % 23 < 3 || y % 19 == 0 || y == h - 1) a = uint32_t(rng.range(1, 255));
+      if (x % 23 == 11 && y % 5 == 2) a = 255;  // a dot between lines, closer than a gap to nothing
+      if (y == 7) a = 0;
+      px[size_t(y * w + x)] = (a << 24) | (uint32_t(rng.range(0, 0xffffff)) & 0xffffffu);
+    }
+  return px;
+}
+
+TEST(SoftImage, RunsOfASparsePictureCoverItAndChangeNothing) {
+  const std::vector<uint32_t> px = sparsePixels(kW, kH, 3);
+  SoftImage runs, plain;
+  plain.assign(px.data(), kW, kH);
+  runs = plain;
+  runs.findRuns(4);
+  ASSERT_EQ(runs.runAt.size(), size_t(kH) + 1);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      if (!(px[size_t(y * kW + x)] >> 24)) continue;
+      bool in = false;
+      for (uint32_t k = runs.runAt[size_t(y)]; k < runs.runAt[size_t(y) + 1]; ++k)
+        in = in || (x >= int(runs.runs[k] & 0xffff) && x < int(runs.runs[k] >> 16));
+      EXPECT_TRUE(in) << x << "," << y;
+    }
+  EXPECT_EQ(runs.runAt[8], runs.runAt[7]) << "a clear row has no runs";
+  EXPECT_GT(runs.runAt[2] - runs.runAt[1], 2u) << "lines far apart are runs of their own";
+  // Unscaled (cut by the source rectangle and the surface) and scaled either way, blended and added.
+  struct Copy {
+    SDL_Rect src, dst;
+  };
+  const Copy copies[] = {{{0, 0, kW, kH}, {20, 10, kW, kH}}, {{13, 9, 41, 23}, {60, 40, 41, 23}},
+                         {{0, 0, kW, kH}, {-31, -17, kW, kH}}, {{0, 0, kW, kH}, {120, 90, kW, kH}},
+                         {{0, 0, kW, kH}, {5, 4, 61, 40}},     {{10, 5, 50, 40}, {-20, -9, 150, 101}}};
+  for (BlendMode mode : {BlendMode::Alpha, BlendMode::Add})
+    for (const Copy& c : copies) {
+      Surfaces s(160, 120);
+      if (c.src.w == c.dst.w) {
+        compositeSoft(s.a, plain, c.src, c.dst, mode, {230, 255, 120, 200});
+        compositeSoft(s.b, runs, c.src, c.dst, mode, {230, 255, 120, 200});
+      } else {
+        const float sx = float(c.src.x), sy = float(c.src.y), sw = float(c.src.w), sh = float(c.src.h);
+        compositeSoftScaled(s.a, plain, sx, sy, sw, sh, c.dst, mode, {255, 255, 255, 255});
+        compositeSoftScaled(s.b, runs, sx, sy, sw, sh, c.dst, mode, {255, 255, 255, 255});
+      }
+      EXPECT_TRUE(s.same()) << int(mode) << " onto " << c.dst.x << "," << c.dst.y << " " << c.dst.w << "x" << c.dst.h;
+    }
+  // A picture mostly covered keeps no runs: whole rows cost less.
+  SoftImage full;
+  full.assign(testPixels(kW, kH, 5).data(), kW, kH);
+  full.findRuns();
+  EXPECT_TRUE(full.runAt.empty());
+}
+
+TEST(SoftImage, TiledInOnePassIsEveryRepeatCopiedInTurn) {
+  // A sparse tile (runs), a busy one (row spans) and a plain copy, repeated from origins left of, on and inside
+  // the clip, cut by the clip and by the surface.
+  SoftImage sparse, busy;
+  sparse.assign(sparsePixels(37, 29, 5).data(), 37, 29);
+  sparse.findRuns(4);
+  busy.assign(testPixels(37, 29, 7).data(), 37, 29);
+  ASSERT_FALSE(sparse.runAt.empty());
+  struct Case {
+    const SoftImage* img;
+    BlendMode mode;
+    int ox, oy;
+    SDL_Rect clip;
+  };
+  const Case cases[] = {{&sparse, BlendMode::Add, -11, -5, {0, 0, 160, 120}},
+                        {&sparse, BlendMode::Alpha, 3, 4, {10, 8, 97, 77}},
+                        {&busy, BlendMode::Alpha, -40, 17, {-9, -3, 200, 90}},
+                        {&busy, BlendMode::Add, 50, 60, {20, 30, 150, 100}},
+                        {&busy, BlendMode::None, -2, -30, {5, 5, 140, 111}}};
+  for (const Case& c : cases) {
+    Surfaces s(160, 120);
+    const SDL_Color mod{200, 255, 90, 230};
+    compositeTiled(s.a, *c.img, c.ox, c.oy, c.clip, c.mode, mod);
+    // Each repeat on its own, its part inside the clip.
+    const int w = c.img->w, h = c.img->h;
+    for (int ty = c.oy - h * 10; ty < c.clip.y + c.clip.h; ty += h)
+      for (int tx = c.ox - w * 10; tx < c.clip.x + c.clip.w; tx += w) {
+        const int ax = std::max({tx, c.clip.x, 0}), ay = std::max({ty, c.clip.y, 0});
+        const int bx = std::min(tx + w, c.clip.x + c.clip.w), by = std::min(ty + h, c.clip.y + c.clip.h);
+        if (bx <= ax || by <= ay) continue;
+        compositeSoft(s.b, *c.img, {ax - tx, ay - ty, bx - ax, by - ay}, {ax, ay, bx - ax, by - ay}, c.mode, mod);
+      }
+    EXPECT_TRUE(s.same()) << int(c.mode) << " from " << c.ox << "," << c.oy;
+  }
+}
+
 // SDL's arithmetic for one pixel, written plainly: the source modulated, then copied, blended or added.
 uint32_t plainPixel(uint32_t d, uint32_t s, SDL_Color m, BlendMode mode) {
   auto d255 = [](uint32_t t) { return (t + 1 + (t >> 8)) >> 8; };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -54,6 +55,37 @@ TEST(SoftRaster, TrianglesPastTheEdgesAreCut) {
   rasterTriangles(px.data(), 20, 20, v.data(), idx, 6, SDL_BLENDMODE_NONE);
   for (size_t i = 0; i < 400; ++i) EXPECT_EQ(px[i], 0xffffffffu) << "pixel " << i;
   for (size_t i = 400; i < px.size(); ++i) EXPECT_EQ(px[i], 0x12345678u);
+}
+
+// A picture made in windows (tiles) is the picture made whole: corners snap in the whole picture's pixels, so
+// a window's edge shows no seam, even where a triangle starts left of or above it. Gradients and blending too.
+TEST(SoftRaster, WindowsOfAPictureJoinIntoTheWholePicture) {
+  const SDL_Color a{255, 40, 90, 200}, b{30, 200, 255, 120}, c{250, 250, 20, 255};
+  const std::vector<SDL_Vertex> v = {{{1.7f, 2.2f}, a, {0, 0}},  {{57.3f, 9.6f}, b, {0, 0}}, {{23.5f, 44.9f}, c, {0, 0}},
+                                     {{40.2f, 0.4f}, b, {0, 0}}, {{62.9f, 47.1f}, a, {0, 0}}, {{12.1f, 30.3f}, a, {0, 0}}};
+  const int idx[] = {0, 1, 2, 3, 4, 5};
+  constexpr int W = 64, H = 48;
+  for (SDL_BlendMode mode : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+    std::vector<uint32_t> whole(W * H, 0x10203040u);
+    rasterTriangles(whole.data(), W, H, v.data(), idx, 6, mode);
+    struct Cut {
+      int tw, th;
+    };
+    for (Cut cut : {Cut{16, 16}, Cut{7, 48}, Cut{64, 5}, Cut{13, 11}}) {
+      std::vector<uint32_t> joined(W * H, 0);
+      for (int oy = 0; oy < H; oy += cut.th)
+        for (int ox = 0; ox < W; ox += cut.tw) {
+          const int tw = std::min(cut.tw, W - ox), th = std::min(cut.th, H - oy);
+          std::vector<uint32_t> tile(size_t(tw * th), 0x10203040u);
+          rasterTriangles(tile.data(), tw, th, v.data(), idx, 6, mode, ox, oy);
+          for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) joined[size_t((oy + y) * W + ox + x)] = tile[size_t(y * tw + x)];
+        }
+      for (int i = 0; i < W * H; ++i)
+        ASSERT_EQ(joined[size_t(i)], whole[size_t(i)])
+            << "tiles " << cut.tw << "x" << cut.th << ", mode " << int(mode) << ", pixel " << i % W << "," << i / W;
+    }
+  }
 }
 
 // The canvas drawing into pixels of its own makes the picture SDL's renderer makes of the same calls: fills with
