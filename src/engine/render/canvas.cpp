@@ -138,16 +138,43 @@ namespace {
 
 // Soft disc: alpha falling off smoothly to zero at the rim. White unless a tint is baked in (as the renderer would
 // modulate it: colour replaced, alpha scaled).
+float glowAlphaAt(float d) {
+  if (d >= 1) return 0.0f;
+  const float f = 1 - d;
+  const float a = std::exp(-d * d * 5.0f) * 0.85f + f * f * 0.15f;
+  return a * std::min(1.0f, f * 4.0f);  // reach zero at the rim so quads never show an edge
+}
+
+// Large discs: the falloff looked up by squared distance (finer than a byte of alpha can show).
+constexpr int kGlowSteps = 8192;
+void glowTable(SDL_Color tint, uint32_t (&table)[kGlowSteps + 1]) {
+  const uint32_t rgb = (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b;
+  for (int i = 0; i <= kGlowSteps; ++i)
+    table[i] = ((uint32_t(toByte(glowAlphaAt(std::sqrt(float(i) / float(kGlowSteps))))) * tint.a / 255u) << 24) | rgb;
+}
+
+// Rows [y0, y1) of the upper half of a large disc of n x n pixels, and their mirror images in the lower half. A
+// pixel and its mirror across either axis sit at exactly opposite offsets from the centre (whole and half pixels
+// are exact in floats): each is worked out once, a quarter of the disc.
+void glowRows(int n, int y0, int y1, const uint32_t* table, uint32_t rgb, uint32_t* px) {
+  const float half = float(n) * 0.5f;
+  const int across = (n + 1) / 2;
+  for (int y = y0; y < std::min(y1, across); ++y) {
+    const float dy = (float(y) + 0.5f - half) / half;
+    uint32_t* row = px + size_t(y) * size_t(n);
+    for (int x = 0; x < across; ++x) {
+      const float dx = (float(x) + 0.5f - half) / half, d2 = dx * dx + dy * dy;
+      row[x] = row[n - 1 - x] = d2 >= 1 ? rgb : table[int(d2 * float(kGlowSteps))];
+    }
+    if (n - 1 - y != y) std::memcpy(px + size_t(n - 1 - y) * size_t(n), row, size_t(n) * 4);
+  }
+}
+
 std::vector<uint32_t> glowPixels(int n, SDL_Color tint) {
   std::vector<uint32_t> px(size_t(n) * size_t(n));
   const float half = float(n) * 0.5f;
   const uint32_t rgb = (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b;
-  auto alphaAt = [](float d) {
-    if (d >= 1) return 0.0f;
-    const float f = 1 - d;
-    const float a = std::exp(-d * d * 5.0f) * 0.85f + f * f * 0.15f;
-    return a * std::min(1.0f, f * 4.0f);  // reach zero at the rim so quads never show an edge
-  };
+  const auto alphaAt = glowAlphaAt;
   if (n <= kGlowSize) {
     for (int y = 0; y < n; ++y)
       for (int x = 0; x < n; ++x) {
@@ -155,18 +182,9 @@ std::vector<uint32_t> glowPixels(int n, SDL_Color tint) {
         px[size_t(y * n + x)] = ((uint32_t(toByte(alphaAt(std::sqrt(dx * dx + dy * dy)))) * tint.a / 255u) << 24) | rgb;
       }
   } else {
-    // Large copies: the falloff looked up by squared distance (finer than a byte of alpha can show).
-    constexpr int kSteps = 8192;
-    uint32_t table[kSteps + 1];
-    for (int i = 0; i <= kSteps; ++i)
-      table[i] = ((uint32_t(toByte(alphaAt(std::sqrt(float(i) / float(kSteps))))) * tint.a / 255u) << 24) | rgb;
-    for (int y = 0; y < n; ++y) {
-      const float dy = (float(y) + 0.5f - half) / half;
-      for (int x = 0; x < n; ++x) {
-        const float dx = (float(x) + 0.5f - half) / half, d2 = dx * dx + dy * dy;
-        px[size_t(y * n + x)] = d2 >= 1 ? rgb : table[int(d2 * float(kSteps))];
-      }
-    }
+    uint32_t table[kGlowSteps + 1];
+    glowTable(tint, table);
+    glowRows(n, 0, (n + 1) / 2, table, rgb, px.data());
   }
   return px;
 }
@@ -627,9 +645,24 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   SoftGlow& g = softGlows_[size_t(n)];
   g.held = g.askedAt + 1 == frame_ ? g.held + 1 : (g.askedAt == frame_ ? g.held : 0);
   g.askedAt = frame_;
-  // Large discs share the frame's picture budget with the picture caches: the nebulae coming to rest after a zoom
-  // are made one a frame, not all in one.
-  if (g.soft.empty() && n > kGlowSize && (g.held < kGlowHeldFrames || !takePictureBudget(n * n)) && !warming_) {
+  // Large discs share the frame's picture budget with the picture caches (the nebulae coming to rest after a zoom
+  // are made one a frame), and are made a slice of rows a frame (a million pixels at once would stall a frame).
+  if (g.soft.empty() && n > kGlowSize && !warming_ && g.held >= kGlowHeldFrames) {
+    const int rows = std::max(1, kMakeBudgetPx / (2 * n));
+    if (takePictureBudget(std::min(rows * 2, n) * n)) {
+      if (g.making.empty()) {
+        g.making.resize(size_t(n) * size_t(n));
+        g.madeRows = 0;
+      }
+      glowRows(n, g.madeRows, g.madeRows + rows, whiteGlowTable(), 0xffffffu, g.making.data());
+      g.madeRows += rows;
+      if (g.madeRows >= (n + 1) / 2) {
+        g.soft.assign(std::move(g.making), n, n);
+        g.making = {};
+      }
+    }
+  }
+  if (g.soft.empty() && n > kGlowSize && !warming_) {
     // A large glow changing size (growing, or under a zoom glide) would make a disc of a million pixels every few
     // frames: until it keeps a size, it is stretched from one smaller disc (too smooth to show the sampling).
     if (glowBase_.empty()) {
@@ -653,13 +686,24 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   for (SoftGlow::Lit& l : g.lit)
     if (l.rgba == rgba) lit = &l;
   constexpr size_t kTintsPerSize = 8;
-  if (!lit && g.lit.size() < kTintsPerSize) lit = &g.lit.emplace_back(SoftGlow::Lit{rgba, frame_, 0, {}});
+  if (!lit && g.lit.size() < kTintsPerSize) lit = &g.lit.emplace_back(SoftGlow::Lit{rgba, frame_, 0, {}, {}, 0});
   if (lit) {
     if (lit->lastUsed + 1 == frame_) ++lit->streak;
     else if (lit->lastUsed != frame_) lit->streak = 0;
     lit->lastUsed = frame_;
-    if (lit->light.empty() && (lit->streak >= 1 || warming_) && (n <= kGlowSize || takePictureBudget(n * n)))
-      bakeLight(g.soft, tint, lit->light);
+    if (lit->light.empty() && (lit->streak >= 1 || warming_)) {
+      if (warming_ || n <= kGlowSize) {
+        bakeLight(g.soft, tint, lit->light);
+      } else if (const int rows = std::max(1, kMakeBudgetPx / n); takePictureBudget(std::min(rows, n) * n)) {
+        // A large light is baked a slice a frame too; until then it is added through the table (the same pixels).
+        bakeLightRows(g.soft, tint, lit->baking, lit->bakedRows, lit->bakedRows + rows);
+        lit->bakedRows += rows;
+        if (lit->bakedRows >= n) {
+          lit->light.assign(std::move(lit->baking), n, n);
+          lit->baking = {};
+        }
+      }
+    }
   }
   flush();
   SDL_RenderFlush(renderer_);  // what SDL queued lands first
@@ -673,6 +717,15 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
     record_->push_back(std::move(s));
   }
   countSubmit();
+}
+
+const uint32_t* Canvas::whiteGlowTable() {
+  if (whiteGlowTable_.empty()) {
+    uint32_t table[kGlowSteps + 1];
+    glowTable({255, 255, 255, 255}, table);
+    whiteGlowTable_.assign(table, table + kGlowSteps + 1);
+  }
+  return whiteGlowTable_.data();
 }
 
 void Canvas::record(std::vector<Submit>* into) {

@@ -316,14 +316,22 @@ class Canvas {
       uint64_t lastUsed;
       int streak;
       SoftImage light;
+      std::vector<uint32_t> baking;  // a large light being baked, rows [0, bakedRows) done
+      int bakedRows;
     };
     std::vector<Lit> lit;
     uint64_t askedAt = 0;  // the last frame that asked for this size, and how many frames running did
     int held = 0;
+    std::vector<uint32_t> making;  // a large disc being made: its upper rows [0, madeRows) and their mirrors done
+    int madeRows = 0;
   };
   std::vector<SoftGlow> softGlows_;  // index: diameter in pixels (up to kMaxGlowPx)
-  // Large sizes are made once asked for this many frames running; until then stretched from this disc.
-  static constexpr int kGlowHeldFrames = 20;
+  // Large sizes are made once asked for this many frames running, a slice of rows a frame (about this many pixels
+  // written); until then stretched from this disc.
+  static constexpr int kGlowHeldFrames = 6;
+  static constexpr int kMakeBudgetPx = 1 << 18;
+  std::vector<uint32_t> whiteGlowTable_;
+  const uint32_t* whiteGlowTable();
   static constexpr int kGlowBaseSize = 512;
   SoftImage glowBase_;
   static constexpr int kMaxGlowPx = 2048;

@@ -395,14 +395,20 @@ void lightTable(SDL_Color tint, uint32_t (&light)[256]) {
 
 }  // namespace
 
-void bakeLight(const SoftImage& img, SDL_Color tint, SoftImage& out) {
+void bakeLightRows(const SoftImage& img, SDL_Color tint, std::vector<uint32_t>& px, int y0, int y1) {
   uint32_t light[256];
   lightTable(tint, light);
-  std::vector<uint32_t> px(img.px.size());
-  for (size_t i = 0; i < px.size(); ++i) {
+  px.resize(img.px.size());
+  const size_t a = size_t(std::clamp(y0, 0, img.h)) * size_t(img.w), b = size_t(std::clamp(y1, 0, img.h)) * size_t(img.w);
+  for (size_t i = a; i < b; ++i) {
     const uint32_t l = light[img.px[i] >> 24];
     px[i] = l ? 0xff000000u | l : 0u;
   }
+}
+
+void bakeLight(const SoftImage& img, SDL_Color tint, SoftImage& out) {
+  std::vector<uint32_t> px;
+  bakeLightRows(img, tint, px, 0, img.h);
   out.assign(std::move(px), img.w, img.h);
 }
 

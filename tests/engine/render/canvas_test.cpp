@@ -203,6 +203,39 @@ TEST_F(CanvasTest, AGlowKeepsItsPixelsFromFrameToFrameAndOffScreenCostsNothing) 
   EXPECT_EQ(canvas->stats().submits, 0);
 }
 
+TEST_F(CanvasTest, ALargeGlowMadeInFlightEndsAsTheOneALoadMakes) {
+  // A large glow that comes into view during play is stretched from a smaller disc at first, then its own disc
+  // and light are made a slice of rows a frame; once made, every frame must be the picture a load's warm-up makes
+  // at once, for a disc larger than the screen and cut by its edges too.
+  for (float radius : {170.0f, 420.0f}) {
+    std::string err;
+    auto warm = Canvas::createHeadless(400, 300, &err), late = Canvas::createHeadless(400, 300, &err);
+    ASSERT_TRUE(warm && late) << err;
+    const Color tint = hexColor(0xff3355, 0.3f);
+    auto frame = [&](Canvas& c) {
+      c.clear(hexColor(kBg));
+      c.glow({230, 140}, radius, tint);
+      std::vector<uint32_t> px;
+      int w = 0, h = 0;
+      c.readPixels(px, w, h);
+      c.present();
+      return px;
+    };
+    warm->setWarming(true);
+    const std::vector<uint32_t> want = frame(*warm);
+    warm->setWarming(false);
+    EXPECT_EQ(frame(*warm), want);
+    int sameFrom = -1;
+    for (int f = 0; f < 60; ++f) {
+      const bool same = frame(*late) == want;
+      if (same && sameFrom < 0) sameFrom = f;
+      if (!same) sameFrom = -1;
+    }
+    EXPECT_GE(sameFrom, 0) << "radius " << radius << ": never the warmed picture";
+    EXPECT_LT(sameFrom, 40) << "radius " << radius;
+  }
+}
+
 TEST_F(CanvasTest, ARecordedFrameReplaysThroughSdlAsTheCanvasDrewIt) {
   // The benchmark replays a frame's submits with plain SDL calls. Glows the canvas composites itself get their
   // textures only when recording stops (so the recorded frame costs what any frame does); each must have one then.
