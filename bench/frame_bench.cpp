@@ -145,7 +145,32 @@ bool shotFrame(int f) {
 
 // Frame F's submits, each with its texture, blend, triangles and the pixels it covers (triangle areas cut to the
 // screen): where the fill and the draw calls go.
-void printSubmits(const std::vector<ke::Canvas::Submit>& subs) {
+// On OpenGL each is also drawn again alone and finished, the fastest of three: what it costs with its filling.
+// The processor time of the whole process (the rasteriser's threads too), in microseconds.
+double cpuUs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// Wall and processor time, the fastest of five.
+std::pair<double, double> submitUs(SDL_Renderer* r, const ke::Canvas::Submit& s) {
+  double wall = 1e30, cpu = 1e30;
+  for (int k = 0; k < 5; ++k) {
+    SDL_RenderFlush(r);
+    gFinish();
+    auto t0 = Clock::now();
+    const double c0 = cpuUs();
+    bench::replayOne(r, s);
+    SDL_RenderFlush(r);
+    gFinish();
+    wall = std::min(wall, msSince(t0) * 1e3);
+    cpu = std::min(cpu, cpuUs() - c0);
+  }
+  return {wall, cpu};
+}
+
+void printSubmits(SDL_Renderer* r, const std::vector<ke::Canvas::Submit>& subs) {
   double total = 0;
   size_t k = 0;
   for (const ke::Canvas::Submit& s : subs) {
@@ -168,8 +193,9 @@ void printSubmits(const std::vector<ke::Canvas::Submit>& subs) {
     }
     total += area;
     static const char* kinds[] = {"geometry", "clear", "target", "copy"};
-    std::fprintf(stderr, "submit %3zu %-8s tex %4dx%-4d blend %2d tris %5zu verts %5zu px %9.0f\n", k++, kinds[int(s.kind)], tw,
-                 th, int(s.blend), s.indices.size() / 3, s.verts.size(), area);
+    const auto [wall, cpu] = gFinish ? submitUs(r, s) : std::pair<double, double>{0, 0};
+    std::fprintf(stderr, "submit %3zu %-8s tex %4dx%-4d blend %2d tris %5zu verts %5zu px %9.0f us %7.1f cpu %7.0f\n", k++,
+                 kinds[int(s.kind)], tw, th, int(s.blend), s.indices.size() / 3, s.verts.size(), area, wall, cpu);
   }
   std::fprintf(stderr, "submits %zu, %.2f screens of pixels\n", subs.size(), total / (1280.0 * 720.0));
 }
@@ -187,7 +213,9 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   std::optional<bench::RawBox2D> raw;
   const float dt = e.time().fixedDeltaTime();
   uint64_t made = canvas.picturesMade();
+  double cpuFrames = 0;  // processor time of the measured frames, every thread (a software GL's rasteriser too)
   for (int f = 0; f < maxFrames; ++f) {
+    const double cpu0 = cpuUs();
     phys->resetStepStats();
     auto t0 = Clock::now();
     const bool more = simulate();
@@ -208,7 +236,7 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     if (gFinish) gFinish();
     const double drawMs = msSince(t0);
     canvas.record(nullptr);
-    if (dump) printSubmits(subs);
+    if (dump) printSubmits(canvas.renderer(), subs);
     if (gRaw) rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs)) / 1e6);
     // KESTREL_BENCH_SHOTS=DIR: the frame 60 frames in (and those asked for), drawn the way a window draws every
     // frame, to look at.
@@ -222,6 +250,7 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
                    (unsigned long long)(canvas.picturesMade() - made), cam ? cam->orthographicSize : 0.0f);
     }
     made = canvas.picturesMade();
+    if (f > 0) cpuFrames += cpuUs() - cpu0;
     if (f == 0) row.firstFrameMs = simMs + drawMs;
     else {
       frame.push_back(simMs + drawMs);
@@ -229,6 +258,10 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     }
     if (!more) break;
   }
+  // KESTREL_BENCH_CPU=1: the processor time a frame took, all threads: steadier than wall time on a busy machine.
+  if (std::getenv("KESTREL_BENCH_CPU") && !frame.empty())
+    std::fprintf(stderr, "cpu %s %s: %.2f ms a frame (all threads)\n", row.renderer.c_str(), row.name.c_str(),
+                 cpuFrames / 1e3 / double(frame.size()));
   row.frames = int(frame.size()) + 1;
   row.frameP50 = pct(frame, 0.5);
   row.frameP99 = pct(frame, 0.99);
@@ -471,13 +504,13 @@ std::vector<std::string> levelsWithProofs(const fs::path& assets) {
 }
 
 // One line per level, the slowest p50 first: where the software frame goes over budget.
-void printSweep(const std::vector<Row>& rows) {
+void printSweep(const std::vector<Row>& rows, const std::string& renderer) {
   std::vector<Row> sorted;
   for (const Row& r : rows)
-    if (r.ok && r.renderer == "software") sorted.push_back(r);
+    if (r.ok && r.renderer == renderer) sorted.push_back(r);
   if (sorted.size() < 2) return;
   std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) { return a.frameP50 > b.frameP50; });
-  std::printf("\n== sweep: software frame per level (slowest p50 first) ==\n");
+  std::printf("\n== sweep: %s frame per level (slowest p50 first) ==\n", renderer.c_str());
   std::printf("%-8s %7s %8s %8s %8s %8s\n", "level", "frames", "p50 ms", "p99 ms", "max ms", "draw ms");
   for (const Row& r : sorted)
     std::printf("%-8s %7d %8.2f %8.2f %8.2f %8.2f\n", r.name.c_str(), r.frames, r.frameP50, r.frameP99, r.frameMax, r.drawP50);
@@ -532,6 +565,6 @@ int main(int argc, char** argv) {
     if (level) levelRows.insert(levelRows.end(), out.begin(), out.end());
     std::fflush(stdout);
   }
-  printSweep(levelRows);
+  for (const std::string& r : renderers) printSweep(levelRows, r);
   return 0;
 }

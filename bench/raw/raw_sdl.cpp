@@ -4,11 +4,9 @@
 
 namespace bench {
 
-long long replaySubmits(SDL_Renderer* r, const std::vector<ke::Canvas::Submit>& submits) {
+void replayOne(SDL_Renderer* r, const ke::Canvas::Submit& s) {
   using Kind = ke::Canvas::Submit::Kind;
-  auto t0 = std::chrono::steady_clock::now();
-  for (const ke::Canvas::Submit& s : submits) {
-    switch (s.kind) {
+  switch (s.kind) {
       case Kind::Clear:
         SDL_SetRenderDrawColor(r, s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a);
         SDL_RenderClear(r);
@@ -29,8 +27,12 @@ long long replaySubmits(SDL_Renderer* r, const std::vector<ke::Canvas::Submit>& 
         else SDL_SetRenderDrawBlendMode(r, s.blend);
         SDL_RenderGeometry(r, s.texture, s.verts.data(), int(s.verts.size()), s.indices.data(), int(s.indices.size()));
         break;
-    }
   }
+}
+
+long long replaySubmits(SDL_Renderer* r, const std::vector<ke::Canvas::Submit>& submits) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (const ke::Canvas::Submit& s : submits) replayOne(r, s);
   SDL_RenderPresent(r);
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
 }

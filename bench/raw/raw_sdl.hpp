@@ -10,6 +10,8 @@
 
 namespace bench {
 
+// One submit, as replaySubmits draws it.
+void replayOne(SDL_Renderer* r, const ke::Canvas::Submit& s);
 // Draws the submits and presents; returns the wall time in nanoseconds.
 long long replaySubmits(SDL_Renderer* r, const std::vector<ke::Canvas::Submit>& submits);
 

@@ -7,13 +7,13 @@ namespace kestrel {
 
 void cameraCollider::onTriggerStay(ke::Collider2D& other) {
   ke::GameObject& o = other.gameObject();
-  if (o.tag != "Player") return;
+  if (o.tag != kTriggerTag) return;
   inCollision = true;
   player = o.getInParent<ke::Rigidbody2D>();
 }
 
 void cameraCollider::onTriggerExit(ke::Collider2D& other) {
-  if (other.gameObject().tag == "Player") inCollision = false;
+  if (other.gameObject().tag == kTriggerTag) inCollision = false;
 }
 
 }  // namespace kestrel

@@ -8,6 +8,8 @@ namespace kestrel {
 class cameraCollider : public ke::Component {
   KE_COMPONENT(cameraCollider, ke::Component)
  public:
+  // Both trigger hooks act on the craft only: the physics skips the stays of the walls the zones slide over.
+  static constexpr const char* kTriggerTag = "Player";
   bool inCollision = false;
   ke::Ref<ke::Rigidbody2D> player;  // the body found upward from the craft's collider; kept after it leaves
   static void schema(ke::Schema& s) { KE_FIELDS(s, inCollision); }

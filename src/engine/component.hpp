@@ -124,6 +124,11 @@ struct ComponentType {
   std::string name;
   const ComponentType* base = nullptr;
   uint32_t hooks = kHookAll;  // the hooks the type overrides (all, unless its registration could tell)
+  // Its trigger hooks (enter, stay, leave) do nothing unless the other collider's object carries this tag: a class
+  // declares `static constexpr const char* kTriggerTag = "..."` beside the hooks it narrows, and hears only about
+  // such others. Null: they may act on anything. Lets the physics skip the stays nobody acts on. Tags are set before
+  // an object goes live and kept.
+  const char* triggerTag = nullptr;
   std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract types
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;

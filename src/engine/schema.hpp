@@ -458,6 +458,14 @@ const ComponentType& typeOf() {
     ComponentType r;
     r.name = T::kTypeName;
     r.hooks = hookMaskOf<T>();
+    // Only the class that declares the tag narrows its hooks: a subclass's own overrides might act on anything.
+    if constexpr (requires { T::kTriggerTag; }) {
+      if constexpr (requires { T::Super::kTriggerTag; }) {
+        if (&T::kTriggerTag != &T::Super::kTriggerTag) r.triggerTag = T::kTriggerTag;
+      } else {
+        r.triggerTag = T::kTriggerTag;
+      }
+    }
     if constexpr (!std::is_same_v<typename T::Super, Component>) r.base = &typeOf<typename T::Super>();
     if constexpr (!std::is_abstract_v<T>) r.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     Schema s(r);

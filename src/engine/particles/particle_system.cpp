@@ -290,6 +290,16 @@ ParticleSystem::View ParticleSystem::particle(int i) const {
 
 namespace ke {
 
+void ParticleSystem::warm(DrawContext& ctx) {
+  if (look == ParticleLook::Dot) return;
+  // Sizes run from startSize over sizeOverLife; a glowing dot draws two glows (1.5 and 0.6 of it), a streak one.
+  const float lo = std::max(0.0f, std::min(startSize.min, startSize.max) * std::min(sizeOverLife.x, sizeOverLife.y));
+  const float hi = std::max(startSize.min, startSize.max) * std::max(sizeOverLife.x, sizeOverLife.y);
+  const float px = 2.0f * ctx.canvas.transform().meanScale();
+  if (look == ParticleLook::Glow) ctx.canvas.warmGlows(lo * 0.6f * px, hi * 1.5f * px);
+  else ctx.canvas.warmGlows(lo * px, hi * px);
+}
+
 void ParticleSystem::draw(DrawContext& ctx) {
   if (alive_ == 0) return;
   Canvas& cv = ctx.canvas;

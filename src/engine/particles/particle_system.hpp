@@ -87,6 +87,9 @@ class ParticleSystem : public Renderer2D {
   void onDisable() override;
   void lateUpdate() override;
   void draw(DrawContext& ctx) override;
+  // The glow discs of every size its particles can take at the view's scale, made in the load: a system that
+  // starts emitting on the first frame would otherwise make them all in that frame.
+  void warm(DrawContext& ctx) override;
 
  private:
   struct Particle {

@@ -123,6 +123,8 @@ class Physics2D : public Module {
     Collider2D* a = nullptr;
     Collider2D* b = nullptr;
     bool trigger = false;
+    bool heard = false;            // a stay of it reaches a component that acts on it, as of heardEpoch
+    uint64_t heardEpoch = ~0ull;
   };
   struct Touch {
     Pair pair;
@@ -135,6 +137,7 @@ class Physics2D : public Module {
     uint32_t serialA = 0, serialB = 0;
     uint32_t firstPoint = 0, pointCount = 0;  // into points_, normals from a toward b
     Vec2 relVel;                               // b's velocity minus a's
+    uint64_t quietEpoch = ~0ull;               // a stay nobody acts on while listenEpoch() is this
   };
 
   void makeWorld(Vec2 gravity);
@@ -160,6 +163,10 @@ class Physics2D : public Module {
   void dispatchEvents();
   void deliver(Kind kind, const Pair& p, const Event* ev);
   void deliverSide(Kind kind, bool trigger, Collider2D& self, Collider2D& other, const Collision2D* col);
+  // Who hears a stay changes only with the hierarchy (parents, components) or a component going.
+  uint64_t listenEpoch() const;
+  bool stayHeard(const Pair& p) const;
+  static bool sideHears(const Collider2D& self, const Collider2D& other, uint32_t hook);
   void endPairsOf(Collider2D& c);
   void flushExits();
   bool stale() const { return epoch_ != dispatchEpoch_; }

@@ -124,6 +124,7 @@ void Physics2D::diffTouches() {
     }
     events_.push_back(ev);
   };
+  const uint64_t listen = listenEpoch();
   auto i = pairs_.begin();
   size_t j = 0;
   while (i != pairs_.end() || j < touches_.size()) {
@@ -144,7 +145,14 @@ void Physics2D::diffTouches() {
         push(Kind::Exit, i->second, 0, 0);
         push(Kind::Enter, touches_[j].pair, j, end);
       } else if (trigger) {
-        push(Kind::Stay, i->second, 0, 0);
+        // Most stays (the camera's zones over the walls) reach nobody who acts on them: marked, not delivered.
+        Pair& q = i->second;
+        if (q.heardEpoch != listen) {
+          q.heard = stayHeard(q);
+          q.heardEpoch = listen;
+        }
+        push(Kind::Stay, q, 0, 0);
+        if (!q.heard) events_.back().quietEpoch = listen;
       }
       ++i;
       j = end;
@@ -156,6 +164,8 @@ void Physics2D::dispatchEvents() {
   dispatchEpoch_ = epoch_;
   ++depth_;
   for (size_t k = 0; k < events_.size() && !stale(); ++k) {
+    // Still nobody to act on it: a report earlier in this round changed nothing it depends on.
+    if (events_[k].quietEpoch == listenEpoch()) continue;
     const Event ev = events_[k];
     const Pair& p = ev.pair;
     if (ev.kind == Kind::Enter) {
@@ -229,6 +239,29 @@ void Physics2D::deliver(Kind kind, const Pair& p, const Event* ev) {
   if (!stale()) deliverSide(kind, false, *p.b, *p.a, &cb);
 }
 
+uint64_t Physics2D::listenEpoch() const { return engine_.world().hierarchyEpoch() + epoch_; }
+
+bool Physics2D::stayHeard(const Pair& p) const {
+  return sideHears(*p.a, *p.b, kHookTriggerStay) || sideHears(*p.b, *p.a, kHookTriggerStay);
+}
+
+// Whether a report to `self` about `other` reaches a component that may act on it: the targets deliverSide walks,
+// less the components whose type only acts on others of a given tag.
+bool Physics2D::sideHears(const Collider2D& self, const Collider2D& other, uint32_t hook) {
+  const GameObject* targets[2] = {&self.gameObject(), nullptr};
+  if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+  const std::string& otherTag = other.gameObject().tag;
+  for (const GameObject* o : targets) {
+    if (!o || !(o->hookMask() & hook)) continue;
+    for (const auto& comp : o->components()) {
+      if (!(comp->hooks() & hook)) continue;
+      const char* only = comp->type().triggerTag;
+      if (!only || otherTag == only) return true;
+    }
+  }
+  return false;
+}
+
 // To every component of the collider's object and, when it differs, of the object of the body it belongs to.
 void Physics2D::deliverSide(Kind kind, bool trigger, Collider2D& self, Collider2D& other, const Collision2D* col) {
   GameObject* targets[2] = {&self.gameObject(), nullptr};
@@ -244,6 +277,7 @@ void Physics2D::deliverSide(Kind kind, bool trigger, Collider2D& self, Collider2
       Component* comp = o->components()[i].get();
       if (!(comp->hooks() & hook)) continue;
       if (trigger) {
+        if (const char* only = comp->type().triggerTag; only && other.gameObject().tag != only) continue;
         if (kind == Kind::Enter) comp->onTriggerEnter(other);
         else if (kind == Kind::Stay) comp->onTriggerStay(other);
         else comp->onTriggerExit(other);

@@ -129,8 +129,10 @@ bool Canvas::init(std::string* error) {
     if (error) *error = std::string("canvas: cannot create the glow texture: ") + SDL_GetError();
     return false;
   }
+  if (!software_) setMergedBatches(true);
   return true;
 }
+
 
 namespace {
 
@@ -182,6 +184,124 @@ SDL_Texture* Canvas::makeGlow(int n, bool linear, SDL_Color tint, SoftImage* sof
   return t;
 }
 
+void Canvas::setMergedBatches(bool on) {
+  flush();
+  merge_ = on && !software_ && (atlas_ || makeAtlas());
+}
+
+bool Canvas::makeAtlas() {
+  // Row one: the 128 px disc; row two: the small discs; a white patch in the top right corner. Four clear pixels
+  // between discs keep linear sampling (and a fan's corners past the disc) from reaching the next one.
+  constexpr int kW = 512, kH = 256;
+  std::vector<uint32_t> px(size_t(kW) * kH, 0);
+  auto place = [&](int n, int x0, int y0, int slot) {
+    std::vector<uint32_t> disc = glowPixels(n, {255, 255, 255, 255});
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const uint32_t a = disc[size_t(y * n + x)] >> 24;  // white: premultiplied, every channel is the alpha
+        px[size_t((y0 + y) * kW + x0 + x)] = a * 0x01010101u;
+      }
+    atlasGlow_[slot] = {float(x0) / kW, float(y0) / kH, float(n) / kW, float(n) / kH};
+  };
+  // Nothing at the atlas's edges: SDL refuses a whole submit if one texture coordinate lies outside 0..1.
+  place(kGlowSize, 4, 4, 0);
+  for (int i = 0, x = 4; i < 6; x += kGlowSizes[i] + 4, ++i) place(kGlowSizes[i], x, kGlowSize + 8, i + 1);
+  for (int y = 0; y < 8; ++y)
+    for (int x = kW - 8; x < kW; ++x) px[size_t(y * kW + x)] = 0xffffffffu;
+  atlasWhite_ = {(float(kW) - 4.0f) / kW, 4.0f / kH};
+  premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  // A render target, so that pictures can be drawn into the rest of it on the GPU.
+  atlasTarget_ = RenderTarget(renderer_, kAtlasSize, kAtlasSize);
+  atlas_ = atlasTarget_.texture();
+  if (!atlas_) return false;
+  const SDL_Rect top{0, 0, kW, kH};
+  SDL_UpdateTexture(atlas_, &top, px.data(), kW * 4);
+  SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
+  if (SDL_SetTextureBlendMode(atlas_, premultiplied_) != 0) {
+    atlasTarget_ = RenderTarget();
+    atlas_ = nullptr;
+    return false;
+  }
+  // Coordinates were laid out for the glow region alone: scale them to the whole atlas.
+  for (RectF& r : atlasGlow_) r = {r.x * kW / kAtlasSize, r.y * kH / kAtlasSize, r.w * kW / kAtlasSize, r.h * kH / kAtlasSize};
+  atlasWhite_ = {atlasWhite_.x * kW / kAtlasSize, atlasWhite_.y * kH / kAtlasSize};
+  return true;
+}
+
+bool Canvas::reserveAtlas(int px, SDL_Rect& out) {
+  if (!atlas_ || px <= 0) return false;
+  const int side = px + 4;  // clear texels between pictures: linear sampling at a quad's edge reads no neighbour
+  if (shelfX_ + side > kAtlasSize) {
+    shelfY_ += shelfH_;
+    shelfX_ = 0;
+    shelfH_ = 0;
+  }
+  if (shelfY_ + side > kAtlasSize || side > kAtlasSize) return false;
+  out = {shelfX_ + 2, shelfY_ + 2, px, px};
+  shelfX_ += side;
+  shelfH_ = std::max(shelfH_, side);
+  return true;
+}
+
+void Canvas::forgetAtlasPictures() {
+  flush();  // a pending batch may still draw one
+  shelfX_ = 0;
+  shelfY_ = kAtlasPicturesFrom;
+  shelfH_ = 0;
+}
+
+void Canvas::beginAtlasPicture(const SDL_Rect& square) {
+  beforeAtlas_ = target_;
+  setTarget(&atlasTarget_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderFillRect(renderer_, &square);
+  SDL_RenderSetClipRect(renderer_, &square);
+}
+
+void Canvas::endAtlasPicture() {
+  flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  setTarget(beforeAtlas_);
+  beforeAtlas_ = nullptr;
+}
+
+int Canvas::atlasSlot(SDL_Texture* tex, BlendMode mode) const {
+  if (!merge_) return -2;
+  if (tex && tex == atlas_) return mode == BlendMode::Alpha ? -3 : -2;  // a picture kept in the atlas
+  if (!tex) return mode == BlendMode::Alpha || mode == BlendMode::Add ? -1 : -2;
+  if (mode != BlendMode::Add) return -2;
+  if (tex == glowTex_) return 0;
+  for (int i = 0; i < 6; ++i)
+    if (tex == glowSmall_[i]) return i + 1;
+  return -2;
+}
+
+void Canvas::mergeSegment() {
+  if (segSlot_ == -3) {
+    // A picture in the atlas, premultiplied already: only its tint is premultiplied.
+    for (size_t i = segFrom_; i < verts_.size(); ++i) {
+      SDL_Color& c = verts_[i].color;
+      const uint32_t a = c.a;
+      c = {uint8_t((c.r * a + 127) / 255), uint8_t((c.g * a + 127) / 255), uint8_t((c.b * a + 127) / 255), c.a};
+    }
+  } else if (segSlot_ >= -1) {
+    // Premultiplied: an alpha piece keeps its alpha; a light keeps none, so it adds without darkening.
+    const bool light = segMode_ == BlendMode::Add;
+    const RectF r = segSlot_ >= 0 ? atlasGlow_[segSlot_] : RectF{};
+    for (size_t i = segFrom_; i < verts_.size(); ++i) {
+      SDL_Vertex& v = verts_[i];
+      const uint32_t a = v.color.a;
+      v.color = {uint8_t((v.color.r * a + 127) / 255), uint8_t((v.color.g * a + 127) / 255), uint8_t((v.color.b * a + 127) / 255),
+                 uint8_t(light ? 0 : a)};
+      if (segSlot_ < 0) v.tex_coord = {atlasWhite_.x, atlasWhite_.y};
+      else v.tex_coord = {r.x + v.tex_coord.x * r.w, r.y + v.tex_coord.y * r.h};
+    }
+  }
+  segFrom_ = verts_.size();
+}
+
 Canvas::~Canvas() {
   for (SoftGlow& g : softGlows_)
     if (g.tex) SDL_DestroyTexture(g.tex);
@@ -190,6 +310,7 @@ Canvas::~Canvas() {
   for (SDL_Texture* t : glowSmall_)
     if (t) SDL_DestroyTexture(t);
   if (glowTex_) SDL_DestroyTexture(glowTex_);
+  atlasTarget_ = RenderTarget();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -242,51 +363,81 @@ void Canvas::letterbox(int aspectW, int aspectH) {
 // ---------------------------------------------------------------------------------------------
 void Canvas::use(SDL_Texture* tex, BlendMode mode) {
   freshen(tex);
+  const int slot = atlasSlot(tex, mode);
+  if (merge_) mergeSegment();
+  segSlot_ = slot;
+  segMode_ = mode;
+  if (slot >= -3 && slot != -2) {
+    // Plain shapes, glows and pictures alike: the atlas with premultiplied blending.
+    tex = atlas_;
+    mode = BlendMode::Alpha;
+  }
   if (tex != batchTex_ || mode != batchBlend_ || verts_.size() > kMaxBatchVerts) flush();
   batchTex_ = tex;
   batchBlend_ = mode;
 }
 
 void Canvas::flush() {
+  if (merge_) mergeSegment();
+  segFrom_ = 0;
   if (idx_.empty()) {
     verts_.clear();
     return;
   }
-  SDL_BlendMode m = toSdl(batchBlend_);
+  SDL_BlendMode m = batchTex_ && batchTex_ == atlas_ ? premultiplied_ : toSdl(batchBlend_);
   if (!batchTex_ && (batchBlend_ == BlendMode::Add || batchBlend_ == BlendMode::Multiply)) {
     // SDL 2.26's software renderer turns an axis-aligned triangle pair into a rectangle fill that
     // ignores additive and multiply blending. A 1/500 px nudge keeps such quads on the triangle path.
     for (size_t i = 1; i < verts_.size(); i += 2) verts_[i].position.x += 0.002f;
   }
-  if (batchTex_) {
+  const bool merged = batchTex_ && batchTex_ == atlas_;
+  if (batchTex_ && !merged) {
     submit(m, 0, idx_.size());
   } else if (batchBlend_ == BlendMode::Alpha) {
     // Opaque colour blended is the colour itself: large runs of wholly opaque triangles are written without
     // blending, which the software renderer fills about three times faster. Runs keep their order, so the picture
-    // is the same; small opaque pieces stay in the blended run (a submit costs more than they would save).
+    // is the same; small pieces stay in the run before them (a submit costs more than they would save).
+    // In the merged batch, large runs of plain shapes also go untextured (premultiplied already): a software GL
+    // fills a sampled pixel at about twice the cost of a plain one.
+    enum Class : uint8_t { Lit, Plain, Opaque };
+    auto plainVertex = [&](const SDL_Vertex& v) {
+      return !merged || (v.tex_coord.x == atlasWhite_.x && v.tex_coord.y == atlasWhite_.y);
+    };
     runs_.clear();
     for (size_t t = 0; t < idx_.size(); t += 3) {
       const SDL_Vertex &a = verts_[size_t(idx_[t])], &b = verts_[size_t(idx_[t + 1])], &c = verts_[size_t(idx_[t + 2])];
-      const bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
-      const float area = opaque ? 0.5f * std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
-                                                   (c.position.x - a.position.x) * (b.position.y - a.position.y))
-                                : 0.0f;
-      if (runs_.empty() || runs_.back().opaque != opaque) runs_.push_back({t, t, opaque, 0});
+      const Class k = !(plainVertex(a) && plainVertex(b) && plainVertex(c)) ? Lit
+                      : a.color.a == 255 && b.color.a == 255 && c.color.a == 255 ? Opaque
+                                                                                 : Plain;
+      const float area = k == Opaque || (k == Plain && merged) ? 0.5f * std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                                     (c.position.x - a.position.x) * (b.position.y - a.position.y))
+                                  : 0.0f;
+      if (runs_.empty() || runs_.back().kind != k) runs_.push_back({t, t, k, 0});
       runs_.back().end = t + 3;
       runs_.back().area += area;
     }
-    constexpr float kWorthAlone = 4096;  // px²
+    // On a GPU a submit costs more, so a piece must be larger to go alone.
+    const float kWorthAlone = merged ? 16384.0f : 4096.0f;  // px²
+    // How each run is drawn: blended as the batch is (textured when merged), plain untextured, or unblended.
+    enum Way : uint8_t { Batch, Untextured, Unblended };
+    SDL_Texture* const tex = batchTex_;
+    auto submitRun = [&](Way w, size_t from, size_t to) {
+      batchTex_ = w == Batch ? tex : nullptr;
+      submit(w == Unblended ? SDL_BLENDMODE_NONE : m, from, to);
+      batchTex_ = tex;
+    };
     size_t start = 0;
-    bool plainRun = false;
+    Way current = Batch;
     for (const Run& r : runs_) {
-      const bool plain = r.opaque && r.area >= kWorthAlone;
-      if (r.begin > start && plain != plainRun) {
-        submit(plainRun ? SDL_BLENDMODE_NONE : m, start, r.begin);
+      const bool alone = r.kind != Lit && r.area >= kWorthAlone;
+      const Way w = !alone ? Batch : r.kind == Opaque ? Unblended : merged ? Untextured : Batch;
+      if (r.begin > start && w != current) {
+        submitRun(current, start, r.begin);
         start = r.begin;
       }
-      plainRun = plain;
+      current = w;
     }
-    submit(plainRun ? SDL_BLENDMODE_NONE : m, start, idx_.size());
+    submitRun(current, start, idx_.size());
   } else {
     submit(m, 0, idx_.size());
   }
@@ -444,6 +595,21 @@ int Canvas::softGlowSize(float diameter) {
   return std::min(kMaxGlowPx, int(std::lround(float(kGlowSize) * std::exp2(k / 24.0f))));
 }
 
+void Canvas::setWarming(bool on) {
+  warming_ = on;
+  if (on && compositesSoft() && glowBase_.empty())
+    glowBase_.assign(glowPixels(kGlowBaseSize, {255, 255, 255, 255}), kGlowBaseSize, kGlowBaseSize);
+}
+
+void Canvas::warmGlows(float minDiameter, float maxDiameter) {
+  if (!compositesSoft() || !(minDiameter <= maxDiameter) || maxDiameter < 1) return;
+  const int lo = softGlowSize(std::max(1.0f, minDiameter));
+  const int hi = std::min(softGlowSize(std::min(maxDiameter, float(kGlowSize))), kGlowSize);
+  if (softGlows_.size() <= size_t(hi)) softGlows_.resize(size_t(hi) + 1);
+  for (int n = lo; n <= hi; ++n)
+    if (SoftGlow& g = softGlows_[size_t(n)]; g.soft.empty()) g.soft.assign(glowPixels(n, {255, 255, 255, 255}), n, n);
+}
+
 void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   const int n = softGlowSize(diameter);
   const int x0 = int(std::lround(centre.x - 0.5f * float(n))), y0 = int(std::lround(centre.y - 0.5f * float(n)));
@@ -488,16 +654,28 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   if (lit && !lit->light.empty()) compositeBakedLight(surface_, lit->light, x0, y0);
   else compositeLight(surface_, g.soft, x0, y0, tint);
   if (record_) {
-    if (!g.tex) {
-      g.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
-      if (g.tex) SDL_UpdateTexture(g.tex, nullptr, g.soft.px.data(), n * 4);
-    }
+    if (!g.tex) recordGlows_.emplace_back(record_->size(), n);
     Submit s{g.tex, SDL_BLENDMODE_ADD, Submit::Kind::Copy, tint, nullptr, {}, {}};
     s.src = {0, 0, n, n};
     s.dst = {x0, y0, n, n};
     record_->push_back(std::move(s));
   }
   stats_.submits++;
+}
+
+void Canvas::record(std::vector<Submit>* into) {
+  if (record_ && into != record_) {
+    for (auto [at, n] : recordGlows_) {
+      SoftGlow& g = softGlows_[size_t(n)];
+      if (!g.tex && !g.soft.empty()) {
+        g.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+        if (g.tex) SDL_UpdateTexture(g.tex, nullptr, g.soft.px.data(), n * 4);
+      }
+      if (at < record_->size()) (*record_)[at].texture = g.tex;
+    }
+    recordGlows_.clear();
+  }
+  record_ = into;
 }
 
 SDL_Texture* Canvas::bakedGlow(float diameter, SDL_Color tint) {
@@ -842,6 +1020,20 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
       break;
     }
   use(tex, BlendMode::Add);
+  if (merge_ && r > 16.0f) {
+    // A GPU's cost is the pixels it fills: a sixteen-sided fan around the disc leaves out the square's empty
+    // corners (a fifth of it). Its corners reach past the disc into clear texels.
+    constexpr int kSides = 16;
+    const float out = 1.0f / std::cos(kTau / float(2 * kSides));
+    const int centre = vertex(p, sc, {0.5f, 0.5f});
+    for (int i = 0; i < kSides; ++i) {
+      const float ang = kTau * float(i) / float(kSides);
+      const Vec2 d{std::cos(ang) * out, std::sin(ang) * out};
+      vertex({p.x + d.x * r, p.y + d.y * r}, sc, {0.5f + 0.5f * d.x, 0.5f + 0.5f * d.y});
+    }
+    for (int i = 0; i < kSides; ++i) tri(centre, centre + 1 + i, centre + 1 + (i + 1) % kSides);
+    return;
+  }
   const int a = vertex({p.x - r, p.y - r}, sc, {0, 0});
   vertex({p.x + r, p.y - r}, sc, {1, 0});
   vertex({p.x + r, p.y + r}, sc, {1, 1});
@@ -951,6 +1143,14 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
       const int ox = int(std::lround((offset.x - std::floor(offset.x)) * float(tw))) % tw;
       const int oy = int(std::lround((offset.y - std::floor(offset.y)) * float(th))) % th;
       const SDL_Color c = toSdlColor(tint);
+      if (soft && compositesSoft() && !record_ && blend_ != BlendMode::Multiply && soft->w == tw && soft->h == th) {
+        // Copied by the canvas itself: every repeat in one pass down the rows, each row cut to what it holds.
+        flush();
+        SDL_RenderFlush(renderer_);
+        compositeTiled(surface_, *soft, x0 - ox, y0 - oy, {x0, y0, x1 - x0, y1 - y0}, blend_, c);
+        stats_.submits++;
+        return;
+      }
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
       // Copied by the canvas itself, rows are cut to what they hold: whole tiles are fewer copies.
@@ -961,7 +1161,21 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
         if (out.y < 0) src.y -= out.y, src.h += out.y, out.h += out.y, out.y = 0;
         if (out.x + out.w > x1) src.w -= out.x + out.w - x1, out.w = x1 - out.x;
         if (out.y + out.h > y1) src.h -= out.y + out.h - y1, out.h = y1 - out.y;
-        if (out.w > 0 && out.h > 0) blit(tex, src, out, soft);
+        if (out.w <= 0 || out.h <= 0) return;
+        if (!software_) {
+          // A GPU takes the pieces as one batch of quads: a copy each would be a draw call each.
+          use(tex, blend_);
+          const float u0 = float(src.x) / float(tw), u1 = float(src.x + src.w) / float(tw);
+          const float v0 = float(src.y) / float(th), v1 = float(src.y + src.h) / float(th);
+          const float px0 = float(out.x), px1 = float(out.x + out.w), py0 = float(out.y), py1 = float(out.y + out.h);
+          const int a = vertex({px0, py0}, c, {u0, v0});
+          vertex({px1, py0}, c, {u1, v0});
+          vertex({px1, py1}, c, {u1, v1});
+          vertex({px0, py1}, c, {u0, v1});
+          quad(a, a + 1, a + 2, a + 3);
+          return;
+        }
+        blit(tex, src, out, soft);
       };
       for (int ty = y0 - oy; ty < y1; ty += th) {
         if (ty + th <= std::max(y0, 0)) continue;

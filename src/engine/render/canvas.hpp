@@ -83,7 +83,8 @@ class Canvas {
   bool software() const { return software_; }
   // While warming (an unseen frame drawn during a scene load), caches make their copies at once, not after a few
   // frames of the same picture.
-  void setWarming(bool on) { warming_ = on; }
+  // The disc a changing large glow is stretched from is made then too (a quarter million pixels).
+  void setWarming(bool on);
   bool warming() const { return warming_; }
   // Caches that make a large copy take turns: true for the first asker of each frame, so a frame makes one at most.
   bool takeCopyTurn() {
@@ -156,6 +157,9 @@ class Canvas {
 
   // Additive soft light: a glow disc of the given radius.
   void glow(Vec2 c, float radius, Color col);
+  // Headless: makes now the glow discs of every diameter (output pixels) in [minDiameter, maxDiameter] that
+  // glow() would make on first sight, up to the sizes kept for good (a scene load warms what its particles use).
+  void warmGlows(float minDiameter, float maxDiameter);
 
   // Textured quads.
   void drawTexture(SDL_Texture* tex, const SpriteDraw& d);
@@ -192,6 +196,22 @@ class Canvas {
   }
   // Off: every copy goes through SDL (the benchmark compares both; tests check they agree).
   void setSoftCopies(bool on) { softCopies_ = on; }
+  // On a GPU renderer (not the software one): plain shapes and glows share one batch, drawn from one texture of
+  // premultiplied glow discs and a white patch with premultiplied blending, so that alpha and additive pieces
+  // follow each other in one submit, in draw order. On by default where the renderer supports it.
+  void setMergedBatches(bool on);
+  bool mergesBatches() const { return merge_; }
+  // With merged batches the atlas is a render target with room for pictures (the shape cache's, on a GPU): they
+  // are drawn from it premultiplied (drawGeometry of atlasTexture() with texture coordinates into it) in the
+  // same batch as plain shapes and glows. Null when batches are not merged.
+  SDL_Texture* atlasTexture() const { return merge_ ? atlasTarget_.texture() : nullptr; }
+  static constexpr int kAtlasSize = 2048;  // its side in pixels
+  // A free px x px square of the atlas (false when it is full); forgetAtlasPictures frees every square.
+  bool reserveAtlas(int px, SDL_Rect& out);
+  void forgetAtlasPictures();
+  // Drawing goes into the atlas square (cleared first, nothing drawn outside it) until endAtlasPicture.
+  void beginAtlasPicture(const SDL_Rect& square);
+  void endAtlasPicture();
   // Raw triangles in canvas units (transformed), optionally textured.
   void drawGeometry(SDL_Texture* tex, std::span<const SDL_Vertex> verts, std::span<const int> indices);
 
@@ -222,7 +242,9 @@ class Canvas {
     std::vector<int> indices;
     SDL_Rect src{}, dst{};  // Copy
   };
-  void record(std::vector<Submit>* into) { record_ = into; }
+  // Textures only the replay needs (the canvas copies those pictures itself) are made when recording stops, so
+  // the frame recorded costs what an unrecorded one does.
+  void record(std::vector<Submit>* into);
 
   // Pictures made so far by the caches drawing through this canvas (still pictures, shape copies): for tests and
   // the benchmark, which look for pictures made in flight.
@@ -322,6 +344,25 @@ class Canvas {
   }
   bool twinCopy(SDL_Texture* tex, const RectF& dst, Color tint, const RectF& uv);
 
+  // The merged batch (see setMergedBatches): the atlas, where each glow disc lies in it, and the white patch.
+  RenderTarget atlasTarget_;
+  SDL_Texture* atlas_ = nullptr;  // atlasTarget_'s texture
+  static constexpr int kAtlasPicturesFrom = 264;  // rows above hold the glow discs and the white patch
+  int shelfX_ = 0, shelfY_ = kAtlasPicturesFrom, shelfH_ = 0;
+  RenderTarget* beforeAtlas_ = nullptr;
+  SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;
+  RectF atlasGlow_[7];  // glowTex_, then glowSmall_[0..5]
+  Vec2 atlasWhite_;
+  bool merge_ = false;
+  bool makeAtlas();
+  int atlasSlot(SDL_Texture* tex, BlendMode mode) const;  // -2: not merged; -1: untextured; else a glow's slot
+  // Vertices from segFrom_ on were made for segSlot_ (untextured or a glow disc) in segMode_: moved into the atlas
+  // and premultiplied when the next piece starts or the batch goes.
+  size_t segFrom_ = 0;
+  int segSlot_ = -2;
+  BlendMode segMode_ = BlendMode::Alpha;
+  void mergeSegment();
+
   Affine2 xf_;
   BlendMode blend_ = BlendMode::Alpha;
   float featherPx_ = 1.0f;
@@ -338,12 +379,13 @@ class Canvas {
   std::vector<SDL_Color> cols_;
   struct Run {
     size_t begin, end;  // indices into idx_
-    bool opaque;
+    uint8_t kind;  // lit by a texture, plain, plain and opaque
     float area;  // px²
   };
   std::vector<Run> runs_;
   Stats stats_;
   std::vector<Submit>* record_ = nullptr;
+  std::vector<std::pair<size_t, int>> recordGlows_;  // (submit, disc size) still wanting their texture
 };
 
 }  // namespace ke

@@ -42,9 +42,12 @@ void RenderModule::makeServices() {
   text_ = std::make_unique<TextCache>(r, &engine_.log());
   textures_ = std::make_unique<TextureCache>(r);
   if (canvas_) shapes_ = std::make_unique<ShapeCache>(*canvas_);
-  // A GPU fills a shape's triangles as fast as it copies a texture; making each copy would cost a render-target
-  // switch and a read back from the GPU, a stall of several frames' time on first sight of every size and turn.
-  if (shapes_ && !canvas_->software()) shapes_->enabled = false;
+  // On a GPU a copy read back would stall for several frames' time on first sight of every size and turn: shapes
+  // are drawn on the GPU into the canvas's atlas instead (no read back), one per size, turned as quads there.
+  if (shapes_ && !canvas_->software()) {
+    shapes_->enabled = canvas_->atlasTexture() != nullptr;
+    shapes_->rotatedPixels = 0;
+  }
 }
 
 bool RenderModule::attachWindow(SDL_Window* window, const Canvas::WindowOptions& opts, std::string* error) {
@@ -309,14 +312,20 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
 
   // Full-screen passes of the camera, unless the quality setting turned them off.
   effects_.clear();
-  if (cam && engine_.platform().qualityLevel == 0 && !warm)
+  if (cam && engine_.platform().qualityLevel == 0)
     for (const auto& comp : cam->gameObject().components())
       if (comp->enabled() && comp->type().isA(typeOf<PostEffect>()))
-        if (auto* fx = static_cast<PostEffect*>(comp.get()); fx->changesPicture()) effects_.push_back(fx);
+        if (auto* fx = static_cast<PostEffect*>(comp.get()); warm || fx->changesPicture()) effects_.push_back(fx);
   if (!effects_.empty()) {
     for (RenderTarget& t : targets_)
       if (!t.valid() || t.width() != w || t.height() != h) t = c.makeTarget(w, h);
     if (!targets_[0].valid() || (effects_.size() > 1 && !targets_[1].valid())) effects_.clear();
+  }
+  // The load's unseen frame makes the targets and the screen's copy of every pass, resting ones too (so the
+  // first frame one starts in makes none), but runs no pass.
+  if (warm && !effects_.empty()) {
+    if (c.isHeadless() && c.compositesSoft()) c.grabScreen(targets_[0], grabbed_);
+    effects_.clear();
   }
   // Headless, the world is drawn onto the screen itself (where the canvas composites glows and pictures) and
   // copied into the first target afterwards.
@@ -399,6 +408,7 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
   if (presentAfter) c.present();
   else c.flush();
   if (shapes_) shapes_->endFrame();
+  if (textures_) textures_->endFrame();
 }
 
 bool RenderModule::screenshot(const std::string& path, std::string* error) {

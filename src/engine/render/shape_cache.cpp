@@ -11,6 +11,7 @@ void ShapeCache::clear() {
   for (auto& [k, e] : map_)
     if (e.tex) SDL_DestroyTexture(e.tex);
   map_.clear();
+  canvas_.forgetAtlasPictures();
 }
 
 void ShapeCache::forgetIdle(uint64_t frames, bool pinnedToo) {
@@ -31,6 +32,11 @@ void ShapeCache::endFrame() {
 
 void ShapeCache::forgetUnused() {
   canvas_.flush();  // a pending batch may still use one
+  // Squares of the atlas are freed all at once: the next scene warms what it draws again.
+  if (canvas_.atlasTexture()) {
+    std::erase_if(map_, [](const auto& kv) { return kv.second.inAtlas; });
+    canvas_.forgetAtlasPictures();
+  }
   forgetIdle(2, true);
   // What the next scene wants it warms again.
   for (auto& [k, e] : map_) e.pinned = false;
@@ -50,6 +56,13 @@ ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px, int q,
     return &it->second;
   }
   if (map_.size() >= maxEntries) clear();  // a runaway of sizes: start over rather than grow without bound
+  if (canvas_.atlasTexture()) {
+    Entry e;
+    if (q >= 0 || mirrored || !drawIntoAtlas(shape, px, e)) return nullptr;
+    Entry& kept = map_[key];
+    kept = std::move(e);
+    return &kept;
+  }
 
   if (!scratch_.valid() || scratch_.width() < px || scratch_.height() < px) {
     int side = std::max(px, scratch_.valid() ? scratch_.width() : 0);
@@ -107,6 +120,35 @@ ShapeCache::Entry* ShapeCache::entryFor(const SpriteShape& shape, int px, int q,
   e.lastUsed = frame_;
   if (q >= 0) e.soft.assign(pixels_.data(), px, px);
   return &e;
+}
+
+bool ShapeCache::drawIntoAtlas(const SpriteShape& shape, int px, Entry& e) {
+  SDL_Rect square;
+  // A picture made in flight switches the GPU's target and waits for it: one a frame, the rest drawn live.
+  if (!canvas_.takeCopyTurn() || !canvas_.reserveAtlas(px, square)) return false;
+  const float half = shape.radius * (1.0f + 4.0f / float(px)) + 1e-4f;
+  const Affine2 savedXf = canvas_.transform();
+  const BlendMode savedBlend = canvas_.blend();
+  canvas_.beginAtlasPicture(square);
+  canvas_.setBlend(BlendMode::Alpha);
+  const float k = float(px) / (2.0f * half);
+  canvas_.setTransform(Affine2::translation(float(square.x) + float(px) * 0.5f, float(square.y) + float(px) * 0.5f) *
+                       Affine2::scaling(k, k));
+  SpriteShape solid;
+  solid.parts.reserve(shape.parts.size());
+  for (const ShapePart& p : shape.parts)
+    if (p.kind != ShapePart::Kind::Glow) solid.parts.push_back(p);
+  drawShape(canvas_, solid, Affine2::identity());
+  canvas_.endAtlasPicture();
+  canvas_.setTransform(savedXf);
+  canvas_.setBlend(savedBlend);
+  canvas_.notePictureMade();
+  const float n = float(Canvas::kAtlasSize);
+  e.half = half;
+  e.lastUsed = frame_;
+  e.inAtlas = true;
+  e.uv = {float(square.x) / n, float(square.y) / n, float(px) / n, float(px) / n};
+  return true;
 }
 
 ShapeCache::Entry* ShapeCache::pick(const SpriteShape& shape, const Affine2& m, bool& upright) {
@@ -167,9 +209,13 @@ void ShapeCache::draw(const SpriteShape& shape, const Affine2& placement, Color 
     canvas_.setTransform(saved * placement);
   } else {
     const SDL_Color c = toSdlColor(tint);
-    const SDL_Vertex quad[4] = {{{-h, -h}, c, {0, 0}}, {{h, -h}, c, {1, 0}}, {{h, h}, c, {1, 1}}, {{-h, h}, c, {0, 1}}};
+    const RectF t = e->inAtlas ? e->uv : RectF{0, 0, 1, 1};
+    const SDL_Vertex quad[4] = {{{-h, -h}, c, {t.x, t.y}},
+                                {{h, -h}, c, {t.right(), t.y}},
+                                {{h, h}, c, {t.right(), t.bottom()}},
+                                {{-h, h}, c, {t.x, t.bottom()}}};
     static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
-    canvas_.drawGeometry(e->tex, quad, kIdx);
+    canvas_.drawGeometry(e->inAtlas ? canvas_.atlasTexture() : e->tex, quad, kIdx);
   }
   canvas_.setBlend(savedBlend);
   for (; i < shape.parts.size(); ++i)

@@ -47,7 +47,12 @@ class ShapeCache {
     uint64_t lastUsed = 0;
     SoftImage soft;  // the same pixels, for the headless canvas to copy upright ones itself
     bool pinned = false;  // warmed by the scene's load: kept until the scene changes
+    bool inAtlas = false;  // on a GPU: drawn on the GPU into the canvas's atlas, at `uv` (no texture of its own)
+    RectF uv;
   };
+  // A GPU renderer: the picture drawn into a square of the canvas's atlas (no read back), so it is drawn in the
+  // same batch as every plain shape and glow. False when the atlas is full or this frame made one already.
+  bool drawIntoAtlas(const SpriteShape& shape, int px, Entry& e);
   void forgetIdle(uint64_t frames, bool pinnedToo);
   // The copy for the shape under the full transform m (null: drawn live); `upright`: a turned copy, drawn unturned.
   Entry* pick(const SpriteShape& shape, const Affine2& m, bool& upright);

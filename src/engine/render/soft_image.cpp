@@ -185,6 +185,42 @@ void SoftImage::assignRows(const void* pixels, int pitch, int width, int height)
   }
 }
 
+void SoftImage::findRuns(int gap) {
+  runs.clear();
+  runAt.clear();
+  std::vector<uint32_t> found, at;
+  at.reserve(size_t(h) + 1);
+  size_t held = 0;
+  for (int y = 0; y < h; ++y) {
+    at.push_back(uint32_t(found.size()));
+    const uint32_t* row = px.data() + size_t(y) * size_t(w);
+    int x = 0;
+    while (x < w) {
+      while (x < w && (row[x] >> 24) == 0) ++x;
+      if (x >= w) break;
+      int end = x;
+      // A run ends where `gap` clear pixels follow.
+      for (int clear = 0; end < w && clear < gap; ++end) clear = (row[end] >> 24) == 0 ? clear + 1 : 0;
+      while (end > x && (row[end - 1] >> 24) == 0) --end;
+      found.push_back(uint32_t(x) | (uint32_t(end) << 16));
+      held += size_t(end - x);
+      x = end;
+    }
+    // Runs grown into the clear pixels after them to whole groups of four where there is room: blending then
+    // takes no odd tail (clear pixels change nothing).
+    for (size_t k = at.back(); k < found.size(); ++k) {
+      const int x0 = int(found[k] & 0xffffu), x1 = int(found[k] >> 16);
+      const int room = k + 1 < found.size() ? int(found[k + 1] & 0xffffu) : w;
+      const int grown = std::min(room, x0 + (x1 - x0 + 3) / 4 * 4);
+      found[k] = uint32_t(x0) | (uint32_t(grown) << 16);
+    }
+  }
+  at.push_back(uint32_t(found.size()));
+  if (held * 2 > size_t(w) * size_t(h)) return;
+  runs = std::move(found);
+  runAt = std::move(at);
+}
+
 void compositeSoft(SDL_Surface* surface, const SoftImage& img, SDL_Rect src, SDL_Rect dst, BlendMode mode,
                    SDL_Color mod) {
   if (!surface || img.empty() || surface->format->BytesPerPixel != 4) return;
@@ -209,6 +245,15 @@ void compositeSoft(SDL_Surface* surface, const SoftImage& img, SDL_Rect src, SDL
     const uint32_t* s = img.px.data() + size_t(sy) * size_t(img.w);
     auto* d = reinterpret_cast<uint32_t*>(base + size_t(dst.y + y) * size_t(surface->pitch)) + (dst.x - src.x);
     int x0 = src.x, x1 = src.x + src.w;
+    if (mode != BlendMode::None && !img.runAt.empty()) {
+      for (uint32_t k = img.runAt[size_t(sy)]; k < img.runAt[size_t(sy) + 1]; ++k) {
+        const int a = std::max(x0, int(img.runs[k] & 0xffffu)), b = std::min(x1, int(img.runs[k] >> 16));
+        if (b <= a) continue;
+        if (light) row<2>(d + a, s + a, b - a, L);
+        else row<1>(d + a, s + a, b - a, L);
+      }
+      continue;
+    }
     if (mode != BlendMode::None) {
       const uint32_t span = (light ? img.lit : img.spans)[size_t(sy)];
       x0 = std::max(x0, int(span & 0xffffu));
@@ -223,6 +268,54 @@ void compositeSoft(SDL_Surface* surface, const SoftImage& img, SDL_Rect src, SDL
       case BlendMode::Add: row<2>(d + x0, s + x0, x1 - x0, L); break;
       default: row<1>(d + x0, s + x0, x1 - x0, L); break;
     }
+  }
+}
+
+void compositeTiled(SDL_Surface* surface, const SoftImage& img, int originX, int originY, SDL_Rect clip, BlendMode mode,
+                    SDL_Color mod) {
+  if (!surface || img.empty() || surface->format->BytesPerPixel != 4) return;
+  const int x0 = std::max(clip.x, 0), y0 = std::max(clip.y, 0);
+  const int x1 = std::min(clip.x + clip.w, surface->w), y1 = std::min(clip.y + clip.h, surface->h);
+  if (x1 <= x0 || y1 <= y0) return;
+  Lanes L;
+  L.setMod(mod);
+  const bool light = mode == BlendMode::Add;
+  const int w = img.w, h = img.h;
+  // The repeat holding the clip's left edge starts here (at or left of x0).
+  const int firstX = x0 - (((x0 - originX) % w) + w) % w;
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  for (int y = y0; y < y1; ++y) {
+    const int sy = (((y - originY) % h) + h) % h;
+    const uint32_t* s = img.px.data() + size_t(sy) * size_t(w);
+    auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch));
+    // Row y's pieces: runs, else the span, else (a plain copy) the whole row, in each repeat across the clip.
+    uint32_t one = uint32_t(w) << 16;
+    const uint32_t* pieces = &one;
+    uint32_t count = 1;
+    if (mode != BlendMode::None) {
+      if (!img.runAt.empty()) {
+        pieces = img.runs.data() + img.runAt[size_t(sy)];
+        count = img.runAt[size_t(sy) + 1] - img.runAt[size_t(sy)];
+      } else {
+        one = (light ? img.lit : img.spans)[size_t(sy)];
+        if (one == 0) count = 0;
+      }
+    }
+    for (int tx = firstX; tx < x1 && count > 0; tx += w)
+      for (uint32_t k = 0; k < count; ++k) {
+        const int a = std::max(x0, tx + int(pieces[k] & 0xffffu)), b = std::min(x1, tx + int(pieces[k] >> 16));
+        if (b <= a) continue;
+        uint32_t* dp = d + a;
+        const uint32_t* sp = s + (a - tx);
+        switch (mode) {
+          case BlendMode::None:
+            if (!L.modulated) std::memcpy(dp, sp, size_t(b - a) * 4);
+            else row<0>(dp, sp, b - a, L);
+            break;
+          case BlendMode::Add: row<2>(dp, sp, b - a, L); break;
+          default: row<1>(dp, sp, b - a, L); break;
+        }
+      }
   }
 }
 
@@ -259,17 +352,32 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
       if (b <= a) continue;
     }
     const uint32_t* s = img.px.data() + size_t(r) * size_t(img.w);
-    const uint32_t* l = s + cols[size_t(a)];
-    if (!inPlace) {
-      for (int x = a; x < b; ++x) line[size_t(x)] = s[cols[size_t(x)]];
-      l = line.data() + a;
+    auto* drow = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + cx0;
+    auto blendCols = [&](int from, int to) {
+      const uint32_t* l = s + cols[size_t(from)];
+      if (!inPlace) {
+        for (int x = from; x < to; ++x) line[size_t(x)] = s[cols[size_t(x)]];
+        l = line.data() + from;
+      }
+      uint32_t* d = drow + from;
+      switch (mode) {
+        case BlendMode::None: row<0>(d, l, to - from, L); break;
+        case BlendMode::Add: row<2>(d, l, to - from, L); break;
+        default: row<1>(d, l, to - from, L); break;
+      }
+    };
+    if (mode != BlendMode::None && kx > 0 && !img.runAt.empty()) {
+      // Only the output columns sampling a run of this row.
+      auto from = cols.begin() + a;
+      for (uint32_t k = img.runAt[size_t(r)]; k < img.runAt[size_t(r) + 1] && from != cols.begin() + b; ++k) {
+        from = std::lower_bound(from, cols.begin() + b, int(img.runs[k] & 0xffffu));
+        const auto to = std::lower_bound(from, cols.begin() + b, int(img.runs[k] >> 16));
+        if (to > from) blendCols(int(from - cols.begin()), int(to - cols.begin()));
+        from = to;
+      }
+      continue;
     }
-    auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + cx0 + a;
-    switch (mode) {
-      case BlendMode::None: row<0>(d, l, b - a, L); break;
-      case BlendMode::Add: row<2>(d, l, b - a, L); break;
-      default: row<1>(d, l, b - a, L); break;
-    }
+    blendCols(a, b);
   }
 }
 
@@ -411,8 +519,8 @@ void compositeTriangles(SDL_Surface* surface, const SDL_Vertex* verts, const int
     }
     for (int y = ya; y <= yb; ++y) {
       const float py = float(y) + 0.5f;
-      // Each edge bounds the row's inside on one side. Upper bounds count a centre on the edge, lower bounds do
-      // not, so a shared edge is drawn once.
+      // Each edge bounds the row's inside on one side. Lower bounds count a centre on the edge, upper bounds do
+      // not, so a shared edge is drawn once, on the side SDL draws it.
       float lo = -1e30f, hi = 1e30f;
       bool empty = false;
       for (int e = 0; e < 3 && !empty; ++e) {
@@ -433,8 +541,8 @@ void compositeTriangles(SDL_Surface* surface, const SDL_Vertex* verts, const int
         else lo = std::max(lo, x);
       }
       if (empty) continue;
-      const int from = std::max(xa, lo <= -1e29f ? xa : int(std::floor(lo - 0.5f)) + 1);
-      const int to = std::min(xb, hi >= 1e29f ? xb : int(std::floor(hi - 0.5f)));
+      const int from = std::max(xa, lo <= -1e29f ? xa : int(std::ceil(lo - 0.5f)));
+      const int to = std::min(xb, hi >= 1e29f ? xb : int(std::ceil(hi - 0.5f)) - 1);
       if (to < from) continue;
       const int n = to - from + 1;
       uint32_t* l = line.data();
@@ -481,7 +589,7 @@ void compositeFill(SDL_Surface* surface, SDL_Rect dst, SDL_Color color, BlendMod
   thread_local std::vector<uint32_t> line;
   line.assign(size_t(n), p);
   auto* base = static_cast<uint8_t*>(surface->pixels);
-  const bool plain = mode == BlendMode::None || color.a == 255;
+  const bool plain = mode == BlendMode::None || (mode != BlendMode::Add && color.a == 255);  // light adds even when opaque
   for (int y = y0; y < y1; ++y) {
     auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + x0;
     if (plain) std::memcpy(d, line.data(), size_t(n) * 4);

@@ -17,18 +17,30 @@ struct SoftImage {
   std::vector<uint32_t> px;     // ARGB8888, straight alpha, row-major
   std::vector<uint32_t> spans;  // per row: x0 | x1 << 16, the pixels that are not fully transparent ([x0, x1))
   std::vector<uint32_t> lit;    // the same for light: pixels neither transparent nor black (additive drawing)
+  // For a sparse picture (a grid's lines, a star tile), the runs of each row that hold anything, so blending skips
+  // the clear stretches between them too: row y's runs are runs[runAt[y] .. runAt[y + 1]), each x0 | x1 << 16.
+  // Empty unless findRuns made them.
+  std::vector<uint32_t> runs, runAt;
 
   void assign(const uint32_t* pixels, int width, int height);
   void assign(std::vector<uint32_t>&& pixels, int width, int height);
   // Rows of `pitch` bytes copied in, reusing the storage (a whole screen every frame allocates nothing).
   void assignRows(const void* pixels, int pitch, int width, int height);
   bool empty() const { return w <= 0 || h <= 0; }
+  // Finds the runs, joining those fewer than `gap` pixels apart; none are kept when they would save little
+  // (more than half the picture holds something).
+  void findRuns(int gap = 8);
 };
 
 // Copies src (pixels of img) unscaled onto dst's rectangle of the same size on a 32-bit ARGB surface, cut to the
 // surface, blended as `mode` with the colour and alpha modulation `mod`. The surface must not be locked.
 void compositeSoft(SDL_Surface* surface, const SoftImage& img, SDL_Rect src, SDL_Rect dst, BlendMode mode,
                    SDL_Color mod);
+
+// The picture repeated over the surface, unscaled, one repeat's top left corner at (originX, originY), drawn inside
+// `clip` (cut to the surface) as compositeSoft draws each repeat: a whole backdrop in one pass of its rows.
+void compositeTiled(SDL_Surface* surface, const SoftImage& img, int originX, int originY, SDL_Rect clip, BlendMode mode,
+                    SDL_Color mod);
 
 // The same, scaled: the source rectangle (texels, fractional) stretched over dst by nearest sampling.
 void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, float sy, float sw, float sh,

@@ -18,8 +18,20 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // The texture for a recipe, generated on first request. Look textures up at load time and keep the pointer.
+  // The texture for a recipe, generated on first request.
   SDL_Texture* get(const TextureRecipe& r);
+  // The texture for a recipe if it is kept, else null (nothing is made).
+  SDL_Texture* find(const TextureRecipe& r);
+  // The texture for a recipe made a share at a time: null until it is done, with its copy in `tint` (see tinted).
+  // Every asker of a frame shares kFramePixels of work, so a zoom does not stall a frame on a large noise tile.
+  // Work on a recipe not asked for in a frame is dropped.
+  SDL_Texture* getWithin(const TextureRecipe& r, SDL_Color tint);
+  // Called once a frame: the budget starts again, and textures not asked for (get, find, getWithin, tinted) over
+  // the last kKeepFrames frames go, so sizes a zoom left behind do not pile up. A pointer is good until then:
+  // ask again each frame rather than keeping it.
+  void endFrame();
+  static constexpr int64_t kFramePixels = 1 << 16;
+  static constexpr uint64_t kKeepFrames = 180;
   // Where a mostly clear texture has anything to draw: rectangles in texture fractions (0..1) covering every
   // pixel that is not fully transparent. Null when it is mostly covered (drawing it whole costs less) or unknown.
   // Star fields are drawn through these: a fraction of the pixels, and exactly the same picture.
@@ -32,6 +44,8 @@ class TextureCache {
   // The pixels of a texture made here (a recipe or a tinted copy), for the headless canvas's own copies.
   const SoftImage* soft(SDL_Texture* tex) const;
   size_t size() const { return entries_.size(); }
+  // Memory held for pictures (pixels and textures, tinted copies, unfinished work), about.
+  size_t bytes() const;
   void clear();
 
  private:
@@ -49,9 +63,19 @@ class TextureCache {
     std::vector<Tint> tints;  // a few, newest last
     uint32_t askedRgba = 0;
     int asked = 0;
+    uint64_t lastUsed = 0;
   };
+  struct Job {
+    TextureMaker maker;
+    uint64_t askedAt;
+  };
+  Entry& add(const TextureRecipe& r, std::vector<uint32_t>&& px);
+  SDL_Texture* bakeTint(Entry& e, uint32_t rgba);
   SDL_Renderer* renderer_;
   std::vector<Entry> entries_;  // a handful of recipes: a linear search is the fastest map
+  std::vector<Job> jobs_;
+  uint64_t frame_ = 0;
+  int64_t budget_ = kFramePixels;
 };
 
 }  // namespace ke

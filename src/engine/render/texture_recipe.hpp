@@ -37,6 +37,7 @@ class TextureMaker {
   bool done() const { return row_ >= n_; }
   const TextureRecipe& recipe() const { return recipe_; }
   int size() const { return n_; }
+  int rowsMade() const { return row_; }
   // The finished pixels (moved out).
   std::vector<uint32_t> take() { return std::move(px_); }
 

@@ -27,45 +27,70 @@ const Symbol kMainTex = intern("_MainTex");
 
 }  // namespace
 
+TextureRecipe TiledSprite::sized(int px) const {
+  TextureRecipe r = base_;
+  // Densities are per 100x100 pixels of the recipe's own size: keep the look when the size changes.
+  if (r.kind == TextureRecipe::Kind::StarField) r.param *= float(r.size * r.size) / float(px * px);
+  r.size = px;
+  return r;
+}
+
 void TiledSprite::draw(DrawContext& ctx) {
   if (color.a <= 0 || tile.x <= 0 || tile.y <= 0) return;
   const GameObject& o = gameObject();
   const Vec3 sc0 = o.lossyScale();
-  // The recipe is generated at one tile's size on screen: the software renderer blits unscaled textures several
-  // times faster than scaled ones. A new size is made only when the view zooms a lot.
-  const float tilePx = tile.x * std::fabs(sc0.x) * ctx.pixelsPerUnit / std::max(material.textureScale(kMainTex).x, 1e-3f);
-  // Made at the tile's own size in whole pixels: the tiles are then blitted unscaled.
-  const int want = std::clamp(int(std::lround(tilePx)), 32, 1536);
-  // A large texture (a nebula's smooth noise: 100 ms and more to make) is stretched further before it is made
-  // again, so a zoom glide does not stall on it.
-  const bool large = std::max(want, texPixels_) > kLargePx;
-  const bool resize = texPixels_ == 0 || std::fabs(float(texPixels_) - tilePx) > (large ? 0.5f : 0.25f) * tilePx;
-  if (texture != texFor_ || seed != seedFor_ || density != densityFor_ || (tex_ && resize)) {
+  Canvas& c = ctx.canvas;
+  if (texture != texFor_ || seed != seedFor_ || density != densityFor_) {
     texFor_ = texture;
     seedFor_ = seed;
     densityFor_ = density;
-    TextureRecipe r;
-    tex_ = nullptr;
-    if (recipeFor(texture, seed, density, r)) {
-      // Densities are per 100x100 pixels of the recipe's own size: keep the look when the size changes.
-      if (r.kind == TextureRecipe::Kind::StarField) r.param *= float(r.size * r.size) / float(want * want);
-      r.size = want;
-      tex_ = ctx.textures.get(r);
-      if (tex_) SDL_SetTextureScaleMode(tex_, SDL_ScaleModeNearest);
-      texPixels_ = want;
-    }
-    if (!tex_ && !warned_) {
+    known_ = recipeFor(texture, seed, density, base_);
+    made_ = 0;
+    pending_ = 0;
+    if (!known_ && !warned_) {
       warned_ = true;
       ctx.engine.log().warn("TiledSprite on " + gameObject().path() + ": no texture \"" + texture + "\"");
     }
   }
+  if (!known_) return;
+  // The recipe is made at one tile's size on screen, in whole pixels: the tiles are then copied unscaled, several
+  // times faster than scaled on the software renderer.
+  const float tilePx = tile.x * std::fabs(sc0.x) * ctx.pixelsPerUnit / std::max(material.textureScale(kMainTex).x, 1e-3f);
+  const int want = std::clamp(int(std::lround(tilePx)), 32, 1536);
+  tex_ = made_ > 0 ? ctx.textures.find(sized(made_)) : nullptr;
+  if (!tex_) {
+    // The first frame (or the cache let it go): made at once.
+    made_ = want;
+    pending_ = 0;
+    tex_ = ctx.textures.get(sized(made_));
+    if (tex_) SDL_SetTextureScaleMode(tex_, SDL_ScaleModeNearest);
+  } else if (made_ != want) {
+    // The view zoomed: the tiles are stretched (within a pixel: drawn at the texture's size) until a texture at
+    // the new size is made, a share of it a frame. Work starts once the zoom rests, or sooner when the stretch
+    // grows large, and goes on with a size begun while it still fits; at rest the size is the one a view begun
+    // at that zoom would make.
+    const bool steady = std::fabs(tilePx - lastTilePx_) < kSteadyPx;
+    const float fits = kRemakeOff * tilePx;
+    if (steady || std::fabs(float(made_) - tilePx) > fits || c.warming()) {
+      const int size = !steady && pending_ > 0 && std::fabs(float(pending_) - tilePx) <= fits ? pending_ : want;
+      SDL_Texture* t = c.warming() ? ctx.textures.get(sized(size)) : ctx.textures.getWithin(sized(size), toSdlColor(color));
+      if (t) {
+        tex_ = t;
+        made_ = size;
+        pending_ = 0;
+        SDL_SetTextureScaleMode(tex_, SDL_ScaleModeNearest);
+      } else {
+        pending_ = size;
+      }
+    }
+  }
+  lastTilePx_ = tilePx;
   if (!tex_) return;
   const Vec3 p = o.position(), sc = sc0;
   const Vec2 sz{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)};
   if (!ctx.visible({p.x, p.y}, 0.5f * std::sqrt(sz.x * sz.x + sz.y * sz.y))) return;
   const Vec2 texScale = material.textureScale(kMainTex);
   const Vec2 t{tile.x / std::max(texScale.x, 1e-3f), tile.y / std::max(texScale.y, 1e-3f)};
-  Canvas& c = ctx.canvas;
   const BlendMode saved = c.blend();
   c.setBlend(additive ? BlendMode::Add : BlendMode::Alpha);
   // On the software renderer the colour goes into a copy of the texture: blending without modulation is faster.

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "engine/render/renderer2d.hpp"
+#include "engine/render/texture_recipe.hpp"
 
 namespace ke {
 
@@ -26,9 +27,17 @@ class TiledSprite : public Renderer2D {
   void draw(DrawContext& ctx) override;
 
  private:
-  SDL_Texture* tex_ = nullptr;
-  int texPixels_ = 0;  // size the texture was generated at: about one tile on screen, so it is drawn unscaled
-  static constexpr int kLargePx = 512;
+  TextureRecipe sized(int px) const;
+  // How far a texture is stretched while the view zooms before one at the new size is begun anyway, and the tile's
+  // change in a frame (pixels) under which the zoom counts as resting.
+  static constexpr float kRemakeOff = 0.12f;
+  static constexpr float kSteadyPx = 0.25f;
+  TextureRecipe base_;
+  bool known_ = false;
+  SDL_Texture* tex_ = nullptr;  // this frame's, asked of the cache each frame (it lets go of old sizes)
+  int made_ = 0;     // the size of tex_ in pixels: about one tile on screen
+  int pending_ = 0;  // a size being made, a share a frame
+  float lastTilePx_ = 0;
   std::string texFor_;
   int seedFor_ = 0;
   float densityFor_ = -1;

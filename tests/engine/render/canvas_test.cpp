@@ -203,6 +203,47 @@ TEST_F(CanvasTest, AGlowKeepsItsPixelsFromFrameToFrameAndOffScreenCostsNothing) 
   EXPECT_EQ(canvas->stats().submits, 0);
 }
 
+TEST_F(CanvasTest, ARecordedFrameReplaysThroughSdlAsTheCanvasDrewIt) {
+  // The benchmark replays a frame's submits with plain SDL calls. Glows the canvas composites itself get their
+  // textures only when recording stops (so the recorded frame costs what any frame does); each must have one then.
+  std::vector<Canvas::Submit> subs;
+  canvas->record(&subs);
+  canvas->clear(hexColor(kBg));
+  canvas->glow({100, 80}, 6, hexColor(0xffe53b));
+  canvas->glow({40, 30}, 14, hexColor(0xff3355, 0.8f));
+  canvas->glow({170, 140}, 14, hexColor(0x00e5ff, 0.5f));  // a size seen before this frame: one texture
+  canvas->flush();
+  std::vector<uint32_t> drawn, replayed;
+  int w = 0, h = 0;
+  canvas->readPixels(drawn, w, h);
+  canvas->record(nullptr);
+  int copies = 0;
+  for (const Canvas::Submit& s : subs)
+    if (s.kind == Canvas::Submit::Kind::Copy) {
+      ++copies;
+      EXPECT_NE(s.texture, nullptr);
+    }
+  EXPECT_EQ(copies, 3);
+  SDL_Renderer* r = canvas->renderer();
+  for (const Canvas::Submit& s : subs) {
+    if (s.kind == Canvas::Submit::Kind::Clear) {
+      SDL_SetRenderDrawColor(r, s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a);
+      SDL_RenderClear(r);
+    } else if (s.kind == Canvas::Submit::Kind::Copy && s.texture) {
+      SDL_SetTextureBlendMode(s.texture, s.blend);
+      SDL_SetTextureColorMod(s.texture, s.clearColor.r, s.clearColor.g, s.clearColor.b);
+      SDL_SetTextureAlphaMod(s.texture, s.clearColor.a);
+      SDL_RenderCopy(r, s.texture, &s.src, &s.dst);
+    }
+  }
+  canvas->readPixels(replayed, w, h);
+  ASSERT_EQ(replayed.size(), drawn.size());
+  int worst = 0;
+  for (size_t i = 0; i < drawn.size(); ++i)
+    for (int sh : {0, 8, 16}) worst = std::max(worst, std::abs(int((drawn[i] >> sh) & 255) - int((replayed[i] >> sh) & 255)));
+  EXPECT_LE(worst, 2);
+}
+
 SDL_Texture* solidTexture(SDL_Renderer* r, int w, int h, uint32_t argb) {
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   std::vector<uint32_t> px(size_t(w * h), argb);

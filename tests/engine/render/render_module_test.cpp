@@ -7,6 +7,7 @@
 
 #include "engine/render/camera.hpp"
 #include "engine/render/line_renderer.hpp"
+#include "engine/render/shape_cache.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/render/post_effect.hpp"
 #include "engine/ui/ui_button.hpp"
@@ -498,6 +499,44 @@ TEST(RenderModule, ASceneLoadWarmsWhatItsFirstFrameDraws) {
     EXPECT_EQ(f.render().textures().size(), drawing ? 1u : 0u);
     EXPECT_EQ(f.render().stats().frames, 0);
   }
+}
+
+TEST(RenderModule, ShapeCopiesGoOnceNoLoadedSceneDrawsThem) {
+  // A's saws (one in view, one far off and only warmed) and B's mine: after B's load and an idle spell the cache
+  // holds what B alone would, and A's warmed copy that was never drawn goes with A's unload.
+  auto scene = [](const std::string& objects) {
+    return R"({"format":1,"objects":[
+      {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5}]},)" +
+           objects + "]}";
+  };
+  const std::string sawA = R"({"name":"saw","components":[{"type":"SpriteRenderer","sprite":"shape/saw","size":[1,1]}]},
+      {"name":"far","position":[40,0],"components":[{"type":"SpriteRenderer","sprite":"shape/saw","size":[2.5,2.5]}]})";
+  const std::string mineB = R"({"name":"mine","components":[{"type":"SpriteRenderer","sprite":"shape/mine","size":[1,1]}]})";
+  auto run = [&](bool throughA, size_t& afterA, size_t& afterUnload, size_t& settled) {
+    RenderFixture f(320, 180);
+    f.addScene("A", scene(sawA));
+    f.addScene("B", scene(mineB));
+    f.addScene("Empty", R"({"format":1,"objects":[]})");
+    Engine& e = f.boot();
+    e.setRendering(true);
+    ASSERT_TRUE(f.load("Empty"));
+    if (throughA) {
+      ASSERT_TRUE(f.load("A"));
+      f.frames(3);
+      afterA = f.render().shapes().entries();
+    }
+    ASSERT_TRUE(f.load("B"));
+    afterUnload = f.render().shapes().entries();
+    f.frames(int(ShapeCache::kIdleFrames) + 120);
+    settled = f.render().shapes().entries();
+  };
+  size_t afterA = 0, afterUnload = 0, settled = 0, unused = 0, bAlone = 0, bSettled = 0;
+  run(true, afterA, afterUnload, settled);
+  run(false, unused, bAlone, bSettled);
+  ASSERT_GE(afterA, 2u) << "both saws are cached";
+  ASSERT_GE(bAlone, 1u);
+  EXPECT_LT(afterUnload, afterA + bAlone) << "the far saw, never drawn, goes at the unload";
+  EXPECT_EQ(settled, bSettled);
 }
 
 }  // namespace

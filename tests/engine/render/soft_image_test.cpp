@@ -262,6 +262,101 @@ TEST(SoftImage, ScaledCopiesCutToRowSpansChangeNothing) {
 }
 
 
+// A sparse picture: thin soft lines across and down (a grid tile), stray dots, a clear row, a wholly lit row.
+std::vector<uint32_t> sparsePixels(int w, int h, uint32_t seed) {
+  Random rng(seed);
+  std::vector<uint32_t> px(size_t(w) * size_t(h), 0x00ffffffu);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t a = 0;
+      if (x % 23 < 3 || y % 19 == 0 || y == h - 1) a = uint32_t(rng.range(1, 255));
+      if (x % 23 == 11 && y % 5 == 2) a = 255;  // a dot between lines, closer than a gap to nothing
+      if (y == 7) a = 0;
+      px[size_t(y * w + x)] = (a << 24) | (uint32_t(rng.range(0, 0xffffff)) & 0xffffffu);
+    }
+  return px;
+}
+
+TEST(SoftImage, RunsOfASparsePictureCoverItAndChangeNothing) {
+  const std::vector<uint32_t> px = sparsePixels(kW, kH, 3);
+  SoftImage runs, plain;
+  plain.assign(px.data(), kW, kH);
+  runs = plain;
+  runs.findRuns(4);
+  ASSERT_EQ(runs.runAt.size(), size_t(kH) + 1);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      if (!(px[size_t(y * kW + x)] >> 24)) continue;
+      bool in = false;
+      for (uint32_t k = runs.runAt[size_t(y)]; k < runs.runAt[size_t(y) + 1]; ++k)
+        in = in || (x >= int(runs.runs[k] & 0xffff) && x < int(runs.runs[k] >> 16));
+      EXPECT_TRUE(in) << x << "," << y;
+    }
+  EXPECT_EQ(runs.runAt[8], runs.runAt[7]) << "a clear row has no runs";
+  EXPECT_GT(runs.runAt[2] - runs.runAt[1], 2u) << "lines far apart are runs of their own";
+  // Unscaled (cut by the source rectangle and the surface) and scaled either way, blended and added.
+  struct Copy {
+    SDL_Rect src, dst;
+  };
+  const Copy copies[] = {{{0, 0, kW, kH}, {20, 10, kW, kH}}, {{13, 9, 41, 23}, {60, 40, 41, 23}},
+                         {{0, 0, kW, kH}, {-31, -17, kW, kH}}, {{0, 0, kW, kH}, {120, 90, kW, kH}},
+                         {{0, 0, kW, kH}, {5, 4, 61, 40}},     {{10, 5, 50, 40}, {-20, -9, 150, 101}}};
+  for (BlendMode mode : {BlendMode::Alpha, BlendMode::Add})
+    for (const Copy& c : copies) {
+      Surfaces s(160, 120);
+      if (c.src.w == c.dst.w) {
+        compositeSoft(s.a, plain, c.src, c.dst, mode, {230, 255, 120, 200});
+        compositeSoft(s.b, runs, c.src, c.dst, mode, {230, 255, 120, 200});
+      } else {
+        const float sx = float(c.src.x), sy = float(c.src.y), sw = float(c.src.w), sh = float(c.src.h);
+        compositeSoftScaled(s.a, plain, sx, sy, sw, sh, c.dst, mode, {255, 255, 255, 255});
+        compositeSoftScaled(s.b, runs, sx, sy, sw, sh, c.dst, mode, {255, 255, 255, 255});
+      }
+      EXPECT_TRUE(s.same()) << int(mode) << " onto " << c.dst.x << "," << c.dst.y << " " << c.dst.w << "x" << c.dst.h;
+    }
+  // A picture mostly covered keeps no runs: whole rows cost less.
+  SoftImage full;
+  full.assign(testPixels(kW, kH, 5).data(), kW, kH);
+  full.findRuns();
+  EXPECT_TRUE(full.runAt.empty());
+}
+
+TEST(SoftImage, TiledInOnePassIsEveryRepeatCopiedInTurn) {
+  // A sparse tile (runs), a busy one (row spans) and a plain copy, repeated from origins left of, on and inside
+  // the clip, cut by the clip and by the surface.
+  SoftImage sparse, busy;
+  sparse.assign(sparsePixels(37, 29, 5).data(), 37, 29);
+  sparse.findRuns(4);
+  busy.assign(testPixels(37, 29, 7).data(), 37, 29);
+  ASSERT_FALSE(sparse.runAt.empty());
+  struct Case {
+    const SoftImage* img;
+    BlendMode mode;
+    int ox, oy;
+    SDL_Rect clip;
+  };
+  const Case cases[] = {{&sparse, BlendMode::Add, -11, -5, {0, 0, 160, 120}},
+                        {&sparse, BlendMode::Alpha, 3, 4, {10, 8, 97, 77}},
+                        {&busy, BlendMode::Alpha, -40, 17, {-9, -3, 200, 90}},
+                        {&busy, BlendMode::Add, 50, 60, {20, 30, 150, 100}},
+                        {&busy, BlendMode::None, -2, -30, {5, 5, 140, 111}}};
+  for (const Case& c : cases) {
+    Surfaces s(160, 120);
+    const SDL_Color mod{200, 255, 90, 230};
+    compositeTiled(s.a, *c.img, c.ox, c.oy, c.clip, c.mode, mod);
+    // Each repeat on its own, its part inside the clip.
+    const int w = c.img->w, h = c.img->h;
+    for (int ty = c.oy - h * 10; ty < c.clip.y + c.clip.h; ty += h)
+      for (int tx = c.ox - w * 10; tx < c.clip.x + c.clip.w; tx += w) {
+        const int ax = std::max({tx, c.clip.x, 0}), ay = std::max({ty, c.clip.y, 0});
+        const int bx = std::min(tx + w, c.clip.x + c.clip.w), by = std::min(ty + h, c.clip.y + c.clip.h);
+        if (bx <= ax || by <= ay) continue;
+        compositeSoft(s.b, *c.img, {ax - tx, ay - ty, bx - ax, by - ay}, {ax, ay, bx - ax, by - ay}, c.mode, mod);
+      }
+    EXPECT_TRUE(s.same()) << int(c.mode) << " from " << c.ox << "," << c.oy;
+  }
+}
+
 // SDL's arithmetic for one pixel, written plainly: the source modulated, then copied, blended or added.
 uint32_t plainPixel(uint32_t d, uint32_t s, SDL_Color m, BlendMode mode) {
   auto d255 = [](uint32_t t) { return (t + 1 + (t >> 8)) >> 8; };
@@ -326,6 +421,30 @@ TEST(SoftImage, SplitChannelsAndRowsReadInPlaceMatchThePlainArithmetic) {
 }
 
 
+TEST(SoftImage, FlatFillsMatchThePlainArithmetic) {
+  // A shade over the screen (the objectives' and pause screens'), a flash, a panel: one colour blended, added or
+  // written over a busy ground, cut by the edges, rows ending in part of a four-pixel group.
+  const SDL_Color colours[] = {{0, 0, 0, 153}, {255, 31, 77, 90}, {10, 15, 36, 235}, {200, 90, 40, 255}, {1, 2, 3, 0},
+                               {255, 255, 255, 1}};
+  const SDL_Rect places[] = {{0, 0, 160, 120}, {-7, 13, 97, 61}, {101, -3, 80, 50}};
+  for (BlendMode mode : {BlendMode::Alpha, BlendMode::Add, BlendMode::None})
+    for (SDL_Color c : colours)
+      for (const SDL_Rect& r : places) {
+        Surfaces s(160, 120);
+        const uint32_t p = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+        auto* want = static_cast<uint32_t*>(s.b->pixels);
+        if (mode == BlendMode::None || c.a != 0)
+          for (int y = std::max(0, r.y); y < std::min(120, r.y + r.h); ++y)
+            for (int x = std::max(0, r.x); x < std::min(160, r.x + r.w); ++x) {
+              uint32_t& d = want[y * 160 + x];
+              d = mode == BlendMode::None || (mode == BlendMode::Alpha && c.a == 255) ? p : plainPixel(d, p, {255, 255, 255, 255}, mode);
+            }
+        compositeFill(s.a, r, c, mode);
+        EXPECT_TRUE(s.same()) << "mode " << int(mode) << ", colour " << int(c.r) << "," << int(c.g) << "," << int(c.b)
+                              << "," << int(c.a) << " at " << r.x << "," << r.y;
+      }
+}
+
 // Share of pixels (in 0..1) whose channels differ by more than `tol` between two canvases.
 double shareOff(Canvas& a, Canvas& b, int tol) {
   std::vector<uint32_t> pa, pb;
@@ -382,6 +501,36 @@ TEST(SoftImage, LargePlainTrianglesMatchSdl) {
     }
     EXPECT_LE(shareOff(*sdl, *own, 24), 0.03) << k.what;
     EXPECT_LE(shareOff(*sdl, *own, 4), 0.08) << k.what;
+  }
+}
+
+TEST(SoftImage, OpaqueTrianglesCoverExactlyThePixelsSdlCovers) {
+  // Opaque fills are written by the canvas instead of SDL: every pixel must fall the same way, edges included
+  // (a centre on an edge goes to the triangle on its left, as SDL's rule has it), for corners off the surface
+  // and between pixels too. A pixel gained or lost shows as a hole in a panel or a notch in a skyline.
+  Random rng(7);
+  for (int k = 0; k < 300; ++k) {
+    std::string err;
+    auto c = Canvas::createHeadless(64, 64, &err);
+    c->clear({0, 0, 0, 1});
+    SDL_Vertex v[3];
+    for (SDL_Vertex& q : v) {
+      q.position = {float(rng.range(-40, 103)) + float(k % 3) * 0.37f, float(rng.range(-40, 103)) - float(k % 5) * 0.21f};
+      q.color = {255, 255, 255, 255};
+      q.tex_coord = {0, 0};
+    }
+    const int idx[3] = {0, 1, 2};
+    SDL_SetRenderDrawBlendMode(c->renderer(), SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(c->renderer(), nullptr, v, 3, idx, 3);
+    std::vector<uint32_t> want;
+    int w = 0, h = 0;
+    c->readPixels(want, w, h);
+    Surfaces s(64, 64);
+    SDL_FillRect(s.a, nullptr, 0xff000000u);
+    compositeTriangles(s.a, v, idx, 3, BlendMode::None);
+    ASSERT_EQ(std::memcmp(s.a->pixels, want.data(), want.size() * 4), 0)
+        << "triangle " << k << ": " << v[0].position.x << "," << v[0].position.y << " " << v[1].position.x << ","
+        << v[1].position.y << " " << v[2].position.x << "," << v[2].position.y;
   }
 }
 

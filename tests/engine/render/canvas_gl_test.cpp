@@ -1,0 +1,190 @@
+// The canvas on an OpenGL renderer (SDL's offscreen video driver; on a machine without a GPU, Mesa's software
+// rasteriser). Skipped where no OpenGL renderer can be made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/canvas.hpp"
+#include "engine/render/shape_cache.hpp"
+#include "engine/render/sprite_library.hpp"
+
+namespace ke {
+namespace {
+
+constexpr int kW = 160, kH = 120;
+
+class GlCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+    videoUp_ = true;
+    window_ = SDL_CreateWindow("gl test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window_) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+    Canvas::WindowOptions opts;
+    opts.vsync = false;
+    std::string err;
+    canvas = Canvas::createForWindow(window_, opts, &err);
+    if (!canvas || canvas->rendererName() != "opengl") GTEST_SKIP() << "no OpenGL renderer " << err;
+  }
+  void TearDown() override {
+    canvas.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  std::vector<uint32_t> pixels() {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(canvas->readPixels(px, w, h));
+    return px;
+  }
+  static int channelDiff(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int s = 0; s < 24; s += 8) d = std::max(d, std::abs(int((a >> s) & 0xff) - int((b >> s) & 0xff)));
+    return d;
+  }
+
+  std::unique_ptr<Canvas> canvas;
+
+ private:
+  SDL_Window* window_ = nullptr;
+  bool videoUp_ = false;
+};
+
+// Pieces whose order shows: light under and over translucent shapes, an opaque panel large enough to go alone,
+// small and large glows, additive plain light.
+void drawScene(Canvas& c) {
+  c.clear({0.05f, 0.05f, 0.1f, 1});
+  c.setBlend(BlendMode::Alpha);
+  c.fillRect({5, 5, 150, 110}, {0.2f, 0.1f, 0.3f, 1});  // 16,500 px²: opaque, large enough to go alone
+  c.glow({60, 60}, 40, {1, 0.2f, 0.3f, 0.8f});             // large disc
+  c.fillCircle({60, 60}, 20, {0.1f, 0.6f, 0.9f, 0.6f});    // translucent over the light
+  c.glow({60, 60}, 8, {1, 1, 0.4f, 1});                    // small disc over the circle
+  c.strokeCircle({110, 60}, 18, 3, {1, 0.3f, 0.2f, 1});
+  c.setBlend(BlendMode::Add);
+  c.fillTriangle({90, 20}, {150, 30}, {120, 100}, {0.3f, 0.3f, 0.1f, 0.7f});
+  c.setBlend(BlendMode::Alpha);
+  c.fillRect({0, 0, 160, 120}, {0.3f, 0.9f, 0.3f, 0.15f});  // a translucent shade over everything
+  c.glow({130, 90}, 25, {0.2f, 0.9f, 1, 0.6f});
+  c.glow({20, 100}, 70, {0.9f, 0.5f, 1, 0.5f});  // the largest disc, partly off the output
+  c.flush();
+}
+
+TEST_F(GlCanvasTest, MergedBatchesDrawWhatSeparateOnesDrawInFewerSubmits) {
+  ASSERT_TRUE(canvas->mergesBatches());
+  canvas->resetStats();
+  drawScene(*canvas);
+  const int mergedSubmits = canvas->stats().submits;
+  const std::vector<uint32_t> merged = pixels();
+
+  canvas->setMergedBatches(false);
+  EXPECT_FALSE(canvas->mergesBatches());
+  canvas->resetStats();
+  drawScene(*canvas);
+  const int separateSubmits = canvas->stats().submits;
+  const std::vector<uint32_t> separate = pixels();
+
+  ASSERT_EQ(merged.size(), separate.size());
+  int worst = 0;
+  size_t off = 0;
+  for (size_t i = 0; i < merged.size(); ++i) {
+    const int d = channelDiff(merged[i], separate[i]);
+    worst = std::max(worst, d);
+    off += d > 3;
+  }
+  // Premultiplying colours to bytes rounds; anything out of order would differ by far more.
+  EXPECT_LE(worst, 12);
+  EXPECT_LE(off, merged.size() / 200) << "worst " << worst;
+  EXPECT_LT(mergedSubmits, separateSubmits);
+  EXPECT_LE(mergedSubmits, 4);  // the clear aside: the panel alone, then everything else in one
+}
+
+TEST_F(GlCanvasTest, ManyHazardsLikePiecesStayInOneSubmit) {
+  // A glow, a filled body and an outline each, forty times: one batch however many there are.
+  canvas->clear({0, 0, 0, 1});
+  canvas->resetStats();
+  for (int i = 0; i < 40; ++i) {
+    const Vec2 p{float(10 + (i % 8) * 18), float(15 + (i / 8) * 22)};
+    canvas->glow(p, 12, {1, 0.2f, 0.3f, 0.6f});
+    canvas->fillCircle(p, 6, {0.1f, 0.02f, 0.05f, 1});
+    canvas->strokeCircle(p, 6, 1.5f, {1, 0.2f, 0.3f, 1});
+  }
+  canvas->flush();
+  EXPECT_EQ(canvas->stats().submits, 1);
+}
+
+TEST_F(GlCanvasTest, TilesAreOneBatchOfQuadsWithTheTexturesPixels) {
+  // A 4 x 4 texture of distinct opaque colours, repeated over the output at a shifted phase.
+  std::vector<uint32_t> tile(16);
+  for (int i = 0; i < 16; ++i) tile[size_t(i)] = 0xff000000u | uint32_t(i * 16) << 16 | uint32_t(255 - i * 16) << 8 | uint32_t(i * 5);
+  SDL_Texture* tex = SDL_CreateTexture(canvas->renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+  ASSERT_TRUE(tex);
+  SDL_UpdateTexture(tex, nullptr, tile.data(), 16);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+  canvas->clear({0, 0, 0, 1});
+  canvas->setBlend(BlendMode::Alpha);
+  canvas->resetStats();
+  const RectF dst{3, 5, 150, 100};
+  canvas->drawTiled(tex, dst, {4, 4}, {0.25f, 0.5f});
+  canvas->flush();
+  EXPECT_EQ(canvas->stats().submits, 1);
+  const std::vector<uint32_t> px = pixels();
+  for (const auto [x, y] : {std::pair{3, 5}, {4, 5}, {10, 20}, {152, 104}, {77, 61}}) {
+    // The rectangle's corner shows the texture at a quarter across and half down: pixel (1, 2).
+    const int tx = ((x - 3) + 1) % 4, ty = ((y - 5) + 2) % 4;
+    EXPECT_EQ(px[size_t(y * kW + x)] & 0xffffff, tile[size_t(ty * 4 + tx)] & 0xffffff) << x << "," << y;
+  }
+  EXPECT_EQ(px[size_t(2 * kW + 2)] & 0xffffff, 0u);     // outside: untouched
+  EXPECT_EQ(px[size_t(110 * kW + 155)] & 0xffffff, 0u);
+  SDL_DestroyTexture(tex);
+}
+
+TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
+  const SpriteLibrary lib = SpriteLibrary::withBuiltins();
+  const SpriteShape* saw = lib.find("shape/saw");
+  ASSERT_TRUE(saw);
+  ShapeCache cache(*canvas);
+  cache.rotatedPixels = 0;  // as a GPU canvas has it: one picture a size, turned as a quad
+  // Turned, mirrored and of two sizes: each drawn from one picture of its size.
+  auto draw = [&] {
+    canvas->clear({0.02f, 0.02f, 0.06f, 1});
+    canvas->setBlend(BlendMode::Alpha);
+    for (int i = 0; i < 12; ++i) {
+      const float size = i % 2 ? 18.0f : 30.0f;
+      const Affine2 at = Affine2::trs({float(20 + (i % 6) * 24), float(30 + (i / 6) * 55)}, 0.37f * float(i),
+                                      {i % 3 == 0 ? -size : size, size});
+      cache.draw(*saw, at, {1, 0.2f, 0.3f, i % 4 == 0 ? 0.6f : 1});
+    }
+    canvas->flush();
+  };
+  canvas->setWarming(true);  // a load: every picture made at once
+  draw();
+  canvas->setWarming(false);
+  EXPECT_GE(cache.entries(), 2u);
+  canvas->resetStats();
+  const uint64_t made = canvas->picturesMade();
+  draw();
+  EXPECT_EQ(canvas->picturesMade(), made);  // nothing made again
+  EXPECT_EQ(canvas->stats().submits, 1);
+  const std::vector<uint32_t> cached = pixels();
+
+  cache.enabled = false;
+  draw();
+  const std::vector<uint32_t> live = pixels();
+  // Resampled from a picture up to a fifth larger: edges soften a little, nothing moves or goes missing (the
+  // software canvas's copies are held to the same).
+  double diff = 0, energy = 0;
+  for (size_t i = 0; i < live.size(); ++i)
+    for (int sh : {0, 8, 16}) {
+      const int x = int((live[i] >> sh) & 0xff), y = int((cached[i] >> sh) & 0xff);
+      diff += std::abs(x - y);
+      energy += x;
+    }
+  EXPECT_LT(diff / energy, 0.15);
+}
+
+}  // namespace
+}  // namespace ke

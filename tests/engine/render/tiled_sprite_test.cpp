@@ -1,0 +1,104 @@
+// Backdrops under a zooming view: tiles are remade at their drawn size a share a frame, the sizes left behind go,
+// and once the zoom rests the picture is the one a scene begun at that zoom shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/camera.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/texture_cache.hpp"
+#include "render_fixture.hpp"
+
+namespace ke {
+namespace {
+
+using test::RenderFixture;
+
+TEST(TextureCache, MakesWithinAFrameBudgetAndLetsGoOfWhatIsNotAskedFor) {
+  auto canvas = Canvas::createHeadless(16, 16, nullptr);
+  ASSERT_TRUE(canvas);
+  TextureCache cache(canvas->renderer());
+  const SDL_Color tint{200, 100, 50, 128};
+  // Three frames' worth of pixels and more: nothing until the last share, then the texture and its tinted copy.
+  const int n = 460;
+  ASSERT_GT(n * n, 3 * TextureCache::kFramePixels);
+  const TextureRecipe big{TextureRecipe::Kind::Noise, n, 4, 1.4f, 5};
+  int frames = 0;
+  SDL_Texture* t = nullptr;
+  for (; frames < 20 && !(t = cache.getWithin(big, tint)); ++frames) cache.endFrame();
+  ASSERT_NE(t, nullptr);
+  EXPECT_GE(frames, 3);
+  EXPECT_LE(frames, 5);
+  EXPECT_EQ(cache.soft(t)->px, generateTexturePixels(big)) << "made in shares, the same picture";
+  EXPECT_NE(cache.tinted(t, tint), nullptr) << "its colour baked with it";
+  // A frame's budget is shared: a second recipe asked for in the same frame waits.
+  cache.endFrame();
+  const TextureRecipe small{TextureRecipe::Kind::Grid, 200, 2, 1.2f, 7};
+  const TextureRecipe other{TextureRecipe::Kind::Grid, 201, 2, 1.2f, 7};
+  EXPECT_NE(cache.getWithin(small, tint), nullptr);
+  EXPECT_EQ(cache.getWithin(other, tint), nullptr);
+  // Work not asked for again is dropped; textures not asked for go after kKeepFrames, the ones in use stay.
+  for (uint64_t f = 0; f <= TextureCache::kKeepFrames + 1; ++f) {
+    ASSERT_NE(cache.find(small), nullptr);
+    cache.endFrame();
+  }
+  EXPECT_EQ(cache.find(big), nullptr);
+  EXPECT_EQ(cache.size(), 1u);
+  cache.endFrame();
+  EXPECT_EQ(cache.getWithin(other, tint) != nullptr, true) << "begun again from nothing, within one frame";
+}
+
+// A far haze and a near grid, as a level's backdrop; the camera zooms between `from` and `to`.
+const char* kBackdrop = R"({"format":1,"objects":[
+  {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":%SIZE%,
+    "backgroundColor":[0.02,0.04,0.1,1]}],
+   "children":[
+    {"name":"Far","components":[{"type":"TiledSprite","texture":"noise","size":[64,40],"tile":[16,16],"seed":5,
+      "color":[0.2,0.1,0.35,0.5],"sortingOrder":-30}]},
+    {"name":"Near","position":[0.37,0.21,0],"components":[{"type":"TiledSprite","texture":"grid","size":[64,40],
+      "tile":[2,2],"seed":9,"color":[0.4,0.8,1,0.5],"sortingOrder":-10}]}]}]})";
+
+std::string backdropAt(float size) {
+  std::string s = kBackdrop;
+  s.replace(s.find("%SIZE%"), 6, std::to_string(size));
+  return s;
+}
+
+std::vector<uint32_t> pixelsOf(RenderFixture& f) {
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  f.render().canvas().readPixels(px, w, h);
+  return px;
+}
+
+TEST(TiledSprite, AfterAZoomRestsTheBackdropIsTheOneBegunAtThatZoom) {
+  // Zooming out and in, resting at sizes the tiles land on differently (the far tile 576 px at 5).
+  for (float to : {7.2f, 4.1f}) {
+    RenderFixture zoomed(640, 360);
+    zoomed.addScene("B", backdropAt(5));
+    Engine& e = zoomed.boot();
+    ASSERT_TRUE(zoomed.load("B"));
+    zoomed.frames(2);
+    Camera* cam = Camera::main(e);
+    ASSERT_NE(cam, nullptr);
+    for (int k = 1; k <= 30; ++k) {  // a glide
+      cam->orthographicSize = 5 + (to - 5) * float(k) / 30.0f;
+      zoomed.frames(1);
+    }
+    zoomed.frames(16);  // resting: the far tile is made again a share a frame
+    RenderFixture fresh(640, 360);
+    fresh.addScene("B", backdropAt(to));
+    fresh.boot();
+    ASSERT_TRUE(fresh.load("B"));
+    fresh.frames(4);  // its colours baked (on the third frame)
+    EXPECT_EQ(pixelsOf(zoomed), pixelsOf(fresh)) << "zoomed to " << to;
+    // The sizes the glide passed through go once no longer drawn: two layers' textures are left.
+    zoomed.frames(int(TextureCache::kKeepFrames) + 2);
+    EXPECT_EQ(zoomed.render().textures().size(), 2u) << "zoomed to " << to;
+    EXPECT_EQ(pixelsOf(zoomed), pixelsOf(fresh)) << "zoomed to " << to;
+  }
+}
+
+}  // namespace
+}  // namespace ke
