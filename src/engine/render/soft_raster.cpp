@@ -46,6 +46,10 @@ void triangle(uint32_t* px, int w, int h, int ox, int oy, const SDL_Vertex& v0, 
   // like the same triangles drawn live.
   const auto snap = [](SDL_FPoint p) { return SDL_FPoint{float(int(p.x)), float(int(p.y))}; };
   const SDL_FPoint p0 = snap(v0.position), p1 = snap(v1.position), p2 = snap(v2.position);
+  // Wholly beside the window (a tile of a long wall): nothing to set up.
+  if (std::max({p0.x, p1.x, p2.x}) < float(ox) - 1 || std::min({p0.x, p1.x, p2.x}) > float(ox + w) + 1 ||
+      std::max({p0.y, p1.y, p2.y}) < float(oy) - 1 || std::min({p0.y, p1.y, p2.y}) > float(oy + h) + 1)
+    return;
   const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
   if (!(std::fabs(area) > 1e-9f)) return;
   const float ymin = std::min({p0.y, p1.y, p2.y}), ymax = std::max({p0.y, p1.y, p2.y});
