@@ -25,9 +25,9 @@ class WalSyncer;
 // other. Reads come from an in-memory copy loaded at open, so they cost a hash lookup. Every write
 // goes to that copy and is committed to the file before the call returns, so a crash or a kill
 // right after a write loses nothing; the call says whether it was. The commit does not wait for the
-// disk (synchronous=NORMAL, a fraction of a millisecond instead of a sync that can take tens on a busy
-// disk, in the frame a level finishes); a thread of the store's own syncs it right after (WalSyncer), so
-// only a power cut within those milliseconds could take it back, and the file stays whole even then.
+// disk (synchronous=NORMAL: a fraction of a millisecond instead of a sync that can take tens on a busy
+// disk, in the frame a level finishes); a thread of the store's own syncs the log right after (WalSyncer),
+// so only a power cut within those milliseconds could take it back, and the file stays whole even then.
 //
 // Floats round-trip bit-exact, NaN included: SQLite turns a NaN REAL into NULL, so a NaN is stored
 // as its 32-bit pattern in an INTEGER instead (a NULL float row written by an outside tool reads as

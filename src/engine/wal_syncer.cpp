@@ -1,15 +1,9 @@
 #include "engine/wal_syncer.hpp"
 
-#include <sqlite3.h>
-
-#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ke {
-namespace {
-// Another checkpoint (the store's own at close) holds the log for a moment; try again a few times.
-constexpr int kBusyTries = 50;
-constexpr auto kBusyPause = std::chrono::milliseconds(2);
-}  // namespace
 
 WalSyncer::~WalSyncer() {
     {
@@ -39,43 +33,29 @@ uint64_t WalSyncer::synced() const {
     return synced_;
 }
 
-bool WalSyncer::syncOnce(sqlite3*& db) {
-    if (!db) {
-        // No create: a file that went away is not made again here.
-        if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(db);
-            db = nullptr;
-            return false;
-        }
-        // The store's connection is the one that folds the log away at the end.
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    }
-    for (int i = 0; i < kBusyTries; ++i) {
-        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        if (rc == SQLITE_OK) return true;
-        if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) return false;
-        std::this_thread::sleep_for(kBusyPause);
-    }
-    return false;
+bool WalSyncer::syncOnce() const {
+    // Opened afresh each time: the log is removed when the store closes and made again when it opens. A sync
+    // through any descriptor of the file writes all of its data out.
+    const int fd = ::open(log_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 void WalSyncer::run() {
-    sqlite3* db = nullptr;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || done_ < asked_; });
         if (done_ >= asked_) break;  // stopping with nothing asked
         const uint64_t target = asked_;
         lock.unlock();
-        const bool ok = syncOnce(db);
+        const bool ok = syncOnce();
         lock.lock();
         done_ = target;
         if (ok) ++synced_;
         idle_.notify_all();
     }
-    lock.unlock();
-    sqlite3_close_v2(db);
 }
 
 }  // namespace ke
