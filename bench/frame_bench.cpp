@@ -221,9 +221,11 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     const bool more = simulate();
     const double simMs = msSince(t0);
     const auto& st = phys->stepStats();
+    double frameRawNs = 0;
     if (st.steps > 0 && gRaw) {
       if (!raw || f % 60 == 0) raw.emplace(phys->box2d());
-      for (int64_t i = 0; i < st.steps; ++i) rawNs += double(raw->step(dt));
+      for (int64_t i = 0; i < st.steps; ++i) frameRawNs += double(raw->step(dt));
+      rawNs += frameRawNs;
       physNs += double(st.stepNs);
       box2dNs += double(st.box2dNs);
       steps += st.steps;
@@ -246,8 +248,11 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     }
     if (std::getenv("KESTREL_BENCH_TRACE")) {
       const ke::Camera* cam = render->renderingCamera();
-      std::fprintf(stderr, "frame %d sim %.2f draw %.2f pictures %llu size %.3f\n", f, simMs, drawMs,
+      std::fprintf(stderr, "frame %d sim %.2f draw %.2f pictures %llu size %.3f", f, simMs, drawMs,
                    (unsigned long long)(canvas.picturesMade() - made), cam ? cam->orthographicSize : 0.0f);
+      // The physics steps of the frame, Box2D's share, and a raw Box2D copy stepping the same (with baselines).
+      std::fprintf(stderr, " phys %.2f b2 %.2f raw %.2f\n", double(st.stepNs) / 1e6, double(st.box2dNs) / 1e6,
+                   frameRawNs / 1e6);
     }
     made = canvas.picturesMade();
     if (f > 0) cpuFrames += cpuUs() - cpu0;
