@@ -43,6 +43,7 @@ void PictureCache::offView() {
   if (++offFrames_ < kForgetFrames) return;
   clear();
   seen_ = false;
+  letGo_ = true;
   offFrames_ = 0;
   pendingKey_ = 0;
   streak_ = 0;
@@ -316,7 +317,8 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
       release(next_);
       layout(next_, key, look, xf, r, anchorNow_);
     }
-    if (buildTiles(c, next_, xf, mode, paint, layered, layered, warming, 0)) {
+    if (buildTiles(c, next_, xf, mode, paint, layered, layered && !letGo_, warming, 0)) {
+      letGo_ = false;
       std::swap(cur_, next_);
       release(next_);
       if (!offScreen && !blitPicture(c, cur_, xf, mode)) live();

@@ -44,7 +44,7 @@ class PictureCache {
   // The drawable is out of this frame's view (culled before it draws). A picture that was on screen and has then
   // stayed off it for kForgetFrames drawn frames running lets its tiles go: the view has moved on (a level
   // scrolls one way) and they would be held to the end of the level. Should it come back (a respawn), it is drawn
-  // live for a few frames while its tiles are made again.
+  // live for a few frames while its tiles are made again within the frame's budget.
   void offView();
   static constexpr int kForgetFrames = 300;
   // Whether a picture is kept, and the view scale (canvas pixels per world unit, x and y) it was made at.
@@ -109,6 +109,7 @@ class PictureCache {
   int streak_ = 0;
   int builds_ = 0;
   bool seen_ = false;  // drawn on screen since it was (last) made
+  bool letGo_ = false;  // its tiles were let go: when it returns they are made within the budget, drawn live meanwhile
   int offFrames_ = 0;  // drawn frames running it has been off screen since
   Vec2 anchorNow_;  // this draw's anchor (the origin when there is none)
 };

@@ -97,6 +97,41 @@ TEST(PictureCache, PicturesTheViewLeftBehindAreLetGoAndMadeAgainOnReturn) {
   EXPECT_EQ(canvas.picturesMade() - atLoad, remade) << "pictures in view were made again and again";
 }
 
+// An outlined wall filling the view, let go while the view was away: on its return no frame makes more tiles
+// than the frame's budget, and it shows in every frame meanwhile (drawn live).
+TEST(PictureCache, AWallLetGoIsMadeAgainWithinTheBudgetOnReturn) {
+  RenderFixture f(1280, 720);  // 72 pixels a unit
+  f.addScene("Empty", R"({"format":1,"objects":[]})");
+  f.addScene("W", R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0,0,0,1]}]},
+    {"name":"wall","position":[0,0],"components":[{"type":"SpriteRenderer","color":[0.2,0.1,0.9,1],
+      "outline":[1,0.3,0.3,1],"outlineWidth":0.2,"points":[[-9,-4.5],[9,-4.5],[9,4.5],[-9,4.5]]}]}]})");
+  Engine& e = f.boot();
+  ASSERT_TRUE(f.load("Empty"));
+  ASSERT_TRUE(f.load("W"));
+  GameObject* cam = e.world().find("cam");
+  Canvas& canvas = f.render().canvas();
+  f.frames(2);
+  cam->setPosition({60, 0, -10});
+  f.frames(PictureCache::kForgetFrames + 1);
+  cam->setPosition({0, 0, -10});
+  uint64_t before = canvas.picturesMade();
+  int remade = 0, framesMaking = 0;
+  for (int i = 0; i < 20; ++i) {
+    f.frames(1);
+    EXPECT_LE(canvas.pictureBudgetSpent(), Canvas::kPictureBudget) << "frame " << i << " of the return";
+    const uint64_t now = canvas.picturesMade();
+    remade += int(now - before);
+    framesMaking += now > before;
+    before = now;
+    ASSERT_GT(int(f.pixel(640, 360) & 0xff), 160) << "no wall in frame " << i << " of the return";
+  }
+  EXPECT_GE(remade, 15) << "the wall was not let go, or not made again";
+  EXPECT_GE(framesMaking, 2) << "made in one frame";
+  f.frames(5);
+  EXPECT_EQ(canvas.picturesMade(), before) << "the wall is still being made";
+}
+
 // A panel of the interface shown later (inactive at the load, as a level's objectives and end panels are) makes
 // its picture during the load: the frame that shows it makes none.
 TEST(PictureCache, ALoadMakesThePicturesOfHiddenPanels) {
