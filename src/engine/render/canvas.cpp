@@ -1107,15 +1107,25 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
       tex = glowSmall_[i];
       break;
     }
-  if (merge_ && r > 16.0f) {
-    // A GPU's cost is the pixels it fills: a sixteen-sided fan around the disc leaves out the square's empty
-    // corners (a fifth of it), and stops where the light no longer shows (a faint nebula's outer fifth). Its
-    // corners reach past that circle into texels that add nothing.
+  if (merge_) {
+    // A software GL's cost is the pixels it fills and, about as much, each triangle it sets up: a glow stops where
+    // its light no longer shows (a faint nebula's outer fifth), as a square up to a large size, past that as a
+    // sixteen-sided fan that leaves out the square's empty corners. Corners reach past that circle into texels
+    // that add nothing.
     const int disc = tex == glowTex_ ? kGlowSize : kGlowSizes[std::find(glowSmall_, glowSmall_ + 6, tex) - glowSmall_];
     const int brightest = (int(std::max({sc.r, sc.g, sc.b})) * sc.a + 127) / 255;  // as premultiplied in the batch
     const float reach = glowReach(brightest, disc);
     if (reach <= 0.0f) return;
     use(tex, BlendMode::Add);
+    if (r * reach <= kSquareGlowPx) {
+      const float h = r * reach, u0 = 0.5f - 0.5f * reach, u1 = 0.5f + 0.5f * reach;
+      const int a = vertex({p.x - h, p.y - h}, sc, {u0, u0});
+      vertex({p.x + h, p.y - h}, sc, {u1, u0});
+      vertex({p.x + h, p.y + h}, sc, {u1, u1});
+      vertex({p.x - h, p.y + h}, sc, {u0, u1});
+      quad(a, a + 1, a + 2, a + 3);
+      return;
+    }
     constexpr int kSides = 16;
     static const std::array<Vec2, kSides> kRim = [] {
       std::array<Vec2, kSides> rim{};

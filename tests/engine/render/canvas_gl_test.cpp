@@ -2,6 +2,7 @@
 // rasteriser). Skipped where no OpenGL renderer can be made.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -199,8 +200,9 @@ TEST_F(GlCanvasTest, GlowsStopWhereTheirLightRoundsAway) {
   const Case cases[] = {
       {55, {0.1f, 0.4f, 1, 0.16f}, 0.92f, 0.8f},  // a faint nebula: its outer rim adds nothing
       {55, {0.2f, 0.8f, 0.9f, 0.1f}, 0.9f, 0.75f},
+      {130, {0.1f, 0.4f, 1, 0.16f}, 0.92f, 0.8f},  // large: a fan, partly off the output
       {30, {1, 0.2f, 0.3f, 0.7f}, 1.03f, 0.95f},  // a bright hazard's light shows nearly to its edge
-      {20, {1, 1, 1, 1}, 1.03f, 0.97f},           // a small disc of the atlas
+      {12, {1, 1, 1, 1}, 1.03f, 0.97f},           // a small disc of the atlas
   };
   const SDL_Color ground{40, 30, 60, 255};
   const Vec2 at{80, 60};
@@ -211,9 +213,11 @@ TEST_F(GlCanvasTest, GlowsStopWhereTheirLightRoundsAway) {
     canvas->glow(at, k.radius, k.colour);
     canvas->flush();
     canvas->record(nullptr);
+    // How far the drawn piece reaches across and up (a square's or a fan's corners): past it nothing is drawn.
     float reach = 0;
     for (const Canvas::Submit& sub : subs)
-      for (const SDL_Vertex& v : sub.verts) reach = std::max(reach, (Vec2{v.position.x, v.position.y} - at).length());
+      for (const SDL_Vertex& v : sub.verts)
+        reach = std::max({reach, std::fabs(v.position.x - at.x), std::fabs(v.position.y - at.y)});
     EXPECT_LE(reach, k.reachAtMost * k.radius) << k.radius << " alpha " << k.colour.a;
     EXPECT_GE(reach, k.reachAtLeast * k.radius) << k.radius << " alpha " << k.colour.a;
     const std::vector<uint32_t> cut = pixels();
@@ -239,7 +243,8 @@ TEST_F(GlCanvasTest, GlowsStopWhereTheirLightRoundsAway) {
     int outside = 0;
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
-        if ((Vec2{float(x) + 0.5f, float(y) + 0.5f} - at).length() > reach + 1) outside += (cut[size_t(y * kW + x)] | 0xff000000u) != plain;
+        if (std::fabs(float(x) + 0.5f - at.x) > reach + 1 || std::fabs(float(y) + 0.5f - at.y) > reach + 1)
+          outside += (cut[size_t(y * kW + x)] | 0xff000000u) != plain;
     EXPECT_EQ(outside, 0);
   }
   // Too faint to add a level anywhere (premultiplied, its colour is nought): nothing is drawn at all.
