@@ -239,7 +239,7 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     const double drawMs = msSince(t0);
     canvas.record(nullptr);
     if (dump) printSubmits(canvas.renderer(), subs);
-    if (gRaw) rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs)) / 1e6);
+    if (gRaw) rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs, gFinish)) / 1e6);
     // KESTREL_BENCH_SHOTS=DIR: the frame 60 frames in (and those asked for), drawn the way a window draws every
     // frame, to look at.
     if (const char* dir = std::getenv("KESTREL_BENCH_SHOTS"); dir && shotFrame(f)) {
