@@ -66,8 +66,27 @@ struct Lanes {
   __m128i copy(__m128i s) const { return modulate(s); }
 };
 
-template <int kMode>  // 0 copy, 1 blend, 2 add
-void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
+// Where a row's source pixels come from: in place, or sampled through a column table (a stretched copy).
+struct InPlace {
+  const uint32_t* s;
+  __m128i four(int x) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)); }
+  void part(int x, int k, uint32_t* out) const { std::memcpy(out, s + x, size_t(k) * 4); }
+};
+struct Sampled {
+  const uint32_t* s;
+  const int* cols;
+  __m128i four(int x) const {
+    return _mm_set_epi32(int(s[cols[x + 3]]), int(s[cols[x + 2]]), int(s[cols[x + 1]]), int(s[cols[x]]));
+  }
+  void part(int x, int k, uint32_t* out) const {
+    for (int i = 0; i < k; ++i) out[i] = s[cols[x + i]];
+  }
+};
+
+// n pixels from `src` onto d. `room` (at least n): pixels of d that may be written; blending, a last group of one
+// to three is padded with clear pixels when there is room for four (clear pixels change nothing).
+template <int kMode, class Src>  // 0 copy, 1 blend, 2 add
+void rowFrom(uint32_t* d, int n, int room, const Lanes& L, const Src& src) {
   const __m128i z = _mm_setzero_si128();
   auto four = [&](__m128i sv, __m128i dv) {
     __m128i lo, hi;
@@ -83,11 +102,18 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
   };
   int x = 0;
   const __m128i opaque = _mm_set1_epi32(-16777216);  // 0xff000000
+  if constexpr (kMode == 0) {
+    if (!L.modulated) {
+      for (; x + 4 <= n; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), src.four(x));
+      if (x < n) src.part(x, n - x, d + x);
+      return;
+    }
+  }
   if constexpr (kMode == 2) {
     if (L.channelMask) {
       // Opaque sources: div255(c * 255) is c, so the light added is the kept channels as they are.
       for (; x + 4 <= n; x += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i sv = src.four(x);
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
         const bool allOpaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, opaque), opaque)) == 0xffff;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
@@ -96,7 +122,7 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
     }
   }
   for (; x + 4 <= n; x += 4) {
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    const __m128i sv = src.four(x);
     if constexpr (kMode != 0) {
       // Four clear pixels change nothing.
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), z)) == 0xffff) continue;
@@ -112,15 +138,24 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), four(sv, dv));
   }
   if (x < n) {
-    // The last one to three pixels through a padded copy.
+    // The last one to three pixels, padded with clear ones.
     uint32_t sb[4] = {0, 0, 0, 0}, db[4] = {0, 0, 0, 0};
-    std::memcpy(sb, s + x, size_t(n - x) * 4);
+    src.part(x, n - x, sb);
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sb));
+    if (kMode != 0 && room - x >= 4) {
+      __m128i* dp = reinterpret_cast<__m128i*>(d + x);
+      _mm_storeu_si128(dp, four(sv, _mm_loadu_si128(dp)));
+      return;
+    }
     std::memcpy(db, d + x, size_t(n - x) * 4);
-    const __m128i r = four(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sb)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(db)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(db), r);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(db), four(sv, _mm_loadu_si128(reinterpret_cast<const __m128i*>(db))));
     std::memcpy(d + x, db, size_t(n - x) * 4);
   }
+}
+
+template <int kMode>
+void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
+  rowFrom<kMode>(d, n, n, L, InPlace{s});
 }
 
 // One straight-alpha colour blended over n pixels: row<1> of a line of that colour, with the source's share
@@ -346,28 +381,17 @@ void lightTable(SDL_Color tint, uint32_t (&light)[256]) {
 
 namespace {
 
-// Output columns [from, to) of a stretched row: the sampled source pixels gathered into `line` (at the same
-// places), then blended onto d (the row's first output pixel). A run is padded with clear pixels to whole groups of
-// four where the row has room (`room`: pixels from `from` to the clip's end): clear pixels change nothing, and the
-// blend then takes no odd tail. Unblended and untinted, the samples go straight onto the row.
-void stretchRun(uint32_t* d, const uint32_t* s, const int* cols, uint32_t* line, int from, int to, int room,
-                BlendMode mode, const Lanes& L) {
+// Output columns [from, to) of a stretched row, sampled through `cols`, onto d (the row's first output pixel).
+// `room`: pixels from `from` to the clip's end, which a padded last group may write.
+void stretchRun(uint32_t* d, const uint32_t* s, const int* cols, int from, int to, int room, BlendMode mode,
+                const Lanes& L) {
   const int n = to - from;
   if (n <= 0) return;
-  if (mode == BlendMode::None && !L.modulated) {
-    for (int x = from; x < to; ++x) d[x] = s[cols[x]];
-    return;
-  }
-  for (int x = from; x < to; ++x) line[x] = s[cols[x]];
-  int m = n;
-  if (mode != BlendMode::None) {
-    m = std::min((n + 3) & ~3, room);
-    for (int x = to; x < from + m; ++x) line[x] = 0;
-  }
+  const Sampled src{s, cols + from};
   switch (mode) {
-    case BlendMode::None: row<0>(d + from, line + from, m, L); break;
-    case BlendMode::Add: row<2>(d + from, line + from, m, L); break;
-    default: row<1>(d + from, line + from, m, L); break;
+    case BlendMode::None: rowFrom<0>(d + from, n, room, L, src); break;
+    case BlendMode::Add: rowFrom<2>(d + from, n, room, L, src); break;
+    default: rowFrom<1>(d + from, n, room, L, src); break;
   }
 }
 
@@ -385,9 +409,7 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
   L.setMod(mod);
   const int n = cx1 - cx0;
   thread_local std::vector<int> cols;
-  thread_local std::vector<uint32_t> line;
   cols.resize(size_t(n));
-  line.resize(size_t(n));
   for (int x = 0; x < n; ++x)
     cols[size_t(x)] = std::clamp(int(sx + (float(cx0 - dst.x + x) + 0.5f) * kx), 0, img.w - 1);
   // Sampled columns never fall back, so when the first and last are n - 1 apart every step is one: the rows are
@@ -418,7 +440,7 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
         }
         return;
       }
-      stretchRun(drow, s, cols.data(), line.data(), from, to, n - from, mode, L);
+      stretchRun(drow, s, cols.data(), from, to, n - from, mode, L);
     };
     if (mode != BlendMode::None && kx > 0 && !img.runAt.empty()) {
       // Only the output columns sampling a run of this row.
@@ -450,9 +472,7 @@ void compositeTiledScaled(SDL_Surface* surface, const SoftImage& img, float orig
   };
   // The column each output pixel samples, worked out once for every row; the repeats are where it wraps.
   thread_local std::vector<int> cols, firstAt, repeats;
-  thread_local std::vector<uint32_t> line;
   cols.resize(size_t(n));
-  line.resize(size_t(n));
   repeats.clear();
   for (int i = 0; i < n; ++i) {
     cols[size_t(i)] = wrap((double(x0 + i) + 0.5 - double(originX)) / double(scaleX), w);
@@ -494,7 +514,7 @@ void compositeTiledScaled(SDL_Surface* surface, const SoftImage& img, float orig
       const int* fa = firstAt.data() + k * stride;
       for (uint32_t p = 0; p < count; ++p) {
         const int from = fa[pieces[p] & 0xffffu], to = fa[std::min(uint32_t(w), pieces[p] >> 16)];
-        stretchRun(d, s, cols.data(), line.data(), from, to, n - from, mode, L);
+        stretchRun(d, s, cols.data(), from, to, n - from, mode, L);
       }
     }
   }
