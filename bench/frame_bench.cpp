@@ -214,7 +214,19 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   const float dt = e.time().fixedDeltaTime();
   uint64_t made = canvas.picturesMade();
   double cpuFrames = 0;  // processor time of the measured frames, every thread (a software GL's rasteriser too)
+  // KESTREL_BENCH_PERF=FIFO KESTREL_BENCH_PERF_FRAMES=A-B: perf's control fifo (perf record -D -1
+  // --control=fifo:FIFO) is told to sample frames A to B only, so a profile shows what a stretch of frames costs.
+  FILE* perfCtl = std::getenv("KESTREL_BENCH_PERF") ? std::fopen(std::getenv("KESTREL_BENCH_PERF"), "w") : nullptr;
+  int perfFrom = -1, perfTo = -1;
+  if (const char* fr = std::getenv("KESTREL_BENCH_PERF_FRAMES")) std::sscanf(fr, "%d-%d", &perfFrom, &perfTo);
+  auto perfSay = [&](const char* what) {
+    if (!perfCtl) return;
+    std::fputs(what, perfCtl);
+    std::fflush(perfCtl);
+  };
   for (int f = 0; f < maxFrames; ++f) {
+    if (f == perfFrom) perfSay("enable\n");
+    if (f == perfTo + 1) perfSay("disable\n");
     const double cpu0 = cpuUs();
     phys->resetStepStats();
     auto t0 = Clock::now();
@@ -263,6 +275,8 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     }
     if (!more) break;
   }
+  perfSay("disable\n");
+  if (perfCtl) std::fclose(perfCtl);
   // KESTREL_BENCH_CPU=1: the processor time a frame took, all threads: steadier than wall time on a busy machine.
   if (std::getenv("KESTREL_BENCH_CPU") && !frame.empty())
     std::fprintf(stderr, "cpu %s %s: %.2f ms a frame (all threads)\n", row.renderer.c_str(), row.name.c_str(),
