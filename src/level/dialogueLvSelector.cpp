@@ -24,6 +24,7 @@ ke::Sequence dialogueLvSelector::printText(int k) {
   ui::playSound(typing.get());
   const std::string line =
       size_t(k) < texts.size() ? translated(engine(), texts[size_t(k)].translations, texts[size_t(k)].text) : std::string();
+  ui::setTypedLine(textZone.get(), line);
   for (const typing::Step& s : typing::steps(line)) {
     ui::appendText(textZone.get(), s.bytes);
     co_await ke::realSeconds(kSecondsPerCharacter);

@@ -27,6 +27,10 @@ void appendText(ke::GameObject* o, std::string_view more) {
   if (ke::UIText* c = textOn(o)) c->text.append(more);
 }
 
+void setTypedLine(ke::GameObject* o, std::string_view line) {
+  if (ke::UIText* c = textOn(o)) c->typedLine.assign(line);
+}
+
 void setTextColour(ke::GameObject* o, ke::Color col) {
   if (ke::UIText* c = textOn(o)) c->color = col;
 }

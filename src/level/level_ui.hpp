@@ -14,6 +14,8 @@ namespace kestrel::ui {
 
 void setText(ke::GameObject* o, std::string_view text);
 void appendText(ke::GameObject* o, std::string_view more);
+// The whole line the text is about to be typed out to, a letter at a time (see UIText::typedLine).
+void setTypedLine(ke::GameObject* o, std::string_view line);
 std::string text(const ke::GameObject* o);
 void setTextColour(ke::GameObject* o, ke::Color c);
 float fontSize(const ke::GameObject* o);

@@ -41,6 +41,7 @@ ke::Sequence lvMaster::printText(int k) {
   const std::string line =
       size_t(k) < texts.size() ? translated(engine(), texts[size_t(k)].translations, texts[size_t(k)].text) : std::string();
   const std::vector<typing::Step> steps = typing::steps(line);
+  ui::setTypedLine(textZone.get(), line);
   ke::Input* in = &engine().input();
   const ke::Time* clock = &engine().time();
   // The waits add up on the real clock: a wait shorter than a frame does not cost a frame, so a frame types every

@@ -540,6 +540,23 @@ void Canvas::copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, 
   countSubmit();
 }
 
+void Canvas::copySoftPart(SDL_Texture* tex, const SoftImage& img, const SDL_Rect& src, Vec2 at, Color tint) {
+  if (img.empty() || !surface_ || src.w <= 0 || src.h <= 0) return;
+  const SDL_Rect out{int(std::lround(at.x)), int(std::lround(at.y)), src.w, src.h};
+  if (out.x >= surface_->w || out.y >= surface_->h || out.x + out.w <= 0 || out.y + out.h <= 0) return;
+  flush();
+  SDL_RenderFlush(renderer_);  // what SDL queued lands first
+  const SDL_Color mod = toSdlColor(tint);
+  compositeSoft(surface_, img, src, out, blend_, mod);
+  if (record_) {
+    Submit s{tex, toSdl(blend_), Submit::Kind::Copy, mod, nullptr, {}, {}};
+    s.src = src;
+    s.dst = out;
+    record_->push_back(std::move(s));
+  }
+  countSubmit();
+}
+
 void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
   if (endIndex <= firstIndex) return;
   if (softPixels_) {

@@ -182,6 +182,8 @@ class Canvas {
   // (compositesSoft() must hold): unscaled when dst rounds to the picture's size, else by nearest sampling. Off
   // the output it costs nothing. `tex` is the same picture as a texture, named in a recording.
   void copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, Color tint);
+  // The part `src` of such a picture, unscaled, its top left corner at `at` (rounded as copySoft rounds).
+  void copySoftPart(SDL_Texture* tex, const SoftImage& img, const SDL_Rect& src, Vec2 at, Color tint);
   // The screen's picture so far copied into `pixels`, for `into` (a target of the screen's size) to stand for
   // in full-screen passes (see setSoftTwin): headless, the world is drawn onto the screen itself (where the canvas
   // composites) and handed on this way. False (nothing copied) when not headless on the screen.

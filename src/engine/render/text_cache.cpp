@@ -188,4 +188,52 @@ void TextCache::draw(Canvas& canvas, std::string_view text, Vec2 pos, const Text
   canvas.setTransform(saved);
 }
 
+bool TextCache::drawTyped(Canvas& canvas, std::string_view text, size_t shown, Vec2 pos, const TextStyle& st) {
+  if (st.h != HAlign::Left || st.wrapWidth > 0 || text.find('\n') != std::string_view::npos) return false;
+  text = bounded(text);
+  shown = std::min(shown, text.size());
+  if (shown == text.size()) {
+    draw(canvas, text, pos, st);
+    return true;
+  }
+  if (shown == 0) return true;
+  const Entry* e = get(text, st.size, st.bold, st.h, 0);
+  TTF_Font* f = font(st.size, st.bold);
+  if (!e || !f) return true;
+  // The width of what is typed so far, as that text alone would be made (its last letter's ink included).
+  if (shown != typedShown_ || st.size != typedSize_ || st.bold != typedBold_ || text != typedText_) {
+    const std::string typed(text.substr(0, shown));
+    int tw = 0, th = 0;
+    if (TTF_SizeUTF8(f, typed.c_str(), &tw, &th) != 0) return false;
+    typedText_.assign(text);
+    typedShown_ = shown;
+    typedSize_ = st.size;
+    typedBold_ = st.bold;
+    typedW_ = tw;
+  }
+  const int w = std::min(typedW_, e->w);
+  if (w <= 0) return true;
+  const Affine2 saved = canvas.transform();
+  const Vec2 p = saved.apply(pos);
+  float x = p.x, y = p.y;
+  if (st.v == VAlign::Middle) y -= float(e->h) * 0.5f;
+  else if (st.v == VAlign::Bottom) y -= float(e->h);
+  x = std::round(x);
+  y = std::round(y);
+  canvas.setTransform(Affine2::identity());
+  const Color shade{0, 0, 0, st.color.a * 0.7f};
+  if (canvas.compositesSoft() && !e->soft.empty() && canvas.blend() != BlendMode::Multiply) {
+    const SDL_Rect part{0, 0, w, e->h};
+    if (st.shadow > 0) canvas.copySoftPart(e->texture, e->soft, part, {x + st.shadow, y + st.shadow}, shade);
+    canvas.copySoftPart(e->texture, e->soft, part, {x, y}, st.color);
+  } else {
+    const RectF uv{0, 0, float(w) / float(e->w), 1};
+    if (st.shadow > 0) canvas.drawTextureRect(e->texture, {x + st.shadow, y + st.shadow, float(w), float(e->h)}, shade, &uv);
+    canvas.drawTextureRect(e->texture, {x, y, float(w), float(e->h)}, st.color, &uv);
+    canvas.flush();
+  }
+  canvas.setTransform(saved);
+  return true;
+}
+
 }  // namespace ke

@@ -77,6 +77,10 @@ class TextCache {
   void warmGlyphs(int size, bool bold = false);
   // Draws text anchored at pos (canvas units; the text itself is drawn at its pixel size).
   void draw(Canvas& canvas, std::string_view text, Vec2 pos, const TextStyle& style);
+  // `text` placed as draw() places it with only its first `shown` bytes showing: a line being typed is cut from
+  // the whole line's picture, made once, rather than a picture made for every letter. Whole, it is exactly
+  // draw(). One line only (no wrap width, no '\n'), aligned left: false (nothing drawn) for anything else.
+  bool drawTyped(Canvas& canvas, std::string_view text, size_t shown, Vec2 pos, const TextStyle& style);
 
   size_t entries() const { return lru_.size(); }
   size_t fontsOpen() const { return fonts_.size(); }  // one per size and weight
@@ -121,6 +125,11 @@ class TextCache {
   std::list<Node> lru_;  // front = most recently used; nodes never move in memory, so keys can view their text
   std::unordered_map<Key, std::list<Node>::iterator, KeyHash> index_;
   Stats stats_;
+  // The width drawTyped last cut at, kept while the same line stays at the same letter (frames between letters).
+  std::string typedText_;
+  size_t typedShown_ = 0;
+  int typedSize_ = 0, typedW_ = 0;
+  bool typedBold_ = false;
 };
 
 }  // namespace ke

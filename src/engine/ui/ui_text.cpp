@@ -77,6 +77,18 @@ void UIText::drawUI(UIDrawContext& ctx) {
   st.h = h_ == 0 ? HAlign::Left : (h_ == 1 ? HAlign::Centre : HAlign::Right);
   st.v = v_ == 0 ? VAlign::Top : (v_ == 1 ? VAlign::Middle : VAlign::Bottom);
   st.shadow = shadow * ctx.scale;
+  // A line being typed that fits on one line: its letters are cut from the whole line's picture.
+  if (!typedLine.empty() && !shrinkToFit && st.h == HAlign::Left && typedLine.size() >= text.size() &&
+      typedLine.compare(0, text.size(), text) == 0) {
+    if (px != typedPx_ || bold != typedBold_ || typedLine != typedMeasured_) {
+      typedMeasured_ = typedLine;
+      typedPx_ = px;
+      typedBold_ = bold;
+      typedWidth_ = ctx.dc.text.measure(typedLine, px, bold).x;
+    }
+    const bool fits = !wrap || r.w <= 0 || typedWidth_ <= r.w + 0.5f;
+    if (fits && ctx.dc.text.drawTyped(ctx.dc.canvas, typedLine, text.size(), anchor, st)) return;
+  }
   if (wrap && !shrinkToFit && r.w > 0) {
     if (px != measuredPx_ || bold != measuredBold_ || text != measuredText_) {
       measuredText_ = text;

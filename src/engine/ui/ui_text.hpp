@@ -30,6 +30,9 @@ class UIText : public UIGraphic {
   // fontSize scaled, made smaller for shrinkToFit when the text is too wide or too tall.
   int drawnSize(TextCache& text, const RectF& r, float scale);
   std::string validate() const override;
+  // The whole line `text` is being typed out to (a dialogue line, a letter at a time): while `text` is a beginning
+  // of it, the line is laid out once and its letters revealed. Empty: none.
+  std::string typedLine;
 
  private:
   std::string alignFor_ = "\x01";
@@ -44,6 +47,11 @@ class UIText : public UIGraphic {
   int fittedFrom_ = -1, fittedPx_ = 1;
   bool fittedBold_ = false;
   float fittedW_ = -1, fittedH_ = -1;
+  // Width of typedLine on one line, measured once per line and size.
+  std::string typedMeasured_;
+  int typedPx_ = -1;
+  bool typedBold_ = false;
+  float typedWidth_ = 0;
 };
 
 // Parses an alignment text into horizontal (0 left, 1 centre, 2 right) and vertical (0 top, 1 middle, 2 bottom).

@@ -127,6 +127,46 @@ TEST_F(TextCacheTest, TextTheCanvasCopiesItselfLooksAsSdlDrawsIt) {
   EXPECT_GT(lit, 200) << "the texts were drawn";
 }
 
+// A line typed out a letter at a time is cut from the whole line's picture: one picture for the whole typing,
+// each step showing the glyphs typed so far where the whole line has them, and the whole line exactly as draw().
+TEST_F(TextCacheTest, ALineBeingTypedIsCutFromTheWholeLine) {
+  TextCache text(canvas->renderer(), &log);
+  const std::string line = "Watch the saws, pilot!";
+  TextStyle st;
+  st.size = 22;
+  st.color = {0.96f, 0.98f, 1, 1};
+  st.shadow = 2;
+  auto shot = [&](auto&& drawIt) {
+    canvas->clear({0.05f, 0.05f, 0.2f, 1});
+    drawIt();
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    canvas->readPixels(px, w, h);
+    return px;
+  };
+  const std::vector<uint32_t> whole = shot([&] { text.draw(*canvas, line, {10.4f, 40}, st); });
+  const std::vector<uint32_t> ground = shot([] {});
+  const uint64_t missesBefore = text.stats().misses;
+  for (size_t shown = 1; shown <= line.size(); ++shown) {
+    const std::vector<uint32_t> typed = shot([&] { ASSERT_TRUE(text.drawTyped(*canvas, line, shown, {10.4f, 40}, st)); });
+    const int cut = 10 + int(text.measure(line.substr(0, shown), st.size).x);
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const size_t i = size_t(y * 320 + x);
+        if (x < cut - 1) wrong += typed[i] != whole[i];
+        else if (x > cut + 3) wrong += typed[i] != ground[i];  // the shadow reaches a little further
+      }
+    EXPECT_EQ(wrong, 0) << shown << " bytes typed";
+    if (shown == line.size()) EXPECT_EQ(typed, whole) << "the whole line differs from the line drawn";
+  }
+  EXPECT_EQ(text.stats().misses, missesBefore) << "a picture was made while typing";
+  // What it does not lay out itself is left to draw().
+  EXPECT_FALSE(text.drawTyped(*canvas, "two\nlines", 2, {10, 40}, st));
+  st.h = HAlign::Centre;
+  EXPECT_FALSE(text.drawTyped(*canvas, line, 2, {10, 40}, st));
+}
+
 TEST_F(TextCacheTest, MultiLineTextMeasuresItsWidestLineAndAllLines) {
   TextCache text(canvas->renderer(), &log);
   Vec2 one = text.measure("wide line here", 20);
