@@ -218,13 +218,30 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   const float dt = e.time().fixedDeltaTime();
   uint64_t made = canvas.picturesMade();
   double cpuFrames = 0;  // processor time of the measured frames, every thread (a software GL's rasteriser too)
+  // KESTREL_BENCH_PERF=FIFO KESTREL_BENCH_PERF_FRAMES=A-B: perf's control fifo (perf record -D -1
+  // --control=fifo:FIFO) is told to sample frames A to B only, so a profile shows what a stretch of frames costs.
+  FILE* perfCtl = std::getenv("KESTREL_BENCH_PERF") ? std::fopen(std::getenv("KESTREL_BENCH_PERF"), "w") : nullptr;
+  int perfFrom = -1, perfTo = -1;
+  if (const char* fr = std::getenv("KESTREL_BENCH_PERF_FRAMES")) std::sscanf(fr, "%d-%d", &perfFrom, &perfTo);
+  auto perfSay = [&](const char* what) {
+    if (!perfCtl) return;
+    std::fputs(what, perfCtl);
+    std::fflush(perfCtl);
+  };
   for (int f = 0; f < maxFrames; ++f) {
+    if (f == perfFrom) perfSay("enable\n");
+    if (f == perfTo + 1) perfSay("disable\n");
     const double cpu0 = cpuUs();
     // Raw Box2D takes as many steps as the game: an odd frame's right after the game's, an even frame's held over
     // and taken just before the next even frame's. Whichever goes first meets the caches a draw left, the second
     // finds Box2D's code warm from the first: taking turns gives each the same share of both.
+    double frameRawNs = 0;  // raw Box2D's steps taken during this frame (the trace's column)
     const auto rawStep = [&](int64_t n) {
-      for (; n > 0 && raw; --n, ++rawStepsTaken) rawNs += double(raw->step(dt));
+      for (; n > 0 && raw; --n, ++rawStepsTaken) {
+        const double ns = double(raw->step(dt));
+        rawNs += ns;
+        frameRawNs += ns;
+      }
     };
     if (f % 2 == 0) rawStep(std::exchange(heldOver, 0));
     phys->resetStepStats();
@@ -253,7 +270,7 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     const double drawMs = msSince(t0);
     canvas.record(nullptr);
     if (dump) printSubmits(canvas.renderer(), subs);
-    if (gRaw) rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs)) / 1e6);
+    if (gRaw) rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs, gFinish)) / 1e6);
     // KESTREL_BENCH_SHOTS=DIR: the frame 60 frames in (and those asked for), drawn the way a window draws every
     // frame, to look at.
     if (const char* dir = std::getenv("KESTREL_BENCH_SHOTS"); dir && shotFrame(f)) {
@@ -262,8 +279,11 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     }
     if (std::getenv("KESTREL_BENCH_TRACE")) {
       const ke::Camera* cam = render->renderingCamera();
-      std::fprintf(stderr, "frame %d sim %.2f draw %.2f pictures %llu size %.3f\n", f, simMs, drawMs,
+      std::fprintf(stderr, "frame %d sim %.2f draw %.2f pictures %llu size %.3f", f, simMs, drawMs,
                    (unsigned long long)(canvas.picturesMade() - made), cam ? cam->orthographicSize : 0.0f);
+      // The physics steps of the frame, Box2D's share, and a raw Box2D copy stepping the same (with baselines).
+      std::fprintf(stderr, " phys %.2f b2 %.2f raw %.2f\n", double(st.stepNs) / 1e6, double(st.box2dNs) / 1e6,
+                   frameRawNs / 1e6);
     }
     made = canvas.picturesMade();
     if (f > 0) cpuFrames += cpuUs() - cpu0;
@@ -274,6 +294,8 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     }
     if (!more) break;
   }
+  perfSay("disable\n");
+  if (perfCtl) std::fclose(perfCtl);
   // KESTREL_BENCH_CPU=1: the processor time a frame took, all threads: steadier than wall time on a busy machine.
   if (std::getenv("KESTREL_BENCH_CPU") && !frame.empty())
     std::fprintf(stderr, "cpu %s %s: %.2f ms a frame (all threads)\n", row.renderer.c_str(), row.name.c_str(),

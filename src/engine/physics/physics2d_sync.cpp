@@ -7,6 +7,7 @@
 #include "engine/physics/box2d_bridge.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "engine/physics/physics2d_early.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 
 namespace ke {
@@ -98,17 +99,25 @@ void Physics2D::addBody(Rigidbody2D& rb) {
   def.fixedRotation = a.freezeRotation;
   def.bullet = a.continuous;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
-  rb.body_ = world_->CreateBody(&def);
+  if (earlyPending_) dropLoadBuild();  // it would come before the load's static bodies
   rb.applied_ = a;
   rb.seenPos_ = {p.x, p.y};
   rb.seenRot_ = q;
-  applyMass(rb);
+  createBody(rb, def);
   bodies_.push_back(&rb);
   ++bodyEpoch_;
 }
 
+void Physics2D::createBody(Rigidbody2D& rb, const b2BodyDef& def) {
+  if (early_->open) early_->births.push_back({&rb, def, rb.applied_, rb.seenPos_, rb.seenRot_});
+  rb.body_ = world_->CreateBody(&def);
+  applyMass(rb);
+}
+
 void Physics2D::removeBody(Rigidbody2D& rb) {
   if (!rb.body_) return;
+  if (earlyPending_) dropLoadBuild();
+  closeBirths();
   rb.hasMovePos_ = rb.hasMoveRot_ = false;
   b2Vec2 v = rb.body_->GetLinearVelocity();
   rb.vel_ = {v.x, v.y};
@@ -168,6 +177,12 @@ void Physics2D::syncBody(Rigidbody2D& rb) {
     rb.lastError_ = err;
   }
   Rigidbody2D::Applied& had = rb.applied_;
+  const GameObject& o = rb.gameObject();
+  Vec3 p = o.position();
+  Quat q = o.rotation();
+  bool moved = !(p.x == rb.seenPos_.x && p.y == rb.seenPos_.y);
+  bool turned = !sameRot(q, rb.seenRot_);
+  if ((!(want == had) || ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y))) && checkingOnly()) return;
   if (want.type != had.type) {
     b->SetType(b2Type(want.type));
     rb.massDirty_ = true;
@@ -184,11 +199,6 @@ void Physics2D::syncBody(Rigidbody2D& rb) {
   had = want;
 
   // Someone moved the transform (or a parent): teleport.
-  const GameObject& o = rb.gameObject();
-  Vec3 p = o.position();
-  Quat q = o.rotation();
-  bool moved = !(p.x == rb.seenPos_.x && p.y == rb.seenPos_.y);
-  bool turned = !sameRot(q, rb.seenRot_);
   if ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y)) {
     float a = turned ? zAngle(q) : b->GetAngle();
     b->SetTransform({p.x, p.y}, std::isfinite(a) ? a : b->GetAngle());
@@ -234,20 +244,27 @@ void Physics2D::addCollider(Collider2D& c) {
   if (c.serial_) return;
   c.phys_ = this;
   c.serial_ = nextSerial_++;
-  c.hasBuilt_ = false;
-  c.foundEpoch_ = ~0ull;
-  c.poseReusable_ = false;
-  c.fieldsDirty_ = true;
   c.pairKeys_.clear();  // a newcomer is in no pair (keys left from another physics module mean nothing here)
-  c.rb_ = nullptr;
-  c.body_ = nullptr;
-  c.ownBody_ = false;
+  unbuilt(c);
   colliders_.push_back(&c);
   ++collidersVersion_;
 }
 
+// As a collider enters the simulation: nothing built, everything to look at.
+void Physics2D::unbuilt(Collider2D& c) {
+  c.fixtures_.clear();
+  c.hasBuilt_ = false;
+  c.foundEpoch_ = ~0ull;
+  c.poseReusable_ = false;
+  c.fieldsDirty_ = true;
+  c.rb_ = nullptr;
+  c.body_ = nullptr;
+  c.ownBody_ = false;
+}
+
 void Physics2D::removeCollider(Collider2D& c) {
   if (!c.serial_) return;
+  if (earlyPending_) dropLoadBuild();
   destroyFixtures(c);
   if (c.ownBody_ && c.body_) world_->DestroyBody(c.body_);
   c.body_ = nullptr;
@@ -357,6 +374,7 @@ void Physics2D::syncCollider(Collider2D& c) {
   c.worldSig_ = sig.world;
 
   if (rb != c.rb_ || !c.body_ || (!rb && !c.ownBody_)) {
+    if (checkingOnly()) return;
     destroyFixtures(c);
     if (c.ownBody_ && c.body_) world_->DestroyBody(c.body_);
     c.body_ = nullptr;
@@ -383,6 +401,7 @@ void Physics2D::syncCollider(Collider2D& c) {
     bool moved = !(p.x == c.seenPos_.x && p.y == c.seenPos_.y);
     bool turned = !sameRot(q, c.seenRot_);
     float a = turned ? zAngle(q) : c.body_->GetAngle();
+    if ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y) && checkingOnly()) return;
     if ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y))
       c.body_->SetTransform({p.x, p.y}, std::isfinite(a) ? a : c.body_->GetAngle());
     c.seenPos_ = {p.x, p.y};
@@ -407,6 +426,7 @@ void Physics2D::syncCollider(Collider2D& c) {
   c.poseReusable_ = std::all_of(k.begin(), k.end(), [](float v) { return v == v; });
   c.poseSig_ = sig.pose;
   if (c.hasBuilt_ && k == c.built_) return;
+  if (checkingOnly()) return;
 
   destroyFixtures(c);
   c.built_ = k;
@@ -521,10 +541,16 @@ void Physics2D::groupColliders(uint64_t epoch) {
 }
 
 void Physics2D::sync() {
+  if (earlyPending_) confirmLoadBuild();
+  closeBirths();
+  syncAll();
+}
+
+void Physics2D::syncAll() {
   for (Rigidbody2D* rb : bodies_) syncBody(*rb);
   syncColliders();
   for (Rigidbody2D* rb : bodies_)
-    if (rb->massDirty_) applyMass(*rb);
+    if (rb->massDirty_ && !checkingOnly()) applyMass(*rb);
 }
 
 }  // namespace ke
