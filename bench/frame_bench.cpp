@@ -249,7 +249,10 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     const bool more = simulate();
     const double simMs = msSince(t0);
     const auto& st = phys->stepStats();
-    if (st.steps > 0 && gRaw) {
+    // The first frame's steps build the level's shapes in Box2D (a load's work, in the first-frame column): the
+    // per-step figures start after it.
+    if (st.steps > 0 && gRaw && f == 0) raw.emplace(phys->box2d());
+    if (st.steps > 0 && gRaw && f > 0) {
       if (!raw || f % 60 == 0) raw.emplace(phys->box2d());
       if (f % 2 == 1) rawStep(st.steps);
       else heldOver = st.steps;

@@ -471,8 +471,8 @@ void Physics2D::syncColliders() {
   touchedRuns_.clear();
   restlessRuns_.clear();
   if (visit.empty()) return;
-  // In the runs' order, as a walk of every run meets them.
-  std::sort(visit.begin(), visit.end());
+  // In the runs' order, as a walk of every run meets them (write-backs come in the bodies' order, which mostly is).
+  if (!std::is_sorted(visit.begin(), visit.end())) std::sort(visit.begin(), visit.end());
   visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
   for (uint32_t r : visit) {
     ColliderRun& run = runs_[r];
