@@ -214,6 +214,8 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   const float dt = e.time().fixedDeltaTime();
   uint64_t made = canvas.picturesMade();
   double cpuFrames = 0;  // processor time of the measured frames, every thread (a software GL's rasteriser too)
+  double cpuFirst = 0;   // and of the first frame after the load
+  std::vector<double> cpuEach;
   for (int f = 0; f < maxFrames; ++f) {
     const double cpu0 = cpuUs();
     phys->resetStepStats();
@@ -250,7 +252,12 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
                    (unsigned long long)(canvas.picturesMade() - made), cam ? cam->orthographicSize : 0.0f);
     }
     made = canvas.picturesMade();
-    if (f > 0) cpuFrames += cpuUs() - cpu0;
+    if (f > 0) {
+      cpuFrames += cpuUs() - cpu0;
+      cpuEach.push_back(cpuUs() - cpu0);
+    } else {
+      cpuFirst = cpuUs() - cpu0;
+    }
     if (f == 0) row.firstFrameMs = simMs + drawMs;
     else {
       frame.push_back(simMs + drawMs);
@@ -260,8 +267,9 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   }
   // KESTREL_BENCH_CPU=1: the processor time a frame took, all threads: steadier than wall time on a busy machine.
   if (std::getenv("KESTREL_BENCH_CPU") && !frame.empty())
-    std::fprintf(stderr, "cpu %s %s: %.2f ms a frame (all threads)\n", row.renderer.c_str(), row.name.c_str(),
-                 cpuFrames / 1e3 / double(frame.size()));
+    std::fprintf(stderr, "cpu %s %s: %.2f ms a frame (all threads), p50 %.2f, the first %.2f ms\n",
+                 row.renderer.c_str(), row.name.c_str(), cpuFrames / 1e3 / double(frame.size()),
+                 pct(cpuEach, 0.5) / 1e3, cpuFirst / 1e3);
   row.frames = int(frame.size()) + 1;
   row.frameP50 = pct(frame, 0.5);
   row.frameP99 = pct(frame, 0.99);
