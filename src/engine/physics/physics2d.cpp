@@ -44,6 +44,7 @@ Physics2D::~Physics2D() {
       else if (comp->type().isA(typeOf<Collider2D>())) static_cast<Collider2D*>(comp.get())->phys_ = nullptr;
       else if (comp->type().isA(typeOf<AreaEffector2D>())) static_cast<AreaEffector2D*>(comp.get())->phys_ = nullptr;
     }
+  engine_.world().newWatchGeneration();  // nobody takes the notices any more
   world_.reset();
 }
 

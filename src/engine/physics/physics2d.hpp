@@ -231,6 +231,8 @@ class Physics2D : public Module {
     const GameObject* bodyObj = nullptr;
     uint32_t first = 0, count = 0;
     uint64_t poseSig = 0, worldSig = 0;  // the chain's write counters when its colliders were last looked at
+    uint32_t head = 0;                   // the first run of its object: the cookie of the object's watch
+    uint32_t nextOfObj = ~0u;            // the next run of the same object
     bool onBody = false;                 // on a simulated body: the body's own moves do not matter
     bool settled = false;                // every collider was built and clean then
     bool touched = false;                // a collider's fields were written since
@@ -256,6 +258,11 @@ class Physics2D : public Module {
   size_t loudTags_ = ~size_t(0);
   std::vector<const char*> filterTags_;  // the distinct tags of narrowed trigger hooks met so far
   std::vector<ColliderRun> runs_;
+  // Runs to look at in the next sync besides those whose object's watch went off: written fields, or unsettled.
+  std::vector<uint32_t> touchedRuns_;
+  std::vector<uint32_t> restlessRuns_;
+  std::vector<uint32_t> visitRuns_;
+  void watchRuns();
   uint64_t runsEpoch_ = ~0ull;     // the hierarchy and body changes the runs were made for
   uint64_t collidersVersion_ = 0;  // bumps whenever colliders_ changes
   uint64_t runsVersion_ = ~0ull;

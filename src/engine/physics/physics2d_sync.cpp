@@ -1,6 +1,7 @@
 // Keeping Box2D in step with the components: bodies, their mass, teleports and write-back; colliders' fixtures.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/engine.hpp"
 #include "engine/physics/box2d_bridge.hpp"
@@ -441,37 +442,74 @@ void Physics2D::syncCollider(Collider2D& c) {
 }
 
 void Physics2D::shapeChanged(Collider2D& c) {
-  if (c.syncRun_ < runs_.size()) runs_[c.syncRun_].touched = true;
+  if (c.syncRun_ < runs_.size()) {
+    runs_[c.syncRun_].touched = true;
+    touchedRuns_.push_back(c.syncRun_);
+  }
 }
 
 // A collider looked at by syncCollider returns at once when its body is the same, it is built and clean, and no
-// write touched its chain: what each run checks for all its colliders with one walk, in the same order. A change of
-// the hierarchy, of the bodies or of the colliders themselves looks at every collider and makes the runs again.
+// write touched its chain: what each run checks for all its colliders with one walk, in the same order. Only runs
+// that may fail that check are walked: those whose object's watch went off (a write to it or an ancestor), whose
+// fields were written, or that were not settled; the others would pass it untouched. A change of the hierarchy,
+// of the bodies or of the colliders themselves looks at every collider and makes the runs again.
 void Physics2D::syncColliders() {
-  const uint64_t epoch = engine_.world().hierarchyEpoch() + bodyEpoch_;
+  World& world = engine_.world();
+  const uint64_t epoch = world.hierarchyEpoch() + bodyEpoch_;
   if (epoch != runsEpoch_ || collidersVersion_ != runsVersion_) {
     for (Collider2D* c : colliders_) syncCollider(*c);
     groupColliders(epoch);
+    watchRuns();
     return;
   }
-  for (ColliderRun& run : runs_) {
+  std::vector<uint32_t>& visit = visitRuns_;
+  visit.assign(restlessRuns_.begin(), restlessRuns_.end());
+  visit.insert(visit.end(), touchedRuns_.begin(), touchedRuns_.end());
+  for (uint32_t head : world.transformNotices())
+    for (uint32_t r = head; r < runs_.size(); r = runs_[r].nextOfObj) visit.push_back(r);
+  world.transformNotices().clear();
+  touchedRuns_.clear();
+  restlessRuns_.clear();
+  if (visit.empty()) return;
+  // In the runs' order, as a walk of every run meets them.
+  std::sort(visit.begin(), visit.end());
+  visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+  for (uint32_t r : visit) {
+    ColliderRun& run = runs_[r];
     const ChainSig sig = chainSignature(*run.obj, *run.bodyObj);
-    if (run.settled && !run.touched && sig.pose == run.poseSig && (run.onBody || sig.world == run.worldSig)) continue;
-    bool settled = true;
-    for (uint32_t i = run.first; i < run.first + run.count; ++i) {
-      Collider2D& c = *colliders_[i];
-      syncCollider(c);
-      settled = settled && c.hasBuilt_ && c.poseReusable_ && !c.fieldsDirty_;
+    if (!(run.settled && !run.touched && sig.pose == run.poseSig && (run.onBody || sig.world == run.worldSig))) {
+      bool settled = true;
+      for (uint32_t i = run.first; i < run.first + run.count; ++i) {
+        Collider2D& c = *colliders_[i];
+        syncCollider(c);
+        settled = settled && c.hasBuilt_ && c.poseReusable_ && !c.fieldsDirty_;
+      }
+      run.poseSig = sig.pose;
+      run.worldSig = sig.world;
+      run.settled = settled;
+      run.touched = false;
     }
-    run.poseSig = sig.pose;
-    run.worldSig = sig.world;
-    run.settled = settled;
-    run.touched = false;
+    if (!run.settled) restlessRuns_.push_back(r);
+    run.obj->watchTransform(run.head);
+  }
+}
+
+// Every run's object armed afresh; the runs not settled are looked at every time.
+void Physics2D::watchRuns() {
+  World& world = engine_.world();
+  world.newWatchGeneration();
+  touchedRuns_.clear();
+  restlessRuns_.clear();
+  for (uint32_t r = 0; r < runs_.size(); ++r) {
+    ColliderRun& run = runs_[r];
+    if (run.head == r) run.obj->watchTransform(r);
+    if (!run.settled) restlessRuns_.push_back(r);
   }
 }
 
 void Physics2D::groupColliders(uint64_t epoch) {
   runs_.clear();
+  std::unordered_map<const GameObject*, uint32_t> lastRunOf;  // to chain the runs of one object
   for (uint32_t i = 0; i < colliders_.size(); ++i) {
     Collider2D& c = *colliders_[i];
     const GameObject* obj = &c.gameObject();
@@ -487,6 +525,10 @@ void Physics2D::groupColliders(uint64_t epoch) {
       const ChainSig sig = chainSignature(*obj, *bodyObj);
       run.poseSig = sig.pose;
       run.worldSig = sig.world;
+      const uint32_t r = uint32_t(runs_.size());
+      auto [last, first] = lastRunOf.try_emplace(obj, r);
+      run.head = first ? r : runs_[last->second].head;
+      if (!first) runs_[last->second].nextOfObj = r, last->second = r;
       runs_.push_back(run);
     }
     ColliderRun& run = runs_.back();
