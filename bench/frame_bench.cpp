@@ -218,6 +218,8 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   const float dt = e.time().fixedDeltaTime();
   uint64_t made = canvas.picturesMade();
   double cpuFrames = 0;  // processor time of the measured frames, every thread (a software GL's rasteriser too)
+  double cpuFirst = 0;   // and of the first frame after the load
+  std::vector<double> cpuEach;
   // KESTREL_BENCH_PERF=FIFO KESTREL_BENCH_PERF_FRAMES=A-B: perf's control fifo (perf record -D -1
   // --control=fifo:FIFO) is told to sample frames A to B only, so a profile shows what a stretch of frames costs.
   FILE* perfCtl = std::getenv("KESTREL_BENCH_PERF") ? std::fopen(std::getenv("KESTREL_BENCH_PERF"), "w") : nullptr;
@@ -286,7 +288,12 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
                    frameRawNs / 1e6);
     }
     made = canvas.picturesMade();
-    if (f > 0) cpuFrames += cpuUs() - cpu0;
+    if (f > 0) {
+      cpuFrames += cpuUs() - cpu0;
+      cpuEach.push_back(cpuUs() - cpu0);
+    } else {
+      cpuFirst = cpuUs() - cpu0;
+    }
     if (f == 0) row.firstFrameMs = simMs + drawMs;
     else {
       frame.push_back(simMs + drawMs);
@@ -298,8 +305,9 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   if (perfCtl) std::fclose(perfCtl);
   // KESTREL_BENCH_CPU=1: the processor time a frame took, all threads: steadier than wall time on a busy machine.
   if (std::getenv("KESTREL_BENCH_CPU") && !frame.empty())
-    std::fprintf(stderr, "cpu %s %s: %.2f ms a frame (all threads)\n", row.renderer.c_str(), row.name.c_str(),
-                 cpuFrames / 1e3 / double(frame.size()));
+    std::fprintf(stderr, "cpu %s %s: %.2f ms a frame (all threads), p50 %.2f, the first %.2f ms\n",
+                 row.renderer.c_str(), row.name.c_str(), cpuFrames / 1e3 / double(frame.size()),
+                 pct(cpuEach, 0.5) / 1e3, cpuFirst / 1e3);
   // KESTREL_BENCH_PARTS=1: where the physics step's time went, per part.
   if (std::getenv("KESTREL_BENCH_PARTS") && steps > 0) {
     std::fprintf(stderr, "parts %s %s (us a step):", row.renderer.c_str(), row.name.c_str());

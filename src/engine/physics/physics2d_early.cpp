@@ -75,6 +75,8 @@ void Physics2D::dropLoadBuild() {
     }
   }
   runs_.clear();
+  touchedRuns_.clear();
+  restlessRuns_.clear();
   runsEpoch_ = e.runsEpoch;
   runsVersion_ = e.runsVersion;
   nextBuild_ = e.nextBuild;
