@@ -711,8 +711,7 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
     }
     flush();
     SDL_RenderFlush(renderer_);
-    compositeSoftScaled(surface_, glowBase_, 0, 0, float(kGlowBaseSize), float(kGlowBaseSize), {x0, y0, n, n},
-                        BlendMode::Add, tint);
+    compositeLightScaled(surface_, glowBase_, {x0, y0, n, n}, tint);
     countSubmit();
     return;
   }
@@ -1334,23 +1333,18 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
   const bool softScaled = soft && compositesSoft() && blend_ != BlendMode::Multiply && xf_.a == 1 && xf_.d == 1 &&
                           xf_.b == 0 && xf_.c == 0 && tw == soft->w && th == soft->h;
   if (softScaled) {
+    // Every repeat in one pass down the rows, each column's texel worked out once.
     flush();
     SDL_RenderFlush(renderer_);
-    occupied = nullptr;
-  }
-  const SDL_Color softTint = toSdlColor(tint);
-  auto piece = [&](const RectF& part, const RectF& uv) {
-    if (!softScaled) {
-      drawTextureRect(tex, part, tint, &uv);
-      return;
-    }
-    const int x0 = int(std::lround(part.x + xf_.tx)), x1 = int(std::lround(part.right() + xf_.tx));
-    const int y0 = int(std::lround(part.y + xf_.ty)), y1 = int(std::lround(part.bottom() + xf_.ty));
-    if (x1 <= x0 || y1 <= y0) return;
-    compositeSoftScaled(surface_, *soft, uv.x * float(tw), uv.y * float(th), uv.w * float(tw), uv.h * float(th),
-                        {x0, y0, x1 - x0, y1 - y0}, blend_, softTint);
+    const SDL_Rect clip{int(std::lround(dst.x)), int(std::lround(dst.y)), int(std::lround(dst.right())) - int(std::lround(dst.x)),
+                        int(std::lround(dst.bottom())) - int(std::lround(dst.y))};
+    const float fx = offset.x - std::floor(offset.x), fy = offset.y - std::floor(offset.y);
+    compositeTiledScaled(surface_, *soft, dst.x - fx * tile.x, dst.y - fy * tile.y, tile.x / float(tw), tile.y / float(th),
+                         clip, blend_, toSdlColor(tint));
     countSubmit();
-  };
+    return;
+  }
+  auto piece = [&](const RectF& part, const RectF& uv) { drawTextureRect(tex, part, tint, &uv); };
   // Texture coordinate at the rectangle's corner is `offset`; cut the rectangle where it crosses a whole number.
   const float u0 = offset.x, u1 = offset.x + dst.w / tile.x;
   const float v0 = offset.y, v1 = offset.y + dst.h / tile.y;

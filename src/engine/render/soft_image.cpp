@@ -66,8 +66,27 @@ struct Lanes {
   __m128i copy(__m128i s) const { return modulate(s); }
 };
 
-template <int kMode>  // 0 copy, 1 blend, 2 add
-void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
+// Where a row's source pixels come from: in place, or sampled through a column table (a stretched copy).
+struct InPlace {
+  const uint32_t* s;
+  __m128i four(int x) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)); }
+  void part(int x, int k, uint32_t* out) const { std::memcpy(out, s + x, size_t(k) * 4); }
+};
+struct Sampled {
+  const uint32_t* s;
+  const int* cols;
+  __m128i four(int x) const {
+    return _mm_set_epi32(int(s[cols[x + 3]]), int(s[cols[x + 2]]), int(s[cols[x + 1]]), int(s[cols[x]]));
+  }
+  void part(int x, int k, uint32_t* out) const {
+    for (int i = 0; i < k; ++i) out[i] = s[cols[x + i]];
+  }
+};
+
+// n pixels from `src` onto d. `room` (at least n): pixels of d that may be written; blending, a last group of one
+// to three is padded with clear pixels when there is room for four (clear pixels change nothing).
+template <int kMode, class Src>  // 0 copy, 1 blend, 2 add
+void rowFrom(uint32_t* d, int n, int room, const Lanes& L, const Src& src) {
   const __m128i z = _mm_setzero_si128();
   auto four = [&](__m128i sv, __m128i dv) {
     __m128i lo, hi;
@@ -83,11 +102,18 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
   };
   int x = 0;
   const __m128i opaque = _mm_set1_epi32(-16777216);  // 0xff000000
+  if constexpr (kMode == 0) {
+    if (!L.modulated) {
+      for (; x + 4 <= n; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), src.four(x));
+      if (x < n) src.part(x, n - x, d + x);
+      return;
+    }
+  }
   if constexpr (kMode == 2) {
     if (L.channelMask) {
       // Opaque sources: div255(c * 255) is c, so the light added is the kept channels as they are.
       for (; x + 4 <= n; x += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i sv = src.four(x);
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
         const bool allOpaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, opaque), opaque)) == 0xffff;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
@@ -96,7 +122,7 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
     }
   }
   for (; x + 4 <= n; x += 4) {
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    const __m128i sv = src.four(x);
     if constexpr (kMode != 0) {
       // Four clear pixels change nothing.
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), z)) == 0xffff) continue;
@@ -112,15 +138,24 @@ void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), four(sv, dv));
   }
   if (x < n) {
-    // The last one to three pixels through a padded copy.
+    // The last one to three pixels, padded with clear ones.
     uint32_t sb[4] = {0, 0, 0, 0}, db[4] = {0, 0, 0, 0};
-    std::memcpy(sb, s + x, size_t(n - x) * 4);
+    src.part(x, n - x, sb);
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sb));
+    if (kMode != 0 && room - x >= 4) {
+      __m128i* dp = reinterpret_cast<__m128i*>(d + x);
+      _mm_storeu_si128(dp, four(sv, _mm_loadu_si128(dp)));
+      return;
+    }
     std::memcpy(db, d + x, size_t(n - x) * 4);
-    const __m128i r = four(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sb)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(db)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(db), r);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(db), four(sv, _mm_loadu_si128(reinterpret_cast<const __m128i*>(db))));
     std::memcpy(d + x, db, size_t(n - x) * 4);
   }
+}
+
+template <int kMode>
+void row(uint32_t* d, const uint32_t* s, int n, const Lanes& L) {
+  rowFrom<kMode>(d, n, n, L, InPlace{s});
 }
 
 // One straight-alpha colour blended over n pixels: row<1> of a line of that colour, with the source's share
@@ -185,6 +220,15 @@ void SoftImage::assignRows(const void* pixels, int pitch, int width, int height)
   }
 }
 
+void SoftImage::measureRows(int y0, int y1) {
+  spans.resize(size_t(h));
+  lit.resize(size_t(h));
+  for (int y = std::max(y0, 0); y < std::min(y1, h); ++y) {
+    spans[size_t(y)] = spanOf(px.data() + size_t(y) * size_t(w), w, false);
+    lit[size_t(y)] = spanOf(px.data() + size_t(y) * size_t(w), w, true);
+  }
+}
+
 void SoftImage::findRuns(int gap) {
   runs.clear();
   runAt.clear();
@@ -206,6 +250,8 @@ void SoftImage::findRuns(int gap) {
       held += size_t(end - x);
       x = end;
     }
+    // Past half the picture no runs are kept: a dense picture stops here.
+    if (held * 2 > size_t(w) * size_t(h)) return;
     // Runs grown into the clear pixels after them to whole groups of four where there is room: blending then
     // takes no odd tail (clear pixels change nothing).
     for (size_t k = at.back(); k < found.size(); ++k) {
@@ -319,6 +365,38 @@ void compositeTiled(SDL_Surface* surface, const SoftImage& img, int originX, int
   }
 }
 
+namespace {
+
+// What each alpha of a white picture adds under `tint`, in SDL's arithmetic: the alpha modulated by the tint's,
+// then the tint's colour times that alpha.
+void lightTable(SDL_Color tint, uint32_t (&light)[256]) {
+  auto d255 = [](uint32_t t) { return (t + 1 + (t >> 8)) >> 8; };
+  for (uint32_t a = 0; a < 256; ++a) {
+    const uint32_t k = d255(a * tint.a);
+    light[a] = (d255(tint.r * k) << 16) | (d255(tint.g * k) << 8) | d255(tint.b * k);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Output columns [from, to) of a stretched row, sampled through `cols`, onto d (the row's first output pixel).
+// `room`: pixels from `from` to the clip's end, which a padded last group may write.
+void stretchRun(uint32_t* d, const uint32_t* s, const int* cols, int from, int to, int room, BlendMode mode,
+                const Lanes& L) {
+  const int n = to - from;
+  if (n <= 0) return;
+  const Sampled src{s, cols + from};
+  switch (mode) {
+    case BlendMode::None: rowFrom<0>(d + from, n, room, L, src); break;
+    case BlendMode::Add: rowFrom<2>(d + from, n, room, L, src); break;
+    default: rowFrom<1>(d + from, n, room, L, src); break;
+  }
+}
+
+}  // namespace
+
 void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, float sy, float sw, float sh,
                          SDL_Rect dst, BlendMode mode, SDL_Color mod) {
   if (!surface || img.empty() || surface->format->BytesPerPixel != 4 || dst.w <= 0 || dst.h <= 0) return;
@@ -331,9 +409,7 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
   L.setMod(mod);
   const int n = cx1 - cx0;
   thread_local std::vector<int> cols;
-  thread_local std::vector<uint32_t> line;
   cols.resize(size_t(n));
-  line.resize(size_t(n));
   for (int x = 0; x < n; ++x)
     cols[size_t(x)] = std::clamp(int(sx + (float(cx0 - dst.x + x) + 0.5f) * kx), 0, img.w - 1);
   // Sampled columns never fall back, so when the first and last are n - 1 apart every step is one: the rows are
@@ -354,17 +430,17 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
     const uint32_t* s = img.px.data() + size_t(r) * size_t(img.w);
     auto* drow = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + cx0;
     auto blendCols = [&](int from, int to) {
-      const uint32_t* l = s + cols[size_t(from)];
-      if (!inPlace) {
-        for (int x = from; x < to; ++x) line[size_t(x)] = s[cols[size_t(x)]];
-        l = line.data() + from;
+      if (inPlace) {
+        const uint32_t* l = s + cols[size_t(from)];
+        uint32_t* d = drow + from;
+        switch (mode) {
+          case BlendMode::None: row<0>(d, l, to - from, L); break;
+          case BlendMode::Add: row<2>(d, l, to - from, L); break;
+          default: row<1>(d, l, to - from, L); break;
+        }
+        return;
       }
-      uint32_t* d = drow + from;
-      switch (mode) {
-        case BlendMode::None: row<0>(d, l, to - from, L); break;
-        case BlendMode::Add: row<2>(d, l, to - from, L); break;
-        default: row<1>(d, l, to - from, L); break;
-      }
+      stretchRun(drow, s, cols.data(), from, to, n - from, mode, L);
     };
     if (mode != BlendMode::None && kx > 0 && !img.runAt.empty()) {
       // Only the output columns sampling a run of this row.
@@ -381,19 +457,107 @@ void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, f
   }
 }
 
-namespace {
-
-// What each alpha of a white picture adds under `tint`, in SDL's arithmetic: the alpha modulated by the tint's,
-// then the tint's colour times that alpha.
-void lightTable(SDL_Color tint, uint32_t (&light)[256]) {
-  auto d255 = [](uint32_t t) { return (t + 1 + (t >> 8)) >> 8; };
-  for (uint32_t a = 0; a < 256; ++a) {
-    const uint32_t k = d255(a * tint.a);
-    light[a] = (d255(tint.r * k) << 16) | (d255(tint.g * k) << 8) | d255(tint.b * k);
+void compositeTiledScaled(SDL_Surface* surface, const SoftImage& img, float originX, float originY, float scaleX,
+                          float scaleY, SDL_Rect clip, BlendMode mode, SDL_Color mod) {
+  if (!surface || img.empty() || surface->format->BytesPerPixel != 4 || !(scaleX > 0) || !(scaleY > 0)) return;
+  const int x0 = std::max(clip.x, 0), y0 = std::max(clip.y, 0);
+  const int x1 = std::min(clip.x + clip.w, surface->w), y1 = std::min(clip.y + clip.h, surface->h);
+  if (x1 <= x0 || y1 <= y0) return;
+  Lanes L;
+  L.setMod(mod);
+  const int w = img.w, h = img.h, n = x1 - x0;
+  auto wrap = [](double t, int size) {
+    const int64_t k = int64_t(std::floor(t)) % size;
+    return int(k < 0 ? k + size : k);
+  };
+  // The column each output pixel samples, worked out once for every row; the repeats are where it wraps.
+  thread_local std::vector<int> cols, firstAt, repeats;
+  cols.resize(size_t(n));
+  repeats.clear();
+  for (int i = 0; i < n; ++i) {
+    cols[size_t(i)] = wrap((double(x0 + i) + 0.5 - double(originX)) / double(scaleX), w);
+    if (i == 0 || cols[size_t(i)] < cols[size_t(i) - 1]) repeats.push_back(i);
+  }
+  repeats.push_back(n);
+  // Within a repeat the columns rise, so each source column's first output pixel is looked up, not searched for:
+  // firstAt[k * (w + 1) + c] is the first pixel of repeat k sampling column c or later.
+  const size_t stride = size_t(w) + 1;
+  firstAt.resize((repeats.size() - 1) * stride);
+  for (size_t k = 0; k + 1 < repeats.size(); ++k) {
+    int at = repeats[k];
+    const int end = repeats[k + 1];
+    for (int c = 0; c <= w; ++c) {
+      while (at < end && cols[size_t(at)] < c) ++at;
+      firstAt[k * stride + size_t(c)] = at;
+    }
+  }
+  const bool light = mode == BlendMode::Add;
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  for (int y = y0; y < y1; ++y) {
+    const int r = wrap((double(y) + 0.5 - double(originY)) / double(scaleY), h);
+    const uint32_t* s = img.px.data() + size_t(r) * size_t(w);
+    uint32_t* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + x0;
+    // Row r's pieces: runs, else the span, else (a plain copy) the whole row, in each repeat across the clip.
+    uint32_t one = uint32_t(w) << 16;
+    const uint32_t* pieces = &one;
+    uint32_t count = 1;
+    if (mode != BlendMode::None) {
+      if (!img.runAt.empty()) {
+        pieces = img.runs.data() + img.runAt[size_t(r)];
+        count = img.runAt[size_t(r) + 1] - img.runAt[size_t(r)];
+      } else {
+        one = (light ? img.lit : img.spans)[size_t(r)];
+        if (one == 0) count = 0;
+      }
+    }
+    for (size_t k = 0; k + 1 < repeats.size() && count > 0; ++k) {
+      const int* fa = firstAt.data() + k * stride;
+      for (uint32_t p = 0; p < count; ++p) {
+        const int from = fa[pieces[p] & 0xffffu], to = fa[std::min(uint32_t(w), pieces[p] >> 16)];
+        stretchRun(d, s, cols.data(), from, to, n - from, mode, L);
+      }
+    }
   }
 }
 
-}  // namespace
+void compositeLightScaled(SDL_Surface* surface, const SoftImage& img, SDL_Rect dst, SDL_Color tint) {
+  if (!surface || img.empty() || surface->format->BytesPerPixel != 4 || dst.w <= 0 || dst.h <= 0 || tint.a == 0) return;
+  // Sampled exactly as compositeSoftScaled samples the whole picture.
+  const float kx = float(img.w) / float(dst.w), ky = float(img.h) / float(dst.h);
+  const int cx0 = std::max(dst.x, 0), cy0 = std::max(dst.y, 0);
+  const int cx1 = std::min(dst.x + dst.w, surface->w), cy1 = std::min(dst.y + dst.h, surface->h);
+  if (cx1 <= cx0 || cy1 <= cy0) return;
+  alignas(16) uint32_t light[256];
+  lightTable(tint, light);
+  if (light[255] == 0) return;
+  const int n = cx1 - cx0;
+  thread_local std::vector<int> cols;
+  cols.resize(size_t(n));
+  for (int x = 0; x < n; ++x) cols[size_t(x)] = std::clamp(int((float(cx0 - dst.x + x) + 0.5f) * kx), 0, img.w - 1);
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  for (int y = cy0; y < cy1; ++y) {
+    const int r = std::clamp(int((float(y - dst.y) + 0.5f) * ky), 0, img.h - 1);
+    const uint32_t span = img.lit[size_t(r)];
+    if (span == 0) continue;
+    const int a = int(std::lower_bound(cols.begin(), cols.end(), int(span & 0xffffu)) - cols.begin());
+    const int b = int(std::lower_bound(cols.begin() + a, cols.end(), int(span >> 16)) - cols.begin());
+    const uint32_t* s = img.px.data() + size_t(r) * size_t(img.w);
+    auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + cx0;
+    const int* c = cols.data();
+    int x = a;
+    for (; x + 4 <= b; x += 4) {
+      const __m128i add = _mm_set_epi32(int(light[s[c[x + 3]] >> 24]), int(light[s[c[x + 2]] >> 24]),
+                                        int(light[s[c[x + 1]] >> 24]), int(light[s[c[x]] >> 24]));
+      __m128i* dp = reinterpret_cast<__m128i*>(d + x);
+      _mm_storeu_si128(dp, _mm_adds_epu8(_mm_loadu_si128(dp), add));
+    }
+    for (; x < b; ++x) {
+      const __m128i r1 = _mm_adds_epu8(_mm_cvtsi32_si128(int(d[x])), _mm_cvtsi32_si128(int(light[s[c[x]] >> 24])));
+      d[x] = uint32_t(_mm_cvtsi128_si32(r1));
+    }
+  }
+}
+
 
 void bakeLightRows(const SoftImage& img, SDL_Color tint, std::vector<uint32_t>& px, int y0, int y1) {
   uint32_t light[256];

@@ -27,6 +27,8 @@ struct SoftImage {
   // Rows of `pitch` bytes copied in, reusing the storage (a whole screen every frame allocates nothing).
   void assignRows(const void* pixels, int pitch, int width, int height);
   bool empty() const { return w <= 0 || h <= 0; }
+  // Rows [y0, y1) of px written anew: their spans worked out again (spans and lit sized to h first).
+  void measureRows(int y0, int y1);
   // Finds the runs, joining those fewer than `gap` pixels apart; none are kept when they would save little
   // (more than half the picture holds something).
   void findRuns(int gap = 8);
@@ -46,10 +48,21 @@ void compositeTiled(SDL_Surface* surface, const SoftImage& img, int originX, int
 void compositeSoftScaled(SDL_Surface* surface, const SoftImage& img, float sx, float sy, float sw, float sh,
                          SDL_Rect dst, BlendMode mode, SDL_Color mod);
 
+// The picture repeated over the surface and stretched: output pixel (x, y) shows texel
+// ((x + 0.5 - originX) / scaleX, (y + 0.5 - originY) / scaleY), wrapped into the picture, by nearest sampling, inside
+// `clip` (cut to the surface), blended as compositeSoft blends: a zoomed backdrop in one pass of its rows, each row
+// cut to what it holds.
+void compositeTiledScaled(SDL_Surface* surface, const SoftImage& img, float originX, float originY, float scaleX,
+                          float scaleY, SDL_Rect clip, BlendMode mode, SDL_Color mod);
+
 // Light: img's alpha (its colour is taken as white) times `tint` added onto the surface at dst (the image's size),
 // cut to the surface. The same pixels as compositeSoft(..., BlendMode::Add, tint) of a white picture, through a
 // table of the 256 alphas: a glow costs a saturating add a pixel.
 void compositeLight(SDL_Surface* surface, const SoftImage& img, int dstX, int dstY, SDL_Color tint);
+
+// The same stretched over dst, sampled as compositeSoftScaled samples the whole picture: the same pixels as
+// compositeSoftScaled(..., BlendMode::Add, tint) of a white picture (a glow changing size).
+void compositeLightScaled(SDL_Surface* surface, const SoftImage& img, SDL_Rect dst, SDL_Color tint);
 
 // The table compositeLight adds through, as a picture: each pixel the light img's alpha gives under `tint` (opaque
 // where it adds anything, clear elsewhere, so the row spans cut to the light itself).

@@ -70,31 +70,61 @@ void TextureCache::clear() {
     for (Entry::Tint& t : e.tints) {
       if (t.tex) SDL_DestroyTexture(t.tex);
       if (t.flat) SDL_DestroyTexture(t.flat);
+      if (t.makingTex) SDL_DestroyTexture(t.makingTex);
     }
   }
+  for (Entry& e : entries_) dropTintWork(e);
   entries_.clear();
+  for (Job& j : jobs_)
+    if (j.tex) SDL_DestroyTexture(j.tex);
   jobs_.clear();
+}
+
+void TextureCache::dropTintWork(Entry& e) {
+  if (e.tintTex) SDL_DestroyTexture(e.tintTex);
+  e.tintTex = nullptr;
+  e.tintMaking = {};
+  e.tintRows = 0;
 }
 
 namespace {
 uint32_t packRgba(SDL_Color c) { return (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a; }
 }  // namespace
 
-SDL_Texture* TextureCache::bakeTint(Entry& e, uint32_t rgba) {
+SDL_Texture* TextureCache::bakeTint(Entry& e, uint32_t rgba) { return bakeTintRows(e, rgba, -1) ? e.tints.back().tex : nullptr; }
+
+bool TextureCache::bakeTintRows(Entry& e, uint32_t rgba, int rows) {
+  const int n = std::clamp(e.recipe.size, 1, 2048);
+  if (e.soft.px.size() != size_t(n) * size_t(n)) return false;
+  if (e.tintRgba != rgba || e.tintMaking.empty()) {
+    dropTintWork(e);
+    e.tintRgba = rgba;
+    e.tintMaking.resize(e.soft.px.size());
+    e.tintTex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+    if (!e.tintTex) {
+      dropTintWork(e);
+      return false;
+    }
+  }
+  const int y0 = e.tintRows, y1 = rows < 0 ? n : std::min(n, y0 + rows);
+  const uint32_t* base = e.soft.px.data();
+  uint32_t* px = e.tintMaking.data();
+  const uint32_t rgb = rgba >> 8, alpha = rgba & 0xffu;
+  for (size_t i = size_t(y0) * size_t(n); i < size_t(y1) * size_t(n); ++i) px[i] = (((base[i] >> 24) * alpha / 255u) << 24) | rgb;
+  if (y1 > y0) {
+    const SDL_Rect rect{0, y0, n, y1 - y0};
+    SDL_UpdateTexture(e.tintTex, &rect, px + size_t(y0) * size_t(n), n * 4);
+  }
+  e.tintRows = y1;
+  if (y1 < n) return false;
   constexpr size_t kTintsKept = 4;
   if (e.tints.size() >= kTintsKept) {
     if (e.tints.front().tex) SDL_DestroyTexture(e.tints.front().tex);
     if (e.tints.front().flat) SDL_DestroyTexture(e.tints.front().flat);
+    if (e.tints.front().makingTex) SDL_DestroyTexture(e.tints.front().makingTex);
     e.tints.erase(e.tints.begin());
   }
-  const int n = std::clamp(e.recipe.size, 1, 2048);
-  const std::vector<uint32_t>& base = e.soft.px;
-  std::vector<uint32_t> px(base.size());
-  const uint32_t rgb = rgba >> 8, alpha = rgba & 0xffu;
-  for (size_t i = 0; i < px.size(); ++i) px[i] = (((base[i] >> 24) * alpha / 255u) << 24) | rgb;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
-  if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, px.data(), n * 4);
+  SDL_Texture* t = e.tintTex;
   SDL_BlendMode bm = SDL_BLENDMODE_BLEND;
   SDL_GetTextureBlendMode(e.tex, &bm);
   SDL_SetTextureBlendMode(t, bm);
@@ -102,9 +132,12 @@ SDL_Texture* TextureCache::bakeTint(Entry& e, uint32_t rgba) {
   SDL_GetTextureScaleMode(e.tex, &sm);
   SDL_SetTextureScaleMode(t, sm);
   e.tints.push_back({rgba, t, {}});
-  e.tints.back().soft.assign(std::move(px), n, n);
+  e.tints.back().soft.assign(std::move(e.tintMaking), n, n);
   e.tints.back().soft.findRuns();
-  return t;
+  e.tintTex = nullptr;
+  e.tintMaking = {};
+  e.tintRows = 0;
+  return true;
 }
 
 SDL_Texture* TextureCache::tinted(SDL_Texture* tex, SDL_Color tint, bool now) {
@@ -123,11 +156,14 @@ SDL_Texture* TextureCache::tinted(SDL_Texture* tex, SDL_Color tint, bool now) {
   return nullptr;
 }
 
-TextureCache::Entry& TextureCache::add(const TextureRecipe& r, std::vector<uint32_t>&& px) {
+TextureCache::Entry& TextureCache::add(const TextureRecipe& r, std::vector<uint32_t>&& px, SDL_Texture* made) {
   const int n = std::clamp(r.size, 1, 2048);
-  SDL_Texture* t = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n) : nullptr;
+  SDL_Texture* t = made;
+  if (!t && renderer_) {
+    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+    if (t) SDL_UpdateTexture(t, nullptr, px.data(), n * 4);
+  }
   if (t) {
-    SDL_UpdateTexture(t, nullptr, px.data(), n * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   }
@@ -155,7 +191,11 @@ SDL_Texture* TextureCache::get(const TextureRecipe& r) {
       e.lastUsed = frame_, e.askSeq = ++asks_;
       return e.tex;
     }
-  std::erase_if(jobs_, [&](const Job& j) { return j.maker.recipe() == r; });
+  std::erase_if(jobs_, [&](const Job& j) {
+    if (!(j.maker.recipe() == r)) return false;
+    if (j.tex) SDL_DestroyTexture(j.tex);
+    return true;
+  });
   return add(r, generateTexturePixels(r)).tex;
 }
 
@@ -166,38 +206,49 @@ SDL_Texture* TextureCache::getWithin(const TextureRecipe& r, SDL_Color tint) {
       if (t.rgba == rgba) return t.tex;
     return nullptr;
   };
+  // The colour is baked a share of rows a frame too, counted at a quarter of making them.
+  auto bake = [&](Entry& e) -> SDL_Texture* {
+    if (budget_ <= 0) return nullptr;
+    const int64_t n = std::max(1, e.recipe.size);
+    const int rows = int(std::max<int64_t>(1, budget_ * 4 / n));
+    budget_ -= int64_t(rows) * n / 4;
+    return bakeTintRows(e, rgba, rows) ? e.tex : nullptr;
+  };
   for (Entry& e : entries_)
     if (e.recipe == r) {
       e.lastUsed = frame_, e.askSeq = ++asks_;
       if (!renderer_ || tintOf(e)) return e.tex;
-      // Made, but not yet in this colour: baked within the budget too.
-      if (budget_ <= 0) return nullptr;
-      budget_ -= int64_t(e.soft.px.size()) / 4;
-      bakeTint(e, rgba);
-      return e.tex;
+      // Made, but not yet in this colour.
+      return bake(e);
     }
   if (budget_ <= 0) return nullptr;
   auto job = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.maker.recipe() == r; });
   if (job == jobs_.end()) {
     jobs_.push_back({TextureMaker(r), frame_});
     job = jobs_.end() - 1;
+    const int n = job->maker.size();
+    if (renderer_) job->tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
   }
   job->askedAt = frame_;
   const int64_t n = job->maker.size();
   const int64_t before = job->maker.rowsMade();
   job->maker.step(budget_);
   budget_ -= (job->maker.rowsMade() - before) * n;
+  // Rows go into the texture as they are made: no frame copies the whole picture.
+  if (job->tex && job->maker.rowsMade() > job->uploaded) {
+    const SDL_Rect rect{0, job->uploaded, int(n), job->maker.rowsMade() - job->uploaded};
+    SDL_UpdateTexture(job->tex, &rect, job->maker.pixels() + size_t(job->uploaded) * size_t(n), int(n) * 4);
+    job->uploaded = job->maker.rowsMade();
+  }
   if (!job->maker.done()) return nullptr;
   std::vector<uint32_t> px = job->maker.take();
+  SDL_Texture* made = job->tex;
   jobs_.erase(job);
-  // The texture, its pixels and their spans: about a quarter of the making again.
+  // Its pixels' spans and runs: about a quarter of the making again.
   budget_ -= n * n / 4;
-  Entry& e = add(r, std::move(px));
+  Entry& e = add(r, std::move(px), made);
   if (!renderer_) return e.tex;
-  if (budget_ <= 0) return nullptr;  // the colour next frame
-  budget_ -= n * n / 4;
-  bakeTint(e, rgba);
-  return e.tex;
+  return bake(e);
 }
 
 void TextureCache::release(const TextureRecipe& r) {
@@ -209,12 +260,20 @@ void TextureCache::endFrame() {
   ++frame_;
   budget_ = kFramePixels;
   // Work nobody asked for this frame is dropped (the view zoomed on); textures not drawn for a while go.
-  std::erase_if(jobs_, [this](const Job& j) { return frame_ - j.askedAt > 1; });
+  std::erase_if(jobs_, [this](const Job& j) {
+    if (frame_ - j.askedAt <= 1) return false;
+    if (j.tex) SDL_DestroyTexture(j.tex);
+    return true;
+  });
   std::erase_if(entries_, [this](Entry& e) {
     if (frame_ - e.lastUsed <= kKeepFrames && e.releaseSeq < e.askSeq) return false;
     if (e.tex) SDL_DestroyTexture(e.tex);
-    for (Entry::Tint& t : e.tints)
+    for (Entry::Tint& t : e.tints) {
       if (t.tex) SDL_DestroyTexture(t.tex);
+      if (t.flat) SDL_DestroyTexture(t.flat);
+      if (t.makingTex) SDL_DestroyTexture(t.makingTex);
+    }
+    dropTintWork(e);
     return true;
   });
 }
@@ -223,7 +282,7 @@ size_t TextureCache::bytes() const {
   size_t b = 0;
   for (const Entry& e : entries_) {
     b += e.soft.px.size() * 8;  // the pixels and the texture
-    for (const Entry::Tint& t : e.tints) b += t.soft.px.size() * 8;
+    for (const Entry::Tint& t : e.tints) b += (t.soft.px.size() + t.flatSoft.px.size()) * 8 + t.flatMaking.size() * 4;
   }
   for (const Job& j : jobs_) b += size_t(j.maker.size()) * size_t(j.maker.size()) * 4;
   return b;
@@ -241,7 +300,7 @@ const SoftImage* TextureCache::soft(SDL_Texture* tex) const {
   return nullptr;
 }
 
-SDL_Texture* TextureCache::flattened(SDL_Texture* tinted, SDL_Color ground, bool additive) {
+SDL_Texture* TextureCache::flattened(SDL_Texture* tinted, SDL_Color ground, bool additive, bool now) {
   if (!tinted || !renderer_ || ground.a != 255) return nullptr;
   const uint32_t g = (uint32_t(ground.r) << 16) | (uint32_t(ground.g) << 8) | ground.b | 0xff000000u;
   for (Entry& e : entries_)
@@ -255,26 +314,51 @@ SDL_Texture* TextureCache::flattened(SDL_Texture* tinted, SDL_Color ground, bool
       }
       if (!t.dense) return nullptr;
       if (t.flat && t.flatGround == g && t.flatAdded == additive) return t.flat;
-      // Blended onto the ground by the very copy the canvas would make, so the pixels are the same to the bit.
-      SDL_Surface* ground = SDL_CreateRGBSurfaceWithFormat(0, t.soft.w, t.soft.h, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (!ground) return nullptr;
-      SDL_FillRect(ground, nullptr, g);
-      compositeSoft(ground, t.soft, {0, 0, t.soft.w, t.soft.h}, {0, 0, t.soft.w, t.soft.h},
-                    additive ? BlendMode::Add : BlendMode::Alpha, {255, 255, 255, 255});
-      SDL_Texture* flat = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, ground->w, ground->h);
-      if (flat) {
-        SDL_UpdateTexture(flat, nullptr, ground->pixels, ground->pitch);
-        SDL_SetTextureBlendMode(flat, SDL_BLENDMODE_NONE);
-        SDL_ScaleMode sm = SDL_ScaleModeLinear;
-        SDL_GetTextureScaleMode(tinted, &sm);
-        SDL_SetTextureScaleMode(flat, sm);
-        if (t.flat) SDL_DestroyTexture(t.flat);
-        t.flat = flat;
-        t.flatGround = g;
-        t.flatAdded = additive;
-        t.flatSoft.assignRows(ground->pixels, ground->pitch, ground->w, ground->h);
+      const int w = t.soft.w, h = t.soft.h;
+      if (t.flatMaking.empty() || t.makingGround != g || t.makingAdded != additive) {
+        if (t.makingTex) SDL_DestroyTexture(t.makingTex);
+        t.makingTex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!t.makingTex) return nullptr;
+        t.flatMaking.assign(size_t(w) * size_t(h), g);
+        t.flatRows = 0;
+        t.makingGround = g;
+        t.makingAdded = additive;
       }
-      SDL_FreeSurface(ground);
+      // Blended onto the ground by the very copy the canvas would make, so the pixels are the same to the bit: a
+      // plain add or blend a pixel, counted at a quarter of making them.
+      int rows = h - t.flatRows;
+      if (!now) {
+        if (budget_ <= 0) return nullptr;
+        rows = int(std::min<int64_t>(rows, std::max<int64_t>(1, budget_ * 4 / std::max(w, 1))));
+        budget_ -= int64_t(rows) * w / 4;
+      }
+      SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(t.flatMaking.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+      if (!into) return nullptr;
+      compositeSoft(into, t.soft, {0, t.flatRows, w, rows}, {0, t.flatRows, w, rows}, additive ? BlendMode::Add : BlendMode::Alpha,
+                    {255, 255, 255, 255});
+      SDL_FreeSurface(into);
+      const SDL_Rect rect{0, t.flatRows, w, rows};
+      SDL_UpdateTexture(t.makingTex, &rect, t.flatMaking.data() + size_t(t.flatRows) * size_t(w), w * 4);
+      t.flatRows += rows;
+      if (t.flatRows < h) return nullptr;
+      SDL_Texture* flat = t.makingTex;
+      t.makingTex = nullptr;
+      SDL_SetTextureBlendMode(flat, SDL_BLENDMODE_NONE);
+      SDL_ScaleMode sm = SDL_ScaleModeLinear;
+      SDL_GetTextureScaleMode(tinted, &sm);
+      SDL_SetTextureScaleMode(flat, sm);
+      if (t.flat) SDL_DestroyTexture(t.flat);
+      t.flat = flat;
+      t.flatGround = g;
+      t.flatAdded = additive;
+      t.flatSoft.w = w;
+      t.flatSoft.h = h;
+      t.flatSoft.px = std::move(t.flatMaking);
+      t.flatSoft.runs.clear();
+      t.flatSoft.runAt.clear();
+      t.flatSoft.measureRows(0, h);
+      t.flatMaking = {};
+      t.flatRows = 0;
       return flat;
     }
   return nullptr;

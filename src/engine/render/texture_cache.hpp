@@ -46,8 +46,9 @@ class TextureCache {
   // A tinted copy (from tinted()) already blended (`additive`: added) onto an opaque ground colour, to be copied
   // unblended as the first layer over a screen cleared to that colour: the same pixels for a plain copy a pixel.
   // Null unless the picture covers most of its square (a sparse star field costs less blended, its clear pixels
-  // skipped).
-  SDL_Texture* flattened(SDL_Texture* tinted, SDL_Color ground, bool additive);
+  // skipped). Made at once when `now`, else a share of rows a frame within the frame's budget: null until done
+  // (a backdrop remade after a zoom switches size once its copy is ready, so no frame makes a screenful at once).
+  SDL_Texture* flattened(SDL_Texture* tinted, SDL_Color ground, bool additive, bool now = true);
   // The pixels of a texture made here (a recipe, a tinted or flattened copy), for the headless canvas's own copies.
   const SoftImage* soft(SDL_Texture* tex) const;
   size_t size() const { return entries_.size(); }
@@ -70,20 +71,38 @@ class TextureCache {
       uint32_t flatGround = 0;
       SDL_Texture* flat = nullptr;
       SoftImage flatSoft;
+      // A flattened copy being made a share at a time: rows [0, flatRows) of flatMaking done, onto this ground.
+      std::vector<uint32_t> flatMaking;
+      int flatRows = 0;
+      uint32_t makingGround = 0;
+      bool makingAdded = false;
+      SDL_Texture* makingTex = nullptr;  // its texture, rows uploaded as they are made
     };
     SoftImage soft;
     std::vector<Tint> tints;  // a few, newest last
     uint32_t askedRgba = 0;
     int asked = 0;
+    // A tinted copy being made a share at a time (getWithin): rows [0, tintRows) of tintMaking done, and already in
+    // tintTex.
+    std::vector<uint32_t> tintMaking;
+    int tintRows = 0;
+    uint32_t tintRgba = 0;
+    SDL_Texture* tintTex = nullptr;
     uint64_t lastUsed = 0;
     uint64_t askSeq = 0, releaseSeq = 0;  // the last ask and release, in the order of all asks
   };
   struct Job {
     TextureMaker maker;
     uint64_t askedAt;
+    SDL_Texture* tex = nullptr;  // the texture, its rows uploaded as they are made
+    int uploaded = 0;
   };
-  Entry& add(const TextureRecipe& r, std::vector<uint32_t>&& px);
+  // `tex`: the texture already holding px (null: made here).
+  Entry& add(const TextureRecipe& r, std::vector<uint32_t>&& px, SDL_Texture* tex = nullptr);
   SDL_Texture* bakeTint(Entry& e, uint32_t rgba);
+  // Makes `rows` more rows of e's copy in rgba (every row when negative); true once it is done and kept.
+  bool bakeTintRows(Entry& e, uint32_t rgba, int rows);
+  void dropTintWork(Entry& e);
   SDL_Renderer* renderer_;
   std::vector<Entry> entries_;  // a handful of recipes: a linear search is the fastest map
   std::vector<Job> jobs_;

@@ -40,6 +40,8 @@ class TextureMaker {
   int rowsMade() const { return row_; }
   // The finished pixels (moved out).
   std::vector<uint32_t> take() { return std::move(px_); }
+  // The pixels so far: rows [0, rowsMade()) are final.
+  const uint32_t* pixels() const { return px_.data(); }
 
  private:
   void rows(int y0, int y1);

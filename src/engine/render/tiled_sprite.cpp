@@ -75,6 +75,11 @@ void TiledSprite::draw(DrawContext& ctx) {
     if (steady || std::fabs(float(made_) - tilePx) > fits || c.warming()) {
       const int size = !steady && pending_ > 0 && std::fabs(float(pending_) - tilePx) <= fits ? pending_ : want;
       SDL_Texture* t = c.warming() ? ctx.textures.get(sized(size)) : ctx.textures.getWithin(sized(size), toSdlColor(color));
+      // The first layer is copied flattened onto the clear colour: its new size is switched to once that copy is
+      // made too (a screenful made at once would stall a frame), the old one stretched meanwhile.
+      if (t && flatLast_ && !c.warming() && c.compositesSoft())
+        if (SDL_Texture* tt = ctx.textures.tinted(t, toSdlColor(color)))
+          if (!ctx.textures.flattened(tt, flatGround_, additive, false)) t = nullptr;
       if (t) {
         ctx.textures.release(sized(made_));  // the old size: nobody else draws it, most likely
         tex_ = t;
@@ -103,10 +108,13 @@ void TiledSprite::draw(DrawContext& ctx) {
   // The first layer on a freshly cleared screen (a dense haze of noise): copied already blended or added onto the
   // clear colour, a plain copy a pixel.
   SDL_Color ground{};
+  flatLast_ = false;
   if (drawn != tex_ && c.compositesSoft() && c.screenPlain(ground))
     if (SDL_Texture* flat = ctx.textures.flattened(drawn, ground, additive)) {
       drawn = flat;
       c.setBlend(BlendMode::None);
+      flatLast_ = true;
+      flatGround_ = ground;
     }
   // On a GPU the same first layer goes unblended too: a software GL fills such pixels without reading the screen.
   if (!c.software() && c.mergesBatches() && c.screenPlain(ground))

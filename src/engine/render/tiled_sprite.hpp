@@ -38,6 +38,10 @@ class TiledSprite : public Renderer2D {
   int made_ = 0;     // the size of tex_ in pixels: about one tile on screen
   int pending_ = 0;  // a size being made, a share a frame
   float lastTilePx_ = 0;
+  // Whether the last frame copied this layer flattened onto the clear colour (the first layer), and that colour:
+  // a new size then waits for its flattened copy too.
+  bool flatLast_ = false;
+  SDL_Color flatGround_{0, 0, 0, 0};
   std::string texFor_;
   int seedFor_ = 0;
   float densityFor_ = -1;

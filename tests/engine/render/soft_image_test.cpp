@@ -421,6 +421,86 @@ TEST(SoftImage, SplitChannelsAndRowsReadInPlaceMatchThePlainArithmetic) {
 }
 
 
+TEST(SoftImage, StretchedAndRepeatedCopiesMatchThePlainArithmeticAtEveryPixel) {
+  // A zoom glide stretches backdrops and pictures: rows cut to their runs or spans, runs padded with clear pixels
+  // to groups of four, samples gathered, and a repeated picture's columns looked up once for every row. Each pixel
+  // must come out as the plain arithmetic of the texel it samples says, whatever the scale, origin and cut.
+  SoftImage sparse, busy, opaque;
+  sparse.assign(sparsePixels(37, 29, 9).data(), 37, 29);
+  sparse.findRuns(4);
+  ASSERT_FALSE(sparse.runAt.empty());
+  busy.assign(testPixels(37, 29, 4).data(), 37, 29);
+  std::vector<uint32_t> solid = testPixels(37, 29, 6);
+  for (uint32_t& p : solid) p |= 0xff000000u;
+  opaque.assign(solid.data(), 37, 29);
+  const SDL_Color tints[] = {{255, 255, 255, 255}, {200, 255, 90, 230}};
+  struct Repeat {
+    float ox, oy, kx, ky;  // origin (output pixels) and output pixels per texel
+    SDL_Rect clip;
+  };
+  const Repeat repeats[] = {{-11.3f, -5.6f, 1.37f, 1.21f, {0, 0, 160, 120}},  // zoomed in, from left of the clip
+                            {3.2f, 4.9f, 0.83f, 0.91f, {10, 8, 97, 77}},      // zoomed out, inside it
+                            {57.5f, -70.25f, 1.0f, 1.0f, {-9, -3, 200, 90}},  // unscaled, half a pixel off, cut by the surface
+                            {-400.7f, 300.1f, 2.6f, 0.55f, {20, 30, 150, 100}}};
+  auto wrap = [](double t, int n) { return int(((int64_t(std::floor(t)) % n) + n) % n); };
+  for (const SoftImage* img : {&sparse, &busy, &opaque})
+    for (BlendMode mode : {BlendMode::Add, BlendMode::Alpha, BlendMode::None})
+      for (SDL_Color t : tints) {
+        for (const Repeat& r : repeats) {
+          Surfaces s(160, 120);
+          auto* want = static_cast<uint32_t*>(s.b->pixels);
+          for (int y = std::max(0, r.clip.y); y < std::min(120, r.clip.y + r.clip.h); ++y)
+            for (int x = std::max(0, r.clip.x); x < std::min(160, r.clip.x + r.clip.w); ++x) {
+              const int cx = wrap((double(x) + 0.5 - double(r.ox)) / double(r.kx), img->w);
+              const int cy = wrap((double(y) + 0.5 - double(r.oy)) / double(r.ky), img->h);
+              const uint32_t src = img->px[size_t(cy * img->w + cx)];
+              if (mode != BlendMode::None && (src >> 24) == 0) continue;
+              want[y * 160 + x] = plainPixel(want[y * 160 + x], src, t, mode);
+            }
+          compositeTiledScaled(s.a, *img, r.ox, r.oy, r.kx, r.ky, r.clip, mode, t);
+          EXPECT_TRUE(s.same()) << "repeated, mode " << int(mode) << " from " << r.ox << "," << r.oy << " tint " << int(t.a)
+                                << (img == &sparse ? " sparse" : img == &busy ? " busy" : " opaque");
+        }
+        // One copy stretched over a rectangle (a picture tile under a zoom), from part of the picture.
+        const SDL_Rect dsts[] = {{5, 4, 61, 40}, {-20, -9, 150, 101}, {100, 70, 80, 80}};
+        for (const SDL_Rect& d : dsts) {
+          Surfaces s(160, 120);
+          auto* want = static_cast<uint32_t*>(s.b->pixels);
+          const float sx = 3, sy = 2, sw = 31, sh = 25, kx = sw / float(d.w), ky = sh / float(d.h);
+          for (int y = std::max(0, d.y); y < std::min(120, d.y + d.h); ++y)
+            for (int x = std::max(0, d.x); x < std::min(160, d.x + d.w); ++x) {
+              const int cx = std::clamp(int(sx + (float(x - d.x) + 0.5f) * kx), 0, img->w - 1);
+              const int cy = std::clamp(int(sy + (float(y - d.y) + 0.5f) * ky), 0, img->h - 1);
+              const uint32_t src = img->px[size_t(cy * img->w + cx)];
+              if (mode != BlendMode::None && (src >> 24) == 0) continue;
+              want[y * 160 + x] = plainPixel(want[y * 160 + x], src, t, mode);
+            }
+          compositeSoftScaled(s.a, *img, sx, sy, sw, sh, d, mode, t);
+          EXPECT_TRUE(s.same()) << "stretched, mode " << int(mode) << " onto " << d.x << "," << d.y << " tint " << int(t.a)
+                                << (img == &sparse ? " sparse" : img == &busy ? " busy" : " opaque");
+        }
+      }
+}
+
+TEST(SoftImage, StretchedLightThroughTheAlphaTableMatchesAStretchedTintedCopy) {
+  // A large glow changing size is stretched from one white disc: through the alpha table it must add exactly what
+  // a stretched additive copy of the disc under that tint adds.
+  std::vector<uint32_t> px = testPixels(kW, kH, 23);
+  for (uint32_t& p : px) p |= 0x00ffffffu;
+  SoftImage img;
+  img.assign(px.data(), kW, kH);
+  const SDL_Color tints[] = {{255, 255, 255, 255}, {25, 102, 255, 41}, {0, 229, 255, 180}};
+  const SDL_Rect dsts[] = {{7, 3, 131, 88}, {-50, -30, 240, 190}, {120, 90, 61, 47}, {20, 10, 40, 31}};
+  for (SDL_Color t : tints)
+    for (const SDL_Rect& d : dsts) {
+      Surfaces s(160, 120);
+      compositeSoftScaled(s.a, img, 0, 0, float(kW), float(kH), d, BlendMode::Add, t);
+      compositeLightScaled(s.b, img, d, t);
+      EXPECT_TRUE(s.same()) << "tint " << int(t.r) << "," << int(t.g) << "," << int(t.a) << " onto " << d.x << "," << d.y
+                            << " " << d.w << "x" << d.h;
+    }
+}
+
 TEST(SoftImage, FlatFillsMatchThePlainArithmetic) {
   // A shade over the screen (the objectives' and pause screens'), a flash, a panel: one colour blended, added or
   // written over a busy ground, cut by the edges, rows ending in part of a four-pixel group.
