@@ -418,9 +418,26 @@ void Canvas::use(SDL_Texture* tex, BlendMode mode) {
   batchBlend_ = mode;
 }
 
+void Canvas::cullOffOutput() {
+  // A triangle wholly beside the output draws nothing; a software GL would still set it up and bin it.
+  const float w = float(width()) + 1.0f, h = float(height()) + 1.0f;
+  size_t kept = 0;
+  for (size_t t = 0; t + 2 < idx_.size(); t += 3) {
+    const SDL_FPoint &a = verts_[size_t(idx_[t])].position, &b = verts_[size_t(idx_[t + 1])].position,
+                     &c = verts_[size_t(idx_[t + 2])].position;
+    if ((a.x < -1 && b.x < -1 && c.x < -1) || (a.x > w && b.x > w && c.x > w) || (a.y < -1 && b.y < -1 && c.y < -1) ||
+        (a.y > h && b.y > h && c.y > h))
+      continue;
+    idx_[kept] = idx_[t], idx_[kept + 1] = idx_[t + 1], idx_[kept + 2] = idx_[t + 2];
+    kept += 3;
+  }
+  idx_.resize(kept);
+}
+
 void Canvas::flush() {
   if (merge_) mergeSegment();
   segFrom_ = 0;
+  if (!software_ && cull_ && !softPixels_ && !idx_.empty()) cullOffOutput();
   if (idx_.empty()) {
     verts_.clear();
     return;

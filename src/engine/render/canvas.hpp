@@ -210,6 +210,9 @@ class Canvas {
   // follow each other in one submit, in draw order. On by default where the renderer supports it.
   void setMergedBatches(bool on);
   bool mergesBatches() const { return merge_; }
+  // On a GPU renderer triangles wholly off the output are left out of each submit (a wall or a rail running on
+  // past the screen). Off: every triangle goes to the renderer (tests check both draw the same).
+  void setCulling(bool on) { cull_ = on; }
   // With merged batches the atlas is a render target with room for pictures (the shape cache's, on a GPU): they
   // are drawn from it premultiplied (drawGeometry of atlasTexture() with texture coordinates into it) in the
   // same batch as plain shapes and glows. Null when batches are not merged.
@@ -375,6 +378,8 @@ class Canvas {
   RectF atlasGlow_[7];  // glowTex_, then glowSmall_[0..5]
   Vec2 atlasWhite_;
   bool merge_ = false;
+  bool cull_ = true;
+  void cullOffOutput();
   bool makeAtlas();
   int atlasSlot(SDL_Texture* tex, BlendMode mode) const;  // -2: not merged; -1: untextured; else a glow's slot
   // Vertices from segFrom_ on were made for segSlot_ (untextured or a glow disc) in segMode_: moved into the atlas

@@ -189,6 +189,43 @@ TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
 }
 
 
+// Triangles wholly off the output are left out of the submit: a rail running on past the screen, a wall's far
+// end, a shape just beside it. What shows is the same as with every triangle drawn.
+TEST_F(GlCanvasTest, TrianglesOffTheOutputAreLeftOutAndThePictureIsTheSame) {
+  std::vector<Vec2> rail;
+  for (int i = 0; i <= 120; ++i) rail.push_back({-400.0f + float(i) * 8.0f, 60.0f + 30.0f * std::sin(float(i) * 0.3f)});
+  auto draw = [&] {
+    canvas->clear({0.02f, 0.02f, 0.06f, 1});
+    canvas->setBlend(BlendMode::Alpha);
+    canvas->strokePolyline(rail, 4, {0.3f, 0.8f, 1, 1});
+    canvas->fillCircle({kW + 30.0f, 40}, 25, {1, 0.2f, 0.3f, 1});  // wholly beside the output
+    canvas->fillCircle({kW - 5.0f, 90}, 20, {1, 0.6f, 0.2f, 0.8f});  // straddling its edge
+    canvas->glow({-60, 20}, 50, {1, 1, 1, 1});                        // its light just reaching in
+    canvas->flush();
+  };
+  canvas->resetStats();
+  draw();
+  const int culled = canvas->stats().triangles;
+  const std::vector<uint32_t> shown = pixels();
+  canvas->setCulling(false);
+  canvas->resetStats();
+  draw();
+  const int all = canvas->stats().triangles;
+  const std::vector<uint32_t> every = pixels();
+  canvas->setCulling(true);
+  EXPECT_LT(culled * 3, all) << culled << " of " << all;  // most of the rail lies beside the output
+  ASSERT_EQ(shown.size(), every.size());
+  for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i], every[i]) << "pixel " << i % kW << "," << i / kW;
+  EXPECT_NE(shown[size_t(90 * kW + kW - 2)], shown[0]);  // the straddling disc shows
+
+  // Nothing at all on the output: no submit.
+  canvas->resetStats();
+  canvas->fillCircle({-50, -50}, 20, {1, 1, 1, 1});
+  canvas->strokeLine({kW + 10.0f, 0}, {kW + 90.0f, kH}, 3, {1, 1, 1, 1});
+  canvas->flush();
+  EXPECT_EQ(canvas->stats().submits, 0);
+}
+
 // A glow's fan stops where its light no longer shows: everything past it, drawn whole, would round away.
 TEST_F(GlCanvasTest, GlowsStopWhereTheirLightRoundsAway) {
   struct Case {
