@@ -10,12 +10,14 @@
 //
 // Per frame: the game's simulation (rendering off, so the physics step is timed on its own) and then its drawing;
 // after each, the raw baseline on the same data: raw Box2D stepping a copy of the game's world (copied every 60
-// frames) as many steps as the game took, and plain SDL replaying the frame's exact submits on the same renderer.
+// frames) as many steps as the game took, in turns just before and just after the game's step, and plain SDL
+// replaying the frame's exact submits on the same renderer.
 // KESTREL_BENCH_SHOTS=DIR writes each row's frame 60 there (KESTREL_BENCH_SHOT_FRAMES=60,445,... other frames).
 // OpenGL frames end with glFinish, as a window's present waits for its picture (on Mesa's software rasteriser
 // the pixels are filled by its own threads after the calls return); KESTREL_BENCH_GL_UNFINISHED=1 times only
 // the submission, leaving the filling to pile up behind it.
 // KESTREL_BENCH_SUBMITS=F prints frame F's submits (texture, blend, triangles, pixels covered).
+// KESTREL_BENCH_PARTS=1 prints where each row's physics step went (sync, overlaps, Box2D, reports...).
 // KESTREL_BENCH_TRACE=1 prints each frame's cost, the pictures the caches made in it and the view's size.
 #include <SDL.h>
 #include <sys/resource.h>
@@ -33,6 +35,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_setup.hpp"
@@ -209,7 +212,8 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   std::vector<ke::Canvas::Submit> subs;
   std::vector<double> frame, draw, rawDraw;
   double physNs = 0, rawNs = 0, box2dNs = 0;
-  int64_t steps = 0;
+  double partNs[ke::Physics2D::StepStats::kParts] = {};
+  int64_t steps = 0, rawStepsTaken = 0, heldOver = 0;
   std::optional<bench::RawBox2D> raw;
   const float dt = e.time().fixedDeltaTime();
   uint64_t made = canvas.picturesMade();
@@ -228,6 +232,18 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     if (f == perfFrom) perfSay("enable\n");
     if (f == perfTo + 1) perfSay("disable\n");
     const double cpu0 = cpuUs();
+    // Raw Box2D takes as many steps as the game: an odd frame's right after the game's, an even frame's held over
+    // and taken just before the next even frame's. Whichever goes first meets the caches a draw left, the second
+    // finds Box2D's code warm from the first: taking turns gives each the same share of both.
+    double frameRawNs = 0;  // raw Box2D's steps taken during this frame (the trace's column)
+    const auto rawStep = [&](int64_t n) {
+      for (; n > 0 && raw; --n, ++rawStepsTaken) {
+        const double ns = double(raw->step(dt));
+        rawNs += ns;
+        frameRawNs += ns;
+      }
+    };
+    if (f % 2 == 0) rawStep(std::exchange(heldOver, 0));
     phys->resetStepStats();
     auto t0 = Clock::now();
     const bool more = simulate();
@@ -235,9 +251,11 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     const auto& st = phys->stepStats();
     if (st.steps > 0 && gRaw) {
       if (!raw || f % 60 == 0) raw.emplace(phys->box2d());
-      for (int64_t i = 0; i < st.steps; ++i) rawNs += double(raw->step(dt));
+      if (f % 2 == 1) rawStep(st.steps);
+      else heldOver = st.steps;
       physNs += double(st.stepNs);
       box2dNs += double(st.box2dNs);
+      for (int i = 0; i < ke::Physics2D::StepStats::kParts; ++i) partNs[i] += double(st.partNs[i]);
       steps += st.steps;
     }
     subs.clear();
@@ -249,7 +267,7 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     const double drawMs = msSince(t0);
     canvas.record(nullptr);
     if (dump) printSubmits(canvas.renderer(), subs);
-    if (gRaw) rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs)) / 1e6);
+    if (gRaw) rawDraw.push_back(double(bench::replaySubmits(canvas.renderer(), subs, gFinish)) / 1e6);
     // KESTREL_BENCH_SHOTS=DIR: the frame 60 frames in (and those asked for), drawn the way a window draws every
     // frame, to look at.
     if (const char* dir = std::getenv("KESTREL_BENCH_SHOTS"); dir && shotFrame(f)) {
@@ -258,8 +276,11 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     }
     if (std::getenv("KESTREL_BENCH_TRACE")) {
       const ke::Camera* cam = render->renderingCamera();
-      std::fprintf(stderr, "frame %d sim %.2f draw %.2f pictures %llu size %.3f\n", f, simMs, drawMs,
+      std::fprintf(stderr, "frame %d sim %.2f draw %.2f pictures %llu size %.3f", f, simMs, drawMs,
                    (unsigned long long)(canvas.picturesMade() - made), cam ? cam->orthographicSize : 0.0f);
+      // The physics steps of the frame, Box2D's share, and a raw Box2D copy stepping the same (with baselines).
+      std::fprintf(stderr, " phys %.2f b2 %.2f raw %.2f\n", double(st.stepNs) / 1e6, double(st.box2dNs) / 1e6,
+                   frameRawNs / 1e6);
     }
     made = canvas.picturesMade();
     if (f > 0) cpuFrames += cpuUs() - cpu0;
@@ -276,6 +297,13 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   if (std::getenv("KESTREL_BENCH_CPU") && !frame.empty())
     std::fprintf(stderr, "cpu %s %s: %.2f ms a frame (all threads)\n", row.renderer.c_str(), row.name.c_str(),
                  cpuFrames / 1e3 / double(frame.size()));
+  // KESTREL_BENCH_PARTS=1: where the physics step's time went, per part.
+  if (std::getenv("KESTREL_BENCH_PARTS") && steps > 0) {
+    std::fprintf(stderr, "parts %s %s (us a step):", row.renderer.c_str(), row.name.c_str());
+    for (int i = 0; i < ke::Physics2D::StepStats::kParts; ++i)
+      std::fprintf(stderr, " %s %.1f", ke::Physics2D::StepStats::partName(i), partNs[i] / double(steps) / 1e3);
+    std::fprintf(stderr, "\n");
+  }
   row.frames = int(frame.size()) + 1;
   row.frameP50 = pct(frame, 0.5);
   row.frameP99 = pct(frame, 0.99);
@@ -286,7 +314,7 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
   if (steps > 0) {
     row.physUs = physNs / double(steps) / 1e3;
     row.box2dUs = box2dNs / double(steps) / 1e3;
-    row.rawPhysUs = rawNs / double(steps) / 1e3;
+    row.rawPhysUs = rawStepsTaken > 0 ? rawNs / double(rawStepsTaken) / 1e3 : 0;
     row.physRatio = row.rawPhysUs > 0 ? row.physUs / row.rawPhysUs : 0;
   }
   row.firstFrameRatio = row.frameP50 > 0 ? row.firstFrameMs / row.frameP50 : 0;

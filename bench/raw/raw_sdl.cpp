@@ -30,10 +30,12 @@ void replayOne(SDL_Renderer* r, const ke::Canvas::Submit& s) {
   }
 }
 
-long long replaySubmits(SDL_Renderer* r, const std::vector<ke::Canvas::Submit>& submits) {
+long long replaySubmits(SDL_Renderer* r, const std::vector<ke::Canvas::Submit>& submits, void (*finish)()) {
   auto t0 = std::chrono::steady_clock::now();
   for (const ke::Canvas::Submit& s : submits) replayOne(r, s);
   SDL_RenderPresent(r);
+  // A software GL fills the pixels on its own threads after the calls return: waiting for them is the frame's cost.
+  if (finish) finish();
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
 }
 

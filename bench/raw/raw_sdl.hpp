@@ -12,7 +12,8 @@ namespace bench {
 
 // One submit, as replaySubmits draws it.
 void replayOne(SDL_Renderer* r, const ke::Canvas::Submit& s);
-// Draws the submits and presents; returns the wall time in nanoseconds.
-long long replaySubmits(SDL_Renderer* r, const std::vector<ke::Canvas::Submit>& submits);
+// Draws the submits and presents; returns the wall time in nanoseconds. `finish` (glFinish on OpenGL) is called
+// after the present, so the time holds the filling as the game's own frames do.
+long long replaySubmits(SDL_Renderer* r, const std::vector<ke::Canvas::Submit>& submits, void (*finish)() = nullptr);
 
 }  // namespace bench

@@ -20,8 +20,19 @@ void GameObject::setActive(bool on) {
 
 void GameObject::markDirty() {
   worldDirty_ = true;
+  if (watched_) {
+    watched_ = false;
+    if (watchGen_ == world_->watchGen_) world_->transformNotices_.push_back(watchCookie_);
+  }
   for (GameObject* c : children_)
     if (!c->worldDirty_) c->markDirty();
+}
+
+void GameObject::watchTransform(uint32_t cookie) const {
+  if (worldDirty_) refreshWorld();
+  watched_ = true;
+  watchCookie_ = cookie;
+  watchGen_ = world_->watchGen_;
 }
 
 // The whole chain is walked from this object up, as an uncached read would, so the numbers do not depend on what was

@@ -121,6 +121,10 @@ class GameObject {
   // The hooks any of its components overrides (Hook bits), once it is in the scene.
   uint32_t hookMask() const { return hookMask_; }
   uint32_t scaleVersion() const { return scaleVersion_; }
+  // A one-shot notice, for the physics module: once armed, the first write to this object's transform or an
+  // ancestor's (moved, turned, scaled, re-parented) hands `cookie` to World::transformNotices() and disarms it.
+  // A new World::newWatchGeneration() silences every watch armed before it.
+  void watchTransform(uint32_t cookie) const;
 
  private:
   friend class World;
@@ -147,6 +151,10 @@ class GameObject {
   mutable Vec3 worldPos_;
   mutable Quat worldRot_;
   mutable Vec3 worldScale_{1, 1, 1};
+  // Armed only while clean: every later write to it or an ancestor reaches markDirty here (a clean object's
+  // ancestors are all clean), so none slips past.
+  mutable bool watched_ = false;
+  mutable uint32_t watchCookie_ = 0, watchGen_ = 0;
   void moved() {
     if (!worldDirty_) markDirty();
   }

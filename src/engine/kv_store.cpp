@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/wal_syncer.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -156,6 +158,7 @@ std::string KvStore::takeNotice() {
 }
 
 void KvStore::closeDb() {
+    syncer_.reset();  // first: this connection, closing last, folds the log away
     for (sqlite3_stmt** s : {&upsert_, &deleteKey_, &deleteAll_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
@@ -400,7 +403,8 @@ bool KvStore::openWriter(std::string& why) {
     if (sqlite3_db_readonly(db, "main") == 1) return fail("the file is read-only");
     std::string mode;
     if ((rc = queryOne(db, "PRAGMA journal_mode=WAL", nullptr, &mode))) return fail(std::string("switching to WAL: ") + sqlite3_errmsg(db));
-    if ((rc = queryOne(db, "PRAGMA synchronous=FULL", nullptr, nullptr))) return fail(std::string("setting sync: ") + sqlite3_errmsg(db));
+    // The commit leaves the syncing to syncer_, off the caller's frame.
+    if ((rc = queryOne(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr))) return fail(std::string("setting sync: ") + sqlite3_errmsg(db));
     sqlite3_wal_autocheckpoint(db, kAutoCheckpointPages);
     int64_t tables = 0;
     if ((rc = queryOne(db, "SELECT count(*) FROM sqlite_master", &tables, nullptr)))
@@ -422,9 +426,16 @@ bool KvStore::openWriter(std::string& why) {
     for (const auto& [stmt, sql] : statements)
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK)
             return fail(std::string("preparing a write: ") + sqlite3_errmsg(db));
+    syncer_ = std::make_unique<WalSyncer>(file_);
     checkpoint();
     return true;
 }
+
+void KvStore::waitDurable() {
+    if (syncer_) syncer_->waitIdle();
+}
+
+uint64_t KvStore::durableSyncs() const { return syncer_ ? syncer_->synced() : 0; }
 
 void KvStore::checkpoint() {
     if (db_ && batchSnapshots_.empty())
@@ -612,6 +623,7 @@ bool KvStore::writeRows(std::string& why) {
     }
     if (crashBefore("COMMIT")) return crashed();
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("committing");
+    syncer_->request();
     return true;
 }
 

@@ -17,12 +17,17 @@ struct sqlite3_stmt;
 
 namespace ke {
 
-// The persistent key-value store behind saved progress: one SQLite file (WAL, synchronous=FULL).
+class WalSyncer;
+
+// The persistent key-value store behind saved progress: one SQLite file (WAL).
 //
 // Each key may hold an int, a float and a text value independently; they never convert into each
 // other. Reads come from an in-memory copy loaded at open, so they cost a hash lookup. Every write
 // goes to that copy and is committed to the file before the call returns, so a crash or a kill
-// right after a write loses nothing; the call says whether it was.
+// right after a write loses nothing; the call says whether it was. The commit does not wait for the
+// disk (synchronous=NORMAL: a fraction of a millisecond instead of a sync that can take tens on a busy
+// disk, in the frame a level finishes); a thread of the store's own syncs the log right after (WalSyncer),
+// so only a power cut within those milliseconds could take it back, and the file stays whole even then.
 //
 // Floats round-trip bit-exact, NaN included: SQLite turns a NaN REAL into NULL, so a NaN is stored
 // as its 32-bit pattern in an INTEGER instead (a NULL float row written by an outside tool reads as
@@ -130,6 +135,10 @@ public:
     // Folds the write-ahead log into the file. Automatic checkpoints are pushed far out because
     // one can stall for tens of milliseconds; call this at a calm moment such as a scene load.
     void checkpoint();
+    // Blocks until every commit made so far has been synced to the disk (tests, and a quit).
+    void waitDurable();
+    // Commits that have been synced to the disk by the store's thread (for tests).
+    uint64_t durableSyncs() const;
 
 private:
     struct Entry {
@@ -184,6 +193,7 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteKey_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    std::unique_ptr<WalSyncer> syncer_;  // lives with db_
     Cache cache_;
     std::set<std::string, std::less<>> dirty_;  // keys whose rows the file does not have as the cache does
     bool clearPending_ = false;                 // the file still holds rows a clearAll removed

@@ -104,6 +104,15 @@ class World {
   void hierarchyChanged() { ++hierarchyEpoch_; }
   uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
 
+  // Cookies of the armed objects written since they were armed (GameObject::watchTransform), in the order the
+  // writes came; the one listener (the physics module) takes and clears them.
+  std::vector<uint32_t>& transformNotices() { return transformNotices_; }
+  // Silences every watch armed so far and drops the notices not yet taken.
+  void newWatchGeneration() {
+    ++watchGen_;
+    transformNotices_.clear();
+  }
+
   // Slot table behind ObjRef.
   GameObject* slotGet(uint32_t slot, uint32_t gen) const {
     return slot < slots_.size() && slots_[slot].gen == gen ? slots_[slot].obj : nullptr;
@@ -116,6 +125,7 @@ class World {
   void attachComponent(GameObject* o, Component* c);
 
  private:
+  friend class GameObject;
   struct Slot {
     GameObject* obj = nullptr;
     uint32_t gen = 1;
@@ -152,6 +162,8 @@ class World {
   uint64_t nextOrder_ = 1;
   uint64_t hierarchyEpoch_ = 0;
   uint64_t nextId_ = 1;
+  std::vector<uint32_t> transformNotices_;
+  uint32_t watchGen_ = 1;  // a fresh object's watch (generation 0) is never armed
 
  public:
   // A trial build (checking a template) hands back the ids it took once everything it built is discarded, so

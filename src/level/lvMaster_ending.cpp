@@ -29,15 +29,18 @@ void lvMaster::judgeAndRecord(bool bestTime) {
 
   PrefsStore prefs(engine());
   const std::string& scene = engine().activeScene();
-  if (bestTime) {
-    const std::string key = keys::scorelv(levelNumber());
-    const float best = prefs.getFloat(key);
-    runTime = timeCount;
-    newBest = objective::isNewBest(best, timeCount);
-    if (newBest) prefs.setFloat(key, timeCount);
-    bestRunTime = newBest ? timeCount : best;
-  }
-  prefs.setInt(keys::level(scene), 1);
+  // The best time and the level's flag go to the file as one commit: both or neither after a crash.
+  prefs.raw().transaction([&] {
+    if (bestTime) {
+      const std::string key = keys::scorelv(levelNumber());
+      const float best = prefs.getFloat(key);
+      runTime = timeCount;
+      newBest = objective::isNewBest(best, timeCount);
+      if (newBest) prefs.setFloat(key, timeCount);
+      bestRunTime = newBest ? timeCount : best;
+    }
+    prefs.setInt(keys::level(scene), 1);
+  });
 }
 
 ke::Sequence lvMaster::ending() {

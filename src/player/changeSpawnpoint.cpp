@@ -33,6 +33,16 @@ void setFill(ke::GameObject* o, ke::Color c) {
 }
 }  // namespace
 
+// The look's file is read during the load (the engine keeps it), so the level's first frame only copies it.
+void changeSpawnpoint::awake() {
+  if (look.empty()) return;
+  try {
+    engine().templateNamed(look);
+  } catch (const ke::LoadError&) {
+    // start() says what is wrong, when it is used
+  }
+}
+
 void changeSpawnpoint::start() {
   if (look.empty()) return;
   ke::Engine& e = engine();

@@ -22,6 +22,7 @@ class changeSpawnpoint : public ke::Component {
   float flashSeconds = 0.5f;  // real time: the flash plays on while a death or dialogue holds the game
 
   static void schema(ke::Schema& s) { KE_FIELDS(s, master, look, unlitColor, litColor, flashSeconds); }
+  void awake() override;
   void start() override;
   void update() override;
   void onTriggerEnter(ke::Collider2D& other) override;

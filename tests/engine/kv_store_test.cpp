@@ -204,6 +204,46 @@ TEST(KvStore, WritesSurviveTheWriterBeingKilled) {
     EXPECT_EQ(store->getFloat("scorelv5"), 31.2f);
 }
 
+// Commits do not wait for the disk; the store's own thread syncs the log right after. What the disk holds then
+// (the file and its log, copied as they are) reads back every value.
+TEST(KvStore, CommitsAreSyncedByTheStoresThreadAndReadBackFromTheDisk) {
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.sqlite";
+    auto store = openQuiet(file);
+    EXPECT_EQ(store->durableSyncs(), 0u);
+    store->setInt("level3", 1);
+    store->setFloat("scorelv3", 41.5f);
+    store->transaction([&] {
+        store->setInt("money", 7);
+        store->setInt("skin2", 1);
+    });
+    store->waitDurable();
+    EXPECT_GE(store->durableSyncs(), 1u);
+
+    const fs::path copyDir = dir.path / "copy";
+    fs::create_directories(copyDir);
+    fs::copy_file(file, copyDir / "prefs.sqlite");
+    fs::copy_file(file.string() + "-wal", copyDir / "prefs.sqlite-wal");
+    auto copy = openQuiet(copyDir / "prefs.sqlite");
+    EXPECT_EQ(copy->allInts(), (std::map<std::string, int32_t>{{"level3", 1}, {"money", 7}, {"skin2", 1}}));
+    EXPECT_EQ(copy->getFloat("scorelv3"), 41.5f);
+}
+
+// A quit right after a write (the frame a level finishes, then the window closed): the store closes at once with
+// the value in the file and no log left behind, and the next run reads it.
+TEST(KvStore, AQuitRightAfterAWriteKeepsIt) {
+    TempDir dir;
+    const fs::path file = dir.path / "prefs.sqlite";
+    for (int round = 0; round < 20; ++round) {
+        auto store = openQuiet(file);
+        EXPECT_EQ(store->getInt("runs"), round);
+        EXPECT_TRUE(store->setInt("runs", round + 1));
+        store.reset();
+        EXPECT_FALSE(fs::exists(file.string() + "-wal")) << "round " << round;
+    }
+    EXPECT_EQ(openQuiet(file)->getInt("runs"), 20);
+}
+
 TEST(KvStore, TransactionCommitsTogetherWhenItReturns) {
     TempDir dir;
     const fs::path file = dir.path / "prefs.sqlite";

@@ -344,3 +344,52 @@ TEST_F(WorldTest, EnabledFirstOfFollowsEnablingActivationAndNewComponents) {
     EXPECT_EQ(labels(), s.want) << s.what;
   }
 }
+
+// A watch goes off once, on the first write to its object or an ancestor after it was armed, whoever read what in
+// between (reads clean the cached world values the notice rides on); writes below it or beside it are not its own.
+TEST_F(WorldTest, TransformWatchesGoOffOnceOnTheFirstWriteUpTheChain) {
+  boot(R"({"format":1,"objects":[
+    {"name":"root","position":[3,1,0],"children":[
+      {"name":"mid","position":[0.3,-2,0],"children":[{"name":"leaf","position":[1.1,0.4,0]}]}]},
+    {"name":"other","position":[-4,2,0]}]})");
+  ke::GameObject* root = at("root");
+  ke::GameObject* mid = at("root/mid");
+  ke::GameObject* leaf = at("root/mid/leaf");
+  ke::GameObject* other = at("other");
+  ke::GameObject* objs[] = {root, mid, leaf, other};
+  auto& notices = world().transformNotices();
+  auto armAll = [&] {
+    for (uint32_t i = 0; i < 4; ++i) objs[i]->watchTransform(10 + i);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::vector<uint32_t> noticed;  // cookies, in the order the writes reached them
+    bool rearm = true;              // armed again afterwards
+  };
+  std::vector<Step> steps = {
+      {"nothing written, everything read", [&] { for (auto* o : objs) (void)o->position(); }, {}},
+      {"leaf moves: only the leaf", [&] { leaf->setLocalPosition({2, 2, 0}); }, {12}},
+      {"root scales: root, mid and leaf", [&] { root->setLocalScale({2, 2, 1}); }, {10, 11, 12}},
+      {"leaf read, then mid turns", [&] { (void)leaf->position(); mid->setLocalRotation(ke::Quat::fromZ(40)); },
+       {11, 12}},
+      {"mid moves twice: once each", [&] { mid->setLocalPosition({1, 1, 0}); mid->setLocalPosition({2, 1, 0}); },
+       {11, 12}, false},
+      {"left disarmed: mid and leaf moved again, read in between, say nothing",
+       [&] { mid->setLocalPosition({3, 1, 0}); (void)leaf->position(); leaf->setLocalPosition({0, 0, 0}); }, {}},
+      {"other placed in world space", [&] { other->setPosition({0, 9, 0}); }, {13}},
+      {"leaf goes under other", [&] { leaf->setParent(other); }, {12}},
+      {"other moves, carrying leaf", [&] { other->setLocalPosition({1, 1, 0}); }, {13, 12}},
+      {"a new generation silences the watches armed before it",
+       [&] { world().newWatchGeneration(); root->setLocalPosition({0, 0, 0}); other->setLocalPosition({0, 0, 0}); },
+       {}},
+  };
+  armAll();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change();
+    EXPECT_EQ(notices, s.noticed);
+    notices.clear();
+    if (s.rearm) armAll();
+  }
+}

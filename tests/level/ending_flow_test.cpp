@@ -39,6 +39,17 @@ TEST_F(Ending, BestTimeIsStoredFirstThenOnlyWhenBetter) {
   EXPECT_FLOAT_EQ(prefs().getFloat("scorelv5"), 30.9f);
 }
 
+// The game closed in the very frame the level finished: what the finish recorded is in the next run's store.
+TEST_F(Ending, AQuitInTheFrameOfTheFinishKeepsWhatItRecorded) {
+  load("5");
+  openLevel();
+  m->timeCount = 28.5f;
+  m->end();
+  g.restartProcess();
+  EXPECT_FLOAT_EQ(prefs().getFloat("scorelv5"), 28.5f);
+  EXPECT_EQ(prefs().getInt("level5"), 1);
+}
+
 TEST(BestTime, AnEqualTimeIsNotANewBest) {
   const struct {
     float best, time;

@@ -25,6 +25,9 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
   return rawRb_;
 }
 
+// Shapes the load built count from the first sync on, as if it had built them.
+bool Collider2D::simulated() const { return !fixtures_.empty() && !(phys_ && phys_->loadBuildPending()); }
+
 void Collider2D::shapeChanged() {
   fieldsDirty_ = true;
   if (phys_ && serial_) phys_->shapeChanged(*this);

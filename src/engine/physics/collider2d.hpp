@@ -39,7 +39,7 @@ class Collider2D : public Component {
   // The nearest body at or above this collider's object (whether or not it is simulated).
   Rigidbody2D* attachedRigidbody() const;
   // Its shapes are in the simulation (enabled, active, valid).
-  bool simulated() const { return !fixtures_.empty(); }
+  bool simulated() const;
 
   void onEnable() override;
   void onDisable() override;

@@ -1,4 +1,5 @@
 #include "engine/physics/physics2d.hpp"
+#include "engine/physics/physics2d_early.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -22,9 +23,10 @@ constexpr Vec2 kDefaultGravity{0, -9.81f};
 
 Collider2D* Physics2D::colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
-Physics2D::Physics2D(Engine& engine) : engine_(engine) {
+Physics2D::Physics2D(Engine& engine) : engine_(engine), early_(std::make_unique<Early>()) {
   linkBox2dProfileOff();
   makeWorld(kDefaultGravity);
+  early_->open = true;
   adoptLive();
 }
 
@@ -42,6 +44,7 @@ Physics2D::~Physics2D() {
       else if (comp->type().isA(typeOf<Collider2D>())) static_cast<Collider2D*>(comp.get())->phys_ = nullptr;
       else if (comp->type().isA(typeOf<AreaEffector2D>())) static_cast<AreaEffector2D*>(comp.get())->phys_ = nullptr;
     }
+  engine_.world().newWatchGeneration();  // nobody takes the notices any more
   world_.reset();
 }
 
@@ -112,8 +115,12 @@ void Physics2D::sceneLoaded(const nlohmann::json& settings) {
   if (bodies_.empty() && colliders_.empty()) {
     makeWorld(g);
     nextSerial_ = 1;
+    early_->births.clear();
+    early_->calls.clear();
+    early_->open = true;
   } else {
     setGravity(g);
+    closeBirths();
   }
 }
 
@@ -330,6 +337,10 @@ Physics2D::RayHit Physics2D::raycast(Vec2 origin, Vec2 direction, float maxDista
   const Vec2 d = direction.normalized();
   if (!finite(origin) || !std::isfinite(maxDistance) || maxDistance <= 0 || d.length() == 0) return hit;
   if (fresh) sync();
+  else if (earlyPending_) {  // the shapes the load built are not there yet
+    hit.point = origin + d * maxDistance;
+    return hit;
+  }
   struct Nearest : b2RayCastCallback {
     const std::function<bool(const Collider2D&)>* accept;
     Collider2D* best = nullptr;

@@ -34,6 +34,7 @@ class b2Contact;
 class b2Fixture;
 class b2Shape;
 struct b2Vec2;
+struct b2BodyDef;
 
 namespace ke {
 
@@ -57,6 +58,8 @@ class Physics2D : public Module {
   void fixedStep() override;
   void sceneLoaded(const nlohmann::json& settings) override;
   void sceneUnloading() override;
+  // The load builds the scene's shapes, as the first step's sync would (see shapesAtLoad below).
+  void sceneStarted() override;
 
   Vec2 gravity() const;
   void setGravity(Vec2 g);
@@ -87,6 +90,24 @@ class Physics2D : public Module {
 
   // Brings Box2D up to date with transforms and fields; runs before every step and query.
   void sync();
+
+  // Building every shape costs the first step of a level a millisecond or more, so the load does it instead
+  // (physics2d_early.cpp). Box2D's results hang on the order its calls come in, so what the load built is kept only
+  // if the first sync would have made exactly the same calls: nothing it reads changed in between and no other call
+  // reached a body that does not commute with the build. Otherwise the world goes back to how it stood before the
+  // build (a fresh one with the same bodies, made and pushed the same way) and that sync builds it, as it always did.
+  // Until then the load's shapes stay out of sight: colliders report not simulated and cached rays meet nothing.
+  struct LoadBuildStats {
+    int built = 0;    // loads that built the shapes
+    int kept = 0;     // ... whose build the first sync confirmed
+    int dropped = 0;  // ... that had to be undone
+  };
+  void setShapesAtLoad(bool on) { shapesAtLoad_ = on; }
+  const LoadBuildStats& loadBuildStats() const { return loadBuild_; }
+  bool loadBuildPending() const { return earlyPending_; }
+  // A call on a body from outside (Rigidbody2D): the load's build is undone first unless the call commutes with it.
+  enum class BodyCall : uint8_t { Velocity, AngularVelocity, Force, Torque, Impulse };
+  void beforeBodyCall(Rigidbody2D& rb, BodyCall call, Vec2 v = {}, float f = 0);
 
   // What the steps cost, for the benchmark: totals since the last reset, in nanoseconds of wall time.
   struct StepStats {
@@ -143,7 +164,21 @@ class Physics2D : public Module {
   };
 
   void makeWorld(Vec2 gravity);
+  void createBody(Rigidbody2D& rb, const b2BodyDef& def);
+  static void unbuilt(Collider2D& c);
+  // The load's build (physics2d_early.cpp).
+  void buildAtLoad();
+  void confirmLoadBuild();
+  void dropLoadBuild();
+  void closeBirths();
+  // Inside the sync that checks the load's build: it stops short of any change to Box2D and says so.
+  bool checkingOnly() {
+    if (!earlyChecking_) return false;
+    earlySpoilt_ = true;
+    return true;
+  }
   void adoptLive();
+  void syncAll();
   void syncBody(Rigidbody2D& rb);
   void syncCollider(Collider2D& c);
   void syncColliders();
@@ -196,6 +231,8 @@ class Physics2D : public Module {
     const GameObject* bodyObj = nullptr;
     uint32_t first = 0, count = 0;
     uint64_t poseSig = 0, worldSig = 0;  // the chain's write counters when its colliders were last looked at
+    uint32_t head = 0;                   // the first run of its object: the cookie of the object's watch
+    uint32_t nextOfObj = ~0u;            // the next run of the same object
     bool onBody = false;                 // on a simulated body: the body's own moves do not matter
     bool settled = false;                // every collider was built and clean then
     bool touched = false;                // a collider's fields were written since
@@ -221,6 +258,11 @@ class Physics2D : public Module {
   size_t loudTags_ = ~size_t(0);
   std::vector<const char*> filterTags_;  // the distinct tags of narrowed trigger hooks met so far
   std::vector<ColliderRun> runs_;
+  // Runs to look at in the next sync besides those whose object's watch went off: written fields, or unsettled.
+  std::vector<uint32_t> touchedRuns_;
+  std::vector<uint32_t> restlessRuns_;
+  std::vector<uint32_t> visitRuns_;
+  void watchRuns();
   uint64_t runsEpoch_ = ~0ull;     // the hierarchy and body changes the runs were made for
   uint64_t collidersVersion_ = 0;  // bumps whenever colliders_ changes
   uint64_t runsVersion_ = ~0ull;
@@ -245,6 +287,13 @@ class Physics2D : public Module {
   int depth_ = 0;               // inside a report
   StepStats stepStats_;
   bool timeSteps_ = false;
+  struct Early;                   // what undoing the load's build needs
+  std::unique_ptr<Early> early_;
+  bool shapesAtLoad_ = true;
+  bool earlyPending_ = false;     // built at the load, not yet confirmed by a sync
+  bool earlyChecking_ = false;
+  bool earlySpoilt_ = false;
+  LoadBuildStats loadBuild_;
 };
 
 }  // namespace ke

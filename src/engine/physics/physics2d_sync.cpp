@@ -1,11 +1,13 @@
 // Keeping Box2D in step with the components: bodies, their mass, teleports and write-back; colliders' fixtures.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/engine.hpp"
 #include "engine/physics/box2d_bridge.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "engine/physics/physics2d_early.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 
 namespace ke {
@@ -97,17 +99,25 @@ void Physics2D::addBody(Rigidbody2D& rb) {
   def.fixedRotation = a.freezeRotation;
   def.bullet = a.continuous;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
-  rb.body_ = world_->CreateBody(&def);
+  if (earlyPending_) dropLoadBuild();  // it would come before the load's static bodies
   rb.applied_ = a;
   rb.seenPos_ = {p.x, p.y};
   rb.seenRot_ = q;
-  applyMass(rb);
+  createBody(rb, def);
   bodies_.push_back(&rb);
   ++bodyEpoch_;
 }
 
+void Physics2D::createBody(Rigidbody2D& rb, const b2BodyDef& def) {
+  if (early_->open) early_->births.push_back({&rb, def, rb.applied_, rb.seenPos_, rb.seenRot_});
+  rb.body_ = world_->CreateBody(&def);
+  applyMass(rb);
+}
+
 void Physics2D::removeBody(Rigidbody2D& rb) {
   if (!rb.body_) return;
+  if (earlyPending_) dropLoadBuild();
+  closeBirths();
   rb.hasMovePos_ = rb.hasMoveRot_ = false;
   b2Vec2 v = rb.body_->GetLinearVelocity();
   rb.vel_ = {v.x, v.y};
@@ -167,6 +177,12 @@ void Physics2D::syncBody(Rigidbody2D& rb) {
     rb.lastError_ = err;
   }
   Rigidbody2D::Applied& had = rb.applied_;
+  const GameObject& o = rb.gameObject();
+  Vec3 p = o.position();
+  Quat q = o.rotation();
+  bool moved = !(p.x == rb.seenPos_.x && p.y == rb.seenPos_.y);
+  bool turned = !sameRot(q, rb.seenRot_);
+  if ((!(want == had) || ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y))) && checkingOnly()) return;
   if (want.type != had.type) {
     b->SetType(b2Type(want.type));
     rb.massDirty_ = true;
@@ -183,11 +199,6 @@ void Physics2D::syncBody(Rigidbody2D& rb) {
   had = want;
 
   // Someone moved the transform (or a parent): teleport.
-  const GameObject& o = rb.gameObject();
-  Vec3 p = o.position();
-  Quat q = o.rotation();
-  bool moved = !(p.x == rb.seenPos_.x && p.y == rb.seenPos_.y);
-  bool turned = !sameRot(q, rb.seenRot_);
   if ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y)) {
     float a = turned ? zAngle(q) : b->GetAngle();
     b->SetTransform({p.x, p.y}, std::isfinite(a) ? a : b->GetAngle());
@@ -233,20 +244,27 @@ void Physics2D::addCollider(Collider2D& c) {
   if (c.serial_) return;
   c.phys_ = this;
   c.serial_ = nextSerial_++;
-  c.hasBuilt_ = false;
-  c.foundEpoch_ = ~0ull;
-  c.poseReusable_ = false;
-  c.fieldsDirty_ = true;
   c.pairKeys_.clear();  // a newcomer is in no pair (keys left from another physics module mean nothing here)
-  c.rb_ = nullptr;
-  c.body_ = nullptr;
-  c.ownBody_ = false;
+  unbuilt(c);
   colliders_.push_back(&c);
   ++collidersVersion_;
 }
 
+// As a collider enters the simulation: nothing built, everything to look at.
+void Physics2D::unbuilt(Collider2D& c) {
+  c.fixtures_.clear();
+  c.hasBuilt_ = false;
+  c.foundEpoch_ = ~0ull;
+  c.poseReusable_ = false;
+  c.fieldsDirty_ = true;
+  c.rb_ = nullptr;
+  c.body_ = nullptr;
+  c.ownBody_ = false;
+}
+
 void Physics2D::removeCollider(Collider2D& c) {
   if (!c.serial_) return;
+  if (earlyPending_) dropLoadBuild();
   destroyFixtures(c);
   if (c.ownBody_ && c.body_) world_->DestroyBody(c.body_);
   c.body_ = nullptr;
@@ -356,6 +374,7 @@ void Physics2D::syncCollider(Collider2D& c) {
   c.worldSig_ = sig.world;
 
   if (rb != c.rb_ || !c.body_ || (!rb && !c.ownBody_)) {
+    if (checkingOnly()) return;
     destroyFixtures(c);
     if (c.ownBody_ && c.body_) world_->DestroyBody(c.body_);
     c.body_ = nullptr;
@@ -382,6 +401,7 @@ void Physics2D::syncCollider(Collider2D& c) {
     bool moved = !(p.x == c.seenPos_.x && p.y == c.seenPos_.y);
     bool turned = !sameRot(q, c.seenRot_);
     float a = turned ? zAngle(q) : c.body_->GetAngle();
+    if ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y) && checkingOnly()) return;
     if ((moved || turned) && std::isfinite(p.x) && std::isfinite(p.y))
       c.body_->SetTransform({p.x, p.y}, std::isfinite(a) ? a : c.body_->GetAngle());
     c.seenPos_ = {p.x, p.y};
@@ -406,6 +426,7 @@ void Physics2D::syncCollider(Collider2D& c) {
   c.poseReusable_ = std::all_of(k.begin(), k.end(), [](float v) { return v == v; });
   c.poseSig_ = sig.pose;
   if (c.hasBuilt_ && k == c.built_) return;
+  if (checkingOnly()) return;
 
   destroyFixtures(c);
   c.built_ = k;
@@ -421,37 +442,74 @@ void Physics2D::syncCollider(Collider2D& c) {
 }
 
 void Physics2D::shapeChanged(Collider2D& c) {
-  if (c.syncRun_ < runs_.size()) runs_[c.syncRun_].touched = true;
+  if (c.syncRun_ < runs_.size()) {
+    runs_[c.syncRun_].touched = true;
+    touchedRuns_.push_back(c.syncRun_);
+  }
 }
 
 // A collider looked at by syncCollider returns at once when its body is the same, it is built and clean, and no
-// write touched its chain: what each run checks for all its colliders with one walk, in the same order. A change of
-// the hierarchy, of the bodies or of the colliders themselves looks at every collider and makes the runs again.
+// write touched its chain: what each run checks for all its colliders with one walk, in the same order. Only runs
+// that may fail that check are walked: those whose object's watch went off (a write to it or an ancestor), whose
+// fields were written, or that were not settled; the others would pass it untouched. A change of the hierarchy,
+// of the bodies or of the colliders themselves looks at every collider and makes the runs again.
 void Physics2D::syncColliders() {
-  const uint64_t epoch = engine_.world().hierarchyEpoch() + bodyEpoch_;
+  World& world = engine_.world();
+  const uint64_t epoch = world.hierarchyEpoch() + bodyEpoch_;
   if (epoch != runsEpoch_ || collidersVersion_ != runsVersion_) {
     for (Collider2D* c : colliders_) syncCollider(*c);
     groupColliders(epoch);
+    watchRuns();
     return;
   }
-  for (ColliderRun& run : runs_) {
+  std::vector<uint32_t>& visit = visitRuns_;
+  visit.assign(restlessRuns_.begin(), restlessRuns_.end());
+  visit.insert(visit.end(), touchedRuns_.begin(), touchedRuns_.end());
+  for (uint32_t head : world.transformNotices())
+    for (uint32_t r = head; r < runs_.size(); r = runs_[r].nextOfObj) visit.push_back(r);
+  world.transformNotices().clear();
+  touchedRuns_.clear();
+  restlessRuns_.clear();
+  if (visit.empty()) return;
+  // In the runs' order, as a walk of every run meets them.
+  std::sort(visit.begin(), visit.end());
+  visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+  for (uint32_t r : visit) {
+    ColliderRun& run = runs_[r];
     const ChainSig sig = chainSignature(*run.obj, *run.bodyObj);
-    if (run.settled && !run.touched && sig.pose == run.poseSig && (run.onBody || sig.world == run.worldSig)) continue;
-    bool settled = true;
-    for (uint32_t i = run.first; i < run.first + run.count; ++i) {
-      Collider2D& c = *colliders_[i];
-      syncCollider(c);
-      settled = settled && c.hasBuilt_ && c.poseReusable_ && !c.fieldsDirty_;
+    if (!(run.settled && !run.touched && sig.pose == run.poseSig && (run.onBody || sig.world == run.worldSig))) {
+      bool settled = true;
+      for (uint32_t i = run.first; i < run.first + run.count; ++i) {
+        Collider2D& c = *colliders_[i];
+        syncCollider(c);
+        settled = settled && c.hasBuilt_ && c.poseReusable_ && !c.fieldsDirty_;
+      }
+      run.poseSig = sig.pose;
+      run.worldSig = sig.world;
+      run.settled = settled;
+      run.touched = false;
     }
-    run.poseSig = sig.pose;
-    run.worldSig = sig.world;
-    run.settled = settled;
-    run.touched = false;
+    if (!run.settled) restlessRuns_.push_back(r);
+    run.obj->watchTransform(run.head);
+  }
+}
+
+// Every run's object armed afresh; the runs not settled are looked at every time.
+void Physics2D::watchRuns() {
+  World& world = engine_.world();
+  world.newWatchGeneration();
+  touchedRuns_.clear();
+  restlessRuns_.clear();
+  for (uint32_t r = 0; r < runs_.size(); ++r) {
+    ColliderRun& run = runs_[r];
+    if (run.head == r) run.obj->watchTransform(r);
+    if (!run.settled) restlessRuns_.push_back(r);
   }
 }
 
 void Physics2D::groupColliders(uint64_t epoch) {
   runs_.clear();
+  std::unordered_map<const GameObject*, uint32_t> lastRunOf;  // to chain the runs of one object
   for (uint32_t i = 0; i < colliders_.size(); ++i) {
     Collider2D& c = *colliders_[i];
     const GameObject* obj = &c.gameObject();
@@ -467,6 +525,10 @@ void Physics2D::groupColliders(uint64_t epoch) {
       const ChainSig sig = chainSignature(*obj, *bodyObj);
       run.poseSig = sig.pose;
       run.worldSig = sig.world;
+      const uint32_t r = uint32_t(runs_.size());
+      auto [last, first] = lastRunOf.try_emplace(obj, r);
+      run.head = first ? r : runs_[last->second].head;
+      if (!first) runs_[last->second].nextOfObj = r, last->second = r;
       runs_.push_back(run);
     }
     ColliderRun& run = runs_.back();
@@ -479,10 +541,16 @@ void Physics2D::groupColliders(uint64_t epoch) {
 }
 
 void Physics2D::sync() {
+  if (earlyPending_) confirmLoadBuild();
+  closeBirths();
+  syncAll();
+}
+
+void Physics2D::syncAll() {
   for (Rigidbody2D* rb : bodies_) syncBody(*rb);
   syncColliders();
   for (Rigidbody2D* rb : bodies_)
-    if (rb->massDirty_) applyMass(*rb);
+    if (rb->massDirty_ && !checkingOnly()) applyMass(*rb);
 }
 
 }  // namespace ke

@@ -35,7 +35,10 @@ Vec2 Rigidbody2D::velocity() const {
 
 void Rigidbody2D::setVelocity(Vec2 v) {
   if (!finite(v)) return;
-  if (body_) body_->SetLinearVelocity({v.x, v.y});
+  if (body_) {
+    if (phys_) phys_->beforeBodyCall(*this, Physics2D::BodyCall::Velocity, v);
+    body_->SetLinearVelocity({v.x, v.y});
+  }
   else vel_ = v;
 }
 
@@ -43,21 +46,30 @@ float Rigidbody2D::angularVelocity() const { return (body_ ? body_->GetAngularVe
 
 void Rigidbody2D::setAngularVelocity(float degPerSec) {
   if (!std::isfinite(degPerSec)) return;
-  if (body_) body_->SetAngularVelocity(degPerSec * kDeg2Rad);
+  if (body_) {
+    if (phys_) phys_->beforeBodyCall(*this, Physics2D::BodyCall::AngularVelocity);
+    body_->SetAngularVelocity(degPerSec * kDeg2Rad);
+  }
   else angVel_ = degPerSec * kDeg2Rad;
 }
 
 // Out of the simulation a push has nothing to act on and is dropped.
 void Rigidbody2D::addForce(Vec2 f) {
-  if (body_ && finite(f)) body_->ApplyForceToCenter({f.x, f.y}, true);
+  if (!body_ || !finite(f)) return;
+  if (phys_) phys_->beforeBodyCall(*this, Physics2D::BodyCall::Force, f);
+  body_->ApplyForceToCenter({f.x, f.y}, true);
 }
 
 void Rigidbody2D::addTorque(float t) {
-  if (body_ && std::isfinite(t)) body_->ApplyTorque(t, true);
+  if (!body_ || !std::isfinite(t)) return;
+  if (phys_) phys_->beforeBodyCall(*this, Physics2D::BodyCall::Torque, {}, t);
+  body_->ApplyTorque(t, true);
 }
 
 void Rigidbody2D::addImpulse(Vec2 j) {
-  if (body_ && finite(j)) body_->ApplyLinearImpulseToCenter({j.x, j.y}, true);
+  if (!body_ || !finite(j)) return;
+  if (phys_) phys_->beforeBodyCall(*this, Physics2D::BodyCall::Impulse, j);
+  body_->ApplyLinearImpulseToCenter({j.x, j.y}, true);
 }
 
 Vec2 Rigidbody2D::position() const {

@@ -63,6 +63,7 @@ class Rigidbody2D : public Component {
     BodyType type = BodyType::Dynamic;
     float mass = -1, gravityScale = 0, linearDrag = -1, angularDrag = -1;
     bool freezeRotation = false, continuous = false;
+    bool operator==(const Applied&) const = default;
   };
 
  private:

@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/render/soft_raster.hpp"
@@ -168,6 +169,28 @@ void glowRows(int n, int y0, int y1, const uint32_t* table, uint32_t rgb, uint32
     }
     if (n - 1 - y != y) std::memcpy(px + size_t(n - 1 - y) * size_t(n), row, size_t(n) * 4);
   }
+}
+
+// How far out (a fraction of the radius) a glow of this premultiplied brightness (its largest channel, 0..255)
+// still adds anything: past it a disc texel times the colour stays under half a level, which the blend rounds
+// away, so the rim need not be drawn. `discPx`: the disc's size, for the texels linear sampling reaches inward.
+float glowReach(int brightest, int discPx) {
+  // lastAbove[b]: the distance from the centre past which no texel of the disc exceeds b.
+  static const std::vector<float> lastAbove = [] {
+    std::vector<float> t(256, 0.0f);
+    constexpr int kSteps = 4096;
+    int b = 0;
+    for (int i = kSteps; i >= 0 && b < 256; --i) {
+      const float d = float(i) / float(kSteps);
+      for (const int a = toByte(glowAlphaAt(d)); b < a && b < 256; ++b) t[size_t(b)] = std::min(1.0f, d + 1.0f / kSteps);
+    }
+    return t;
+  }();
+  if (brightest <= 0) return 0.0f;
+  // texel * colour under 0.45 of a level (a margin below the half that rounds away).
+  const int most = int(0.45f * 255.0f / float(brightest));
+  if (most >= 255 || lastAbove[size_t(most)] <= 0.0f) return 0.0f;
+  return std::min(1.0f, lastAbove[size_t(most)] + 1.5f / (0.5f * float(discPx)));
 }
 
 std::vector<uint32_t> glowPixels(int n, SDL_Color tint) {
@@ -1083,21 +1106,41 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
       tex = glowSmall_[i];
       break;
     }
-  use(tex, BlendMode::Add);
-  if (merge_ && r > 16.0f) {
-    // A GPU's cost is the pixels it fills: a sixteen-sided fan around the disc leaves out the square's empty
-    // corners (a fifth of it). Its corners reach past the disc into clear texels.
+  if (merge_) {
+    // A software GL's cost is the pixels it fills and, about as much, each triangle it sets up: a glow stops where
+    // its light no longer shows (a faint nebula's outer fifth), as a square up to a large size, past that as a
+    // sixteen-sided fan that leaves out the square's empty corners. Corners reach past that circle into texels
+    // that add nothing.
+    const int disc = tex == glowTex_ ? kGlowSize : kGlowSizes[std::find(glowSmall_, glowSmall_ + 6, tex) - glowSmall_];
+    const int brightest = (int(std::max({sc.r, sc.g, sc.b})) * sc.a + 127) / 255;  // as premultiplied in the batch
+    const float reach = glowReach(brightest, disc);
+    if (reach <= 0.0f) return;
+    use(tex, BlendMode::Add);
+    if (r * reach <= kSquareGlowPx) {
+      const float h = r * reach, u0 = 0.5f - 0.5f * reach, u1 = 0.5f + 0.5f * reach;
+      const int a = vertex({p.x - h, p.y - h}, sc, {u0, u0});
+      vertex({p.x + h, p.y - h}, sc, {u1, u0});
+      vertex({p.x + h, p.y + h}, sc, {u1, u1});
+      vertex({p.x - h, p.y + h}, sc, {u0, u1});
+      quad(a, a + 1, a + 2, a + 3);
+      return;
+    }
     constexpr int kSides = 16;
-    const float out = 1.0f / std::cos(kTau / float(2 * kSides));
+    static const std::array<Vec2, kSides> kRim = [] {
+      std::array<Vec2, kSides> rim{};
+      const float out = 1.0f / std::cos(kTau / float(2 * kSides));
+      for (int i = 0; i < kSides; ++i) rim[size_t(i)] = {std::cos(kTau * float(i) / float(kSides)) * out, std::sin(kTau * float(i) / float(kSides)) * out};
+      return rim;
+    }();
     const int centre = vertex(p, sc, {0.5f, 0.5f});
-    for (int i = 0; i < kSides; ++i) {
-      const float ang = kTau * float(i) / float(kSides);
-      const Vec2 d{std::cos(ang) * out, std::sin(ang) * out};
+    for (const Vec2& rim : kRim) {
+      const Vec2 d = rim * reach;
       vertex({p.x + d.x * r, p.y + d.y * r}, sc, {0.5f + 0.5f * d.x, 0.5f + 0.5f * d.y});
     }
     for (int i = 0; i < kSides; ++i) tri(centre, centre + 1 + i, centre + 1 + (i + 1) % kSides);
     return;
   }
+  use(tex, BlendMode::Add);
   const int a = vertex({p.x - r, p.y - r}, sc, {0, 0});
   vertex({p.x + r, p.y - r}, sc, {1, 0});
   vertex({p.x + r, p.y + r}, sc, {1, 1});

@@ -292,6 +292,8 @@ class Canvas {
   SDL_Texture* glowTex_ = nullptr;  // 128 px, linear: large glows
   // Smaller copies drawn near their own size with nearest sampling: much cheaper on the software renderer.
   static constexpr int kGlowSizes[6] = {16, 24, 32, 48, 64, 96};
+  // Merged batches: glows up to this radius (output pixels) are squares, larger ones fans (see glow).
+  static constexpr float kSquareGlowPx = 96.0f;
   SDL_Texture* glowSmall_[6] = {};
   SDL_Texture* makeGlow(int n, bool linear, SDL_Color tint = {255, 255, 255, 255}, SoftImage* soft = nullptr);
   // Glows larger than the disc texture, on the software renderer: a copy at their drawn size with the colour baked

@@ -23,8 +23,11 @@ void LineRenderer::paint(DrawContext& ctx, bool cull) {
   }
   const float pad = width * (1 + 2 * std::max(glow, 0.0f));
   if (cull && (maxX + pad < ctx.view.x || minX - pad > ctx.view.right() || maxY + pad < ctx.view.y ||
-               minY - pad > ctx.view.bottom()))
+               minY - pad > ctx.view.bottom())) {
+    glowPicture_.offView();
+    linePicture_.offView();
     return;
+  }
   const Color a = mul(startColor, color), b = mul(endColor, color);
   // Everything the picture depends on; the camera's zoom is added by the picture cache.
   uint64_t digest = PictureCache::mix(1469598103934665603ull, pts_.data(), pts_.size() * sizeof(Vec2));

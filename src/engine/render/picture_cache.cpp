@@ -38,6 +38,16 @@ void PictureCache::clear() {
   release(next_);
 }
 
+void PictureCache::offView() {
+  if (!seen_ || (cur_.empty() && next_.empty())) return;
+  if (++offFrames_ < kForgetFrames) return;
+  clear();
+  seen_ = false;
+  offFrames_ = 0;
+  pendingKey_ = 0;
+  streak_ = 0;
+}
+
 uint64_t PictureCache::mix(uint64_t h, const void* data, size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
   for (size_t i = 0; i < n; ++i) {
@@ -265,7 +275,14 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
   const float ay = xf.d * bounds.y + xf.ty, by = xf.d * bounds.bottom() + xf.ty;
   const RectF r{std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay)};
   const bool offScreen = r.right() < 0 || r.x > float(c.width()) || r.bottom() < 0 || r.y > float(c.height());
-  if (offScreen && !c.warming()) return;
+  if (offScreen && !c.warming()) {
+    offView();
+    return;
+  }
+  if (!offScreen && !c.warming()) {
+    seen_ = true;
+    offFrames_ = 0;
+  }
   // The picture is the same wherever the camera stands, but not at another zoom.
   const uint64_t look = mix(digest, &mode, sizeof mode);
   uint64_t key = mix(look, &xf.a, sizeof xf.a);

@@ -41,6 +41,12 @@ class PictureCache {
   void draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
             const std::function<void(Canvas&)>& paint, bool layered = false, const Vec2* anchor = nullptr);
   void clear();
+  // The drawable is out of this frame's view (culled before it draws). A picture that was on screen and has then
+  // stayed off it for kForgetFrames drawn frames running lets its tiles go: the view has moved on (a level
+  // scrolls one way) and they would be held to the end of the level. Should it come back (a respawn), it is drawn
+  // live for a few frames while its tiles are made again.
+  void offView();
+  static constexpr int kForgetFrames = 300;
   // Whether a picture is kept, and the view scale (canvas pixels per world unit, x and y) it was made at.
   bool held() const { return cur_.key != 0; }
   Vec2 madeAtScale() const { return {cur_.a, cur_.d}; }
@@ -102,6 +108,8 @@ class PictureCache {
   uint64_t pendingKey_ = 0;
   int streak_ = 0;
   int builds_ = 0;
+  bool seen_ = false;  // drawn on screen since it was (last) made
+  int offFrames_ = 0;  // drawn frames running it has been off screen since
   Vec2 anchorNow_;  // this draw's anchor (the origin when there is none)
 };
 

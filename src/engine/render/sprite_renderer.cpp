@@ -45,7 +45,10 @@ void SpriteRenderer::paint(DrawContext& ctx, bool warming) {
   const float extent = std::max(std::fabs(scale.x * sz.x), std::fabs(scale.y * sz.y));
   const Vec3 pos = o.position();
   const float reach = s->radius * extent * (1.0f + std::max(glow, 0.0f));
-  if (!warming && !ctx.visible({pos.x, pos.y}, reach)) return;
+  if (!warming && !ctx.visible({pos.x, pos.y}, reach)) {
+    picture_.offView();
+    return;
+  }
 
   const Affine2 placement = worldPlacement(o) * Affine2::scaling(flipX ? -sz.x : sz.x, flipY ? -sz.y : sz.y);
   Canvas& c = ctx.canvas;

@@ -62,6 +62,18 @@ TTF_Font* TextCache::font(int size, bool bold) {
   return f;
 }
 
+void TextCache::warmGlyphs(int size, bool bold) {
+  const int sized = std::clamp(size, 4, 512);
+  if (!warmed_.insert({sized, bold}).second) return;
+  TTF_Font* f = font(sized, bold);
+  if (!f) return;
+  // Printable ASCII and the accented letters of the game's languages.
+  static const char* const kSample =
+      " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
+      "\u00e0\u00e2\u00e7\u00e8\u00e9\u00ea\u00eb\u00ee\u00ef\u00f4\u00f9\u00fb\u00fc\u00c0\u00c7\u00c9\u00c8\u00ca";
+  if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, kSample, SDL_Color{255, 255, 255, 255})) SDL_FreeSurface(surf);
+}
+
 std::string_view TextCache::bounded(std::string_view text) {
   if (text.size() <= kMaxTextBytes) return text;
   size_t n = kMaxTextBytes;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -71,10 +72,14 @@ class TextCache {
   // Lines of multi-line text are aligned by `h`.
   // wrapWidth > 0 breaks lines between words to fit that many pixels.
   const Entry* get(std::string_view text, int size, bool bold = false, HAlign h = HAlign::Left, int wrapWidth = 0);
+  // Opens the font at this size and has it render every glyph a text is likely to hold, once: a text first set
+  // after a scene's load (an objective, a score) then costs its frame only its own string.
+  void warmGlyphs(int size, bool bold = false);
   // Draws text anchored at pos (canvas units; the text itself is drawn at its pixel size).
   void draw(Canvas& canvas, std::string_view text, Vec2 pos, const TextStyle& style);
 
   size_t entries() const { return lru_.size(); }
+  size_t fontsOpen() const { return fonts_.size(); }  // one per size and weight
   size_t capacity() const { return opts_.maxEntries; }
   const Stats& stats() const { return stats_; }
   void clear();
@@ -112,6 +117,7 @@ class TextCache {
   bool ttfReady_ = false;
   bool broken_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::set<std::pair<int, bool>> warmed_;
   std::list<Node> lru_;  // front = most recently used; nodes never move in memory, so keys can view their text
   std::unordered_map<Key, std::list<Node>::iterator, KeyHash> index_;
   Stats stats_;

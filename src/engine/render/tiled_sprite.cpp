@@ -116,6 +116,14 @@ void TiledSprite::draw(DrawContext& ctx) {
       flatLast_ = true;
       flatGround_ = ground;
     }
+  // On a GPU the same first layer goes unblended too: a software GL fills such pixels without reading the screen.
+  if (!c.software() && c.mergesBatches() && c.screenPlain(ground))
+    if (SDL_Texture* baked = ctx.textures.tinted(tex_, toSdlColor(color), c.warming()))
+      if (SDL_Texture* flat = ctx.textures.flattened(baked, ground, additive)) {
+        drawn = flat;
+        tint = {1, 1, 1, 1};
+        c.setBlend(BlendMode::None);
+      }
   c.drawTiled(drawn, {p.x - sz.x * 0.5f, p.y - sz.y * 0.5f, sz.x, sz.y}, t, material.textureOffset(kMainTex), tint,
               ctx.textures.occupied(tex_), ctx.textures.soft(drawn));
   c.setBlend(saved);

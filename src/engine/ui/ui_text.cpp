@@ -55,7 +55,11 @@ int UIText::drawnSize(TextCache& cache, const RectF& r, float scale) {
 }
 
 void UIText::drawUI(UIDrawContext& ctx) {
-  if (text.empty()) return;
+  if (text.empty()) {
+    // Set later (an objective, a dialogue line): the load's unseen frame readies its font and glyphs.
+    if (ctx.dc.canvas.warming()) ctx.dc.text.warmGlyphs(std::max(1, int(std::lround(float(fontSize) * ctx.scale))), bold);
+    return;
+  }
   const Color col = tinted(color, ctx.tint);
   if (col.a <= 0) return;
   if (alignment != alignFor_) {

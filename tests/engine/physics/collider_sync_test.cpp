@@ -20,7 +20,8 @@ const char* kScene = R"(
      {"name":"arm","position":[1,0],"components":[
         {"type":"BoxCollider2D","offset":[0,0],"size":[1,1]},
         {"type":"BoxCollider2D","offset":[0,2],"size":[1,1]}]}]},
-  {"name":"craft","position":[20,0],"components":[{"type":"Rigidbody2D","bodyType":"kinematic"}]}
+  {"name":"craft","position":[20,0],"components":[{"type":"Rigidbody2D","bodyType":"kinematic"}],"children":[
+     {"name":"fin","position":[0,3],"components":[{"type":"BoxCollider2D","size":[1,1]}]}]}
 )";
 
 ke::BoxCollider2D* nth(ke::GameObject* o, int i) {
@@ -54,6 +55,16 @@ TEST(PhysicsColliderSync, UntouchedCollidersStillFollowWhatChanged) {
        {{-2, 0.25f}, {0, 3.25f}, {2, 0.25f}}, {{0, 0}}},
       {"a parent moved", [](phys_test::World& w) { w.obj("rig")->setPosition({5, 10}); }, {{6, 10}, {6, 12}},
        {{1, 10}, {1, 12}}},
+      {"a parent moved, then again a step later",
+       [](phys_test::World& w) {
+         w.obj("rig")->setPosition({5, 10});
+         w.step(1);
+         w.obj("rig")->setPosition({-5, 10});
+       },
+       {{-4, 10}, {-4, 12}}, {{6, 10}, {1, 10}}},
+      // The body's own write-back touches the fin's chain every step without changing where it sits on the body.
+      {"a collider on a body's child, moved on the body",
+       [](phys_test::World& w) { w.obj("craft/fin")->setLocalPosition({0, 6, 0}); }, {{20, 6}}, {{20, 3}}},
       {"a parent scaled", [](phys_test::World& w) { w.obj("rig")->setLocalScale({2, 2, 1}); }, {{2, 10}, {2, 14}, {2.9f, 10.9f}},
        {{0.5f, 10}, {2, 12}}},
       {"a collider added at run time",

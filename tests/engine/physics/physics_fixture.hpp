@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,7 +82,9 @@ inline std::string sequenceOf(const std::vector<std::string>& log, const std::st
 
 class World {
  public:
-  explicit World(const std::string& sceneJson, uint64_t seed = 1) {
+  // `beforeLoad` sees the physics module before the scene loads (to switch its options).
+  explicit World(const std::string& sceneJson, uint64_t seed = 1,
+                 const std::function<void(ke::Physics2D&)>& beforeLoad = {}) {
     dir_.buildList(R"({"scenes":["S"]})");
     dir_.scene("S", sceneJson);
     ke::EngineConfig cfg = dir_.config();
@@ -90,6 +93,7 @@ class World {
     engine_->registry().add<ContactLog>();
     engine_->registry().add<ContactAction>();
     phys_ = &engine_->addModule(std::make_unique<ke::Physics2D>(*engine_));
+    if (beforeLoad) beforeLoad(*phys_);
     loaded_ = engine_->loadSceneNow("S");
   }
   ~World() { engine_.reset(); }

@@ -2,6 +2,7 @@
 // rasteriser). Skipped where no OpenGL renderer can be made.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/render/canvas.hpp"
 #include "engine/render/shape_cache.hpp"
 #include "engine/render/sprite_library.hpp"
+#include "render_fixture.hpp"
 
 namespace ke {
 namespace {
@@ -184,6 +186,140 @@ TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
       energy += x;
     }
   EXPECT_LT(diff / energy, 0.15);
+}
+
+
+// A glow's fan stops where its light no longer shows: everything past it, drawn whole, would round away.
+TEST_F(GlCanvasTest, GlowsStopWhereTheirLightRoundsAway) {
+  struct Case {
+    float radius;
+    Color colour;
+    float reachAtMost;  // of the radius, the fan's corners included
+    float reachAtLeast;
+  };
+  const Case cases[] = {
+      {55, {0.1f, 0.4f, 1, 0.16f}, 0.92f, 0.8f},  // a faint nebula: its outer rim adds nothing
+      {55, {0.2f, 0.8f, 0.9f, 0.1f}, 0.9f, 0.75f},
+      {130, {0.1f, 0.4f, 1, 0.16f}, 0.92f, 0.8f},  // large: a fan, partly off the output
+      {30, {1, 0.2f, 0.3f, 0.7f}, 1.03f, 0.95f},  // a bright hazard's light shows nearly to its edge
+      {12, {1, 1, 1, 1}, 1.03f, 0.97f},           // a small disc of the atlas
+  };
+  const SDL_Color ground{40, 30, 60, 255};
+  const Vec2 at{80, 60};
+  for (const Case& k : cases) {
+    std::vector<Canvas::Submit> subs;
+    canvas->clear({ground.r / 255.0f, ground.g / 255.0f, ground.b / 255.0f, 1});
+    canvas->record(&subs);
+    canvas->glow(at, k.radius, k.colour);
+    canvas->flush();
+    canvas->record(nullptr);
+    // How far the drawn piece reaches across and up (a square's or a fan's corners): past it nothing is drawn.
+    float reach = 0;
+    for (const Canvas::Submit& sub : subs)
+      for (const SDL_Vertex& v : sub.verts)
+        reach = std::max({reach, std::fabs(v.position.x - at.x), std::fabs(v.position.y - at.y)});
+    EXPECT_LE(reach, k.reachAtMost * k.radius) << k.radius << " alpha " << k.colour.a;
+    EXPECT_GE(reach, k.reachAtLeast * k.radius) << k.radius << " alpha " << k.colour.a;
+    const std::vector<uint32_t> cut = pixels();
+
+    // Drawn whole (separate batches draw the full square): past the fan nothing differs from the ground.
+    canvas->setMergedBatches(false);
+    canvas->clear({ground.r / 255.0f, ground.g / 255.0f, ground.b / 255.0f, 1});
+    canvas->glow(at, k.radius, k.colour);
+    canvas->flush();
+    const std::vector<uint32_t> whole = pixels();
+    canvas->setMergedBatches(true);
+    const uint32_t plain = 0xff000000u | uint32_t(ground.r) << 16 | uint32_t(ground.g) << 8 | ground.b;
+    int lit = 0, lost = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const float d = (Vec2{float(x) + 0.5f, float(y) + 0.5f} - at).length();
+        const uint32_t w = whole[size_t(y * kW + x)] | 0xff000000u;
+        if (d < reach * 0.9f) lit += w != plain;
+        if (d > reach + 1) lost += channelDiff(w, plain) > 0;
+      }
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(lost, 0) << "light left out past " << reach << " of " << k.radius;
+    int outside = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (std::fabs(float(x) + 0.5f - at.x) > reach + 1 || std::fabs(float(y) + 0.5f - at.y) > reach + 1)
+          outside += (cut[size_t(y * kW + x)] | 0xff000000u) != plain;
+    EXPECT_EQ(outside, 0);
+  }
+  // Too faint to add a level anywhere (premultiplied, its colour is nought): nothing is drawn at all.
+  canvas->resetStats();
+  canvas->glow(at, 40, {0.1f, 0.1f, 0.1f, 0.01f});
+  canvas->flush();
+  EXPECT_EQ(canvas->stats().submits, 0);
+}
+
+// The first layer over a freshly cleared screen (a haze of noise) goes unblended, already laid onto the clear
+// colour: the same picture as blending it, for pixels a software GL fills without reading the screen.
+TEST(GlTiledSprite, AFirstLayerGoesUnblendedAndLooksAsItDoesBlended) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+  struct Case {
+    bool additive;
+    const char* ground;
+  };
+  for (const Case& k : {Case{true, "[0.05,0.02,0.1,1]"}, Case{false, "[0.3,0.1,0.2,1]"}}) {
+    std::vector<uint32_t> px[2];
+    SDL_BlendMode firstBlend[2] = {SDL_BLENDMODE_INVALID, SDL_BLENDMODE_INVALID};
+    for (int speck = 0; speck < 2; ++speck) {
+      SDL_Window* window = SDL_CreateWindow("gl test", 0, 0, 320, 180, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+      if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+      {
+        test::RenderFixture f(320, 180);
+        const std::string add = k.additive ? "true" : "false";
+        // The speck, drawn first in a corner, leaves the screen not plain: the haze is then blended as before.
+        f.addScene("T", std::string(R"({"format":1,"objects":[
+          {"name":"cam","tag":"MainCamera","components":[{"type":"Camera","orthographicSize":5,"backgroundColor":)") +
+                            k.ground + R"(}]},
+          {"name":"haze","components":[{"type":"TiledSprite","texture":"noise","size":[40,20],"tile":[6,6],"seed":5,
+            "color":[0.5,0.3,0.9,0.6],"additive":)" + add + R"(,"sortingOrder":-30}]},
+          {"name":"speck","active":)" + (speck ? "true" : "false") + R"(,"position":[-8.5,4.6],"components":[
+            {"type":"SpriteRenderer","sprite":"square","size":[0.1,0.1],"color":[1,1,1,1],"sortingOrder":-40}]}]})");
+        f.boot();
+        Canvas::WindowOptions opts;
+        opts.vsync = false;
+        std::string err;
+        if (!f.render().attachWindow(window, opts, &err) || f.render().canvas().rendererName() != "opengl") {
+          SDL_DestroyWindow(window);
+          GTEST_SKIP() << "no OpenGL renderer " << err;
+        }
+        ASSERT_TRUE(f.load("T"));
+        f.frames(4);  // the tinted copy is made after a few frames of the same tint
+        std::vector<Canvas::Submit> subs;
+        f.render().canvas().record(&subs);
+        f.render().render();
+        f.render().canvas().record(nullptr);
+        for (const Canvas::Submit& s : subs)
+          if (s.kind == Canvas::Submit::Kind::Geometry && s.texture) {
+            firstBlend[speck] = s.blend;
+            break;
+          }
+        // A window's picture is read before it is shown.
+        f.render().screenshot((f.dir() / "shot.png").string());
+        int w = 0, h = 0;
+        f.render().canvas().readPixels(px[speck], w, h);
+      }
+      SDL_DestroyWindow(window);
+    }
+    EXPECT_EQ(firstBlend[0], SDL_BLENDMODE_NONE) << (k.additive ? "added" : "blended");
+    EXPECT_NE(firstBlend[1], SDL_BLENDMODE_NONE);
+    ASSERT_EQ(px[0].size(), px[1].size());
+    int worst = 0;
+    for (size_t i = 0; i < px[0].size(); ++i)
+      if (i % 320 > 20 || i / 320 > 20) {  // away from the speck
+        int d = 0;
+        for (int sh = 0; sh < 24; sh += 8) d = std::max(d, std::abs(int((px[0][i] >> sh) & 0xff) - int((px[1][i] >> sh) & 0xff)));
+        worst = std::max(worst, d);
+      }
+    EXPECT_LE(worst, 3) << (k.additive ? "added" : "blended");  // the two blends round apart, no more
+    EXPECT_NE(px[0][320 * 90 + 160], px[0][0]) << "the haze shows";
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

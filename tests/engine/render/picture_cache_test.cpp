@@ -56,6 +56,47 @@ TEST(PictureCache, ALoadMakesThePicturesOfWhatIsOffScreen) {
   }
 }
 
+// Pictures the view has passed let their tiles go once they stay off screen long enough; those still ahead keep
+// what the load made, and a picture the view comes back to (a respawn) is drawn right at once and made again.
+TEST(PictureCache, PicturesTheViewLeftBehindAreLetGoAndMadeAgainOnReturn) {
+  RenderFixture f(320, 180);
+  f.addScene("Empty", R"({"format":1,"objects":[]})");
+  f.addScene("S", kFarPictures);
+  Engine& e = f.boot();
+  ASSERT_TRUE(f.load("Empty"));
+  ASSERT_TRUE(f.load("S"));
+  GameObject* cam = e.world().find("cam");
+  Canvas& canvas = f.render().canvas();
+  const uint64_t atLoad = canvas.picturesMade();
+  auto lookAtPictures = [&] {
+    cam->setPosition({40, 0, -10});
+    f.frames(1);
+    EXPECT_GT(red(f.pixel(160, 90 - 36)), 128) << "the rail at (40, 2)";
+    EXPECT_GT(int(f.pixel(100, 90 + 54) & 0xff), 160) << "the wall at (36.7, -3)";
+  };
+
+  // Ahead of the view for longer than the wait: what the load made is kept.
+  f.frames(PictureCache::kForgetFrames + 10);
+  lookAtPictures();
+  EXPECT_EQ(canvas.picturesMade(), atLoad) << "a picture not yet seen was let go";
+  // Away for a short while: kept.
+  cam->setPosition({0, 0, -10});
+  f.frames(PictureCache::kForgetFrames / 2);
+  lookAtPictures();
+  EXPECT_EQ(canvas.picturesMade(), atLoad) << "a picture was let go while the view was away briefly";
+  // Left behind: let go, then drawn at once on return and made again within a few frames.
+  cam->setPosition({0, 0, -10});
+  f.frames(PictureCache::kForgetFrames + 1);
+  lookAtPictures();
+  f.frames(6);
+  EXPECT_GT(red(f.pixel(160, 90 - 36)), 128);
+  EXPECT_GT(int(f.pixel(100, 90 + 54) & 0xff), 160);
+  const uint64_t remade = canvas.picturesMade() - atLoad;
+  EXPECT_GE(remade, 2u) << "the wall and the rail were still held";
+  f.frames(PictureCache::kForgetFrames);
+  EXPECT_EQ(canvas.picturesMade() - atLoad, remade) << "pictures in view were made again and again";
+}
+
 // A panel of the interface shown later (inactive at the load, as a level's objectives and end panels are) makes
 // its picture during the load: the frame that shows it makes none.
 TEST(PictureCache, ALoadMakesThePicturesOfHiddenPanels) {

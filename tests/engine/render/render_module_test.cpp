@@ -8,10 +8,12 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/line_renderer.hpp"
 #include "engine/render/shape_cache.hpp"
+#include "engine/render/text_cache.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/render/post_effect.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_slider.hpp"
+#include "engine/ui/ui_text.hpp"
 #include "render_fixture.hpp"
 
 namespace ke {
@@ -554,6 +556,32 @@ TEST(RenderModule, ALevelsFirstFrameMakesNoGlowDisc) {
   EXPECT_GT(atLoad, 0u);
   f.frames(3);
   EXPECT_EQ(f.render().canvas().glowDiscsMade(), atLoad);
+}
+
+TEST(RenderModule, ATextSetAfterTheLoadFindsItsFontReady) {
+  // An objective line: empty and hidden at the load, filled and shown by the level's first frames. Its font is
+  // opened by the load (a font of a new size costs a frame about a millisecond), and only when frames are drawn.
+  for (bool drawing : {true, false}) {
+    RenderFixture f(320, 180);
+    f.addScene("S", R"({"format":1,"objects":[
+      {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5}]},
+      {"name":"ui","components":[{"type":"UICanvas"}],"children":[
+        {"name":"slot","active":false,"components":[{"type":"UIRect","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]}],
+          "children":[{"name":"line","components":[{"type":"UIRect","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},
+            {"type":"Text","text":"","fontSize":37,"color":[1,1,1,1]}]}]}]}]})");
+    f.addScene("Empty", R"({"format":1,"objects":[]})");
+    Engine& e = f.boot();
+    e.setRendering(drawing);
+    ASSERT_TRUE(f.load("Empty"));
+    ASSERT_TRUE(f.load("S"));
+    EXPECT_EQ(f.render().text().fontsOpen(), drawing ? 1u : 0u);
+    if (!drawing) continue;
+    e.world().findPath("ui/slot/line")->get<UIText>()->text = "Finish in 17 seconds";
+    e.world().findPath("ui/slot")->setActive(true);
+    f.frames(1);
+    EXPECT_EQ(f.render().text().fontsOpen(), 1u);
+    EXPECT_EQ(f.render().text().entries(), 1u);  // and the line was drawn with it
+  }
 }
 
 TEST(RenderModule, ShapeCopiesGoOnceNoLoadedSceneDrawsThem) {
