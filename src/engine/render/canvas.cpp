@@ -704,7 +704,7 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
   g.askedAt = frame_;
   // Large discs share the frame's picture budget with the picture caches (the nebulae coming to rest after a zoom
   // are made one a frame), and are made a slice of rows a frame (a million pixels at once would stall a frame).
-  if (g.soft.empty() && n > kGlowSize && !warming_ && g.held >= kGlowHeldFrames) {
+  if (g.soft.empty() && n > kGlowSize && !warming_ && !zooming_ && g.held >= kGlowHeldFrames) {
     const int rows = std::max(1, kMakeBudgetPx / (2 * n));
     if (takePictureBudget(std::min(rows * 2, n) * n)) {
       if (g.making.empty()) {
@@ -750,7 +750,7 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
     if (lit->light.empty() && (lit->streak >= 1 || warming_)) {
       if (warming_ || n <= kGlowSize) {
         bakeLight(g.soft, tint, lit->light);
-      } else if (const int rows = std::max(1, kMakeBudgetPx / n); takePictureBudget(std::min(rows, n) * n)) {
+      } else if (const int rows = std::max(1, kMakeBudgetPx / n); !zooming_ && takePictureBudget(std::min(rows, n) * n)) {
         // A large light is baked a slice a frame too; until then it is added through the table (the same pixels).
         bakeLightRows(g.soft, tint, lit->baking, lit->bakedRows, lit->bakedRows + rows);
         lit->bakedRows += rows;

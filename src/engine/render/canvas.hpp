@@ -86,6 +86,9 @@ class Canvas {
   // The disc a changing large glow is stretched from is made then too (a quarter million pixels).
   void setWarming(bool on);
   bool warming() const { return warming_; }
+  // Whether the view is zooming this frame (its scale differs from the last frame's): a large glow then keeps being
+  // stretched from one disc, as its size will not hold.
+  void setZooming(bool on) { zooming_ = on; }
   // Caches that make a large copy take turns: true for the first asker of each frame, so a frame makes one at most.
   bool takeCopyTurn() {
     if (warming_) return true;
@@ -349,6 +352,7 @@ class Canvas {
   uint64_t budgetFrame_ = 0;  // frame_ + 1 when budgetUsed_ counts this frame's picture pixels
   int budgetUsed_ = 0;
   bool warming_ = false;  // frame_ + 1 when this frame's turn was taken
+  bool zooming_ = false;
   bool software_ = false;
   bool softCopies_ = true;
   RenderTarget* target_ = nullptr;

@@ -309,6 +309,10 @@ void RenderModule::renderFrame(bool presentAfter, bool warm) {
   rendering_ = nullptr;
   Camera* cam = Camera::current(engine_);  // the main camera, else the first active one
   rendering_ = cam;
+  // While the view's zoom moves, large glows stay stretched from one disc rather than making one per size.
+  const float size = cam ? cam->orthographicSize : 0.0f;
+  c.setZooming(!warm && size != drawnSize_);
+  drawnSize_ = size;
 
   // Full-screen passes of the camera, unless the quality setting turned them off.
   effects_.clear();

@@ -148,6 +148,7 @@ class RenderModule : public Module {
   std::vector<Hit> hits_, building_;
   Stats stats_;
   int layouts_ = 0;
+  float drawnSize_ = 0;  // the rendering camera's size in the last frame drawn
   int scenesStarted_ = 0;
   int drawnAtLayout_ = -1;  // layouts_ when the canvas last drew a frame
 };

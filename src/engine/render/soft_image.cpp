@@ -562,8 +562,10 @@ void compositeLightScaled(SDL_Surface* surface, const SoftImage& img, SDL_Rect d
 void bakeLightRows(const SoftImage& img, SDL_Color tint, std::vector<uint32_t>& px, int y0, int y1) {
   uint32_t light[256];
   lightTable(tint, light);
-  px.resize(img.px.size());
   const size_t a = size_t(std::clamp(y0, 0, img.h)) * size_t(img.w), b = size_t(std::clamp(y1, 0, img.h)) * size_t(img.w);
+  // Grown a slice at a time: a large light baked over several frames touches its memory as it goes.
+  px.reserve(img.px.size());
+  if (px.size() < b) px.resize(b);
   for (size_t i = a; i < b; ++i) {
     const uint32_t l = light[img.px[i] >> 24];
     px[i] = l ? 0xff000000u | l : 0u;

@@ -67,7 +67,7 @@ void compositeLightScaled(SDL_Surface* surface, const SoftImage& img, SDL_Rect d
 // The table compositeLight adds through, as a picture: each pixel the light img's alpha gives under `tint` (opaque
 // where it adds anything, clear elsewhere, so the row spans cut to the light itself).
 void bakeLight(const SoftImage& img, SDL_Color tint, SoftImage& out);
-// The same a few rows at a time: rows [y0, y1) of img baked into px (img.w * img.h pixels, sized by the caller).
+// The same a few rows at a time, in order: rows [y0, y1) of img baked into px (grown to hold them).
 // Once every row is in, out.assign(std::move(px), img.w, img.h) is what bakeLight makes.
 void bakeLightRows(const SoftImage& img, SDL_Color tint, std::vector<uint32_t>& px, int y0, int y1);
 // Adds a picture made by bakeLight onto the surface at dst, cut to the surface: the same pixels as compositeLight

@@ -300,19 +300,27 @@ const SoftImage* TextureCache::soft(SDL_Texture* tex) const {
   return nullptr;
 }
 
-SDL_Texture* TextureCache::flattened(SDL_Texture* tinted, SDL_Color ground, bool additive, bool now) {
-  if (!tinted || !renderer_ || ground.a != 255) return nullptr;
-  const uint32_t g = (uint32_t(ground.r) << 16) | (uint32_t(ground.g) << 8) | ground.b | 0xff000000u;
+bool TextureCache::flattens(SDL_Texture* tinted, bool additive) {
   for (Entry& e : entries_)
     for (Entry::Tint& t : e.tints) {
       if (t.tex != tinted) continue;
-      if (t.soft.empty()) return nullptr;
+      if (t.soft.empty()) return false;
       if (t.dense < 0) {
         size_t shown = 0;
         for (uint32_t span : additive ? t.soft.lit : t.soft.spans) shown += (span >> 16) - (span & 0xffffu);
         t.dense = shown * 10 >= size_t(t.soft.w) * size_t(t.soft.h) * 7 ? 1 : 0;
       }
-      if (!t.dense) return nullptr;
+      return t.dense != 0;
+    }
+  return false;
+}
+
+SDL_Texture* TextureCache::flattened(SDL_Texture* tinted, SDL_Color ground, bool additive, bool now) {
+  if (!tinted || !renderer_ || ground.a != 255 || !flattens(tinted, additive)) return nullptr;
+  const uint32_t g = (uint32_t(ground.r) << 16) | (uint32_t(ground.g) << 8) | ground.b | 0xff000000u;
+  for (Entry& e : entries_)
+    for (Entry::Tint& t : e.tints) {
+      if (t.tex != tinted) continue;
       if (t.flat && t.flatGround == g && t.flatAdded == additive) return t.flat;
       const int w = t.soft.w, h = t.soft.h;
       if (t.flatMaking.empty() || t.makingGround != g || t.makingAdded != additive) {

@@ -49,6 +49,8 @@ class TextureCache {
   // skipped). Made at once when `now`, else a share of rows a frame within the frame's budget: null until done
   // (a backdrop remade after a zoom switches size once its copy is ready, so no frame makes a screenful at once).
   SDL_Texture* flattened(SDL_Texture* tinted, SDL_Color ground, bool additive, bool now = true);
+  // Whether flattened() makes a copy of this tinted texture (it covers most of its square).
+  bool flattens(SDL_Texture* tinted, bool additive);
   // The pixels of a texture made here (a recipe, a tinted or flattened copy), for the headless canvas's own copies.
   const SoftImage* soft(SDL_Texture* tex) const;
   size_t size() const { return entries_.size(); }

@@ -78,7 +78,7 @@ void TiledSprite::draw(DrawContext& ctx) {
       // The first layer is copied flattened onto the clear colour: its new size is switched to once that copy is
       // made too (a screenful made at once would stall a frame), the old one stretched meanwhile.
       if (t && flatLast_ && !c.warming() && c.compositesSoft())
-        if (SDL_Texture* tt = ctx.textures.tinted(t, toSdlColor(color)))
+        if (SDL_Texture* tt = ctx.textures.tinted(t, toSdlColor(color)); tt && ctx.textures.flattens(tt, additive))
           if (!ctx.textures.flattened(tt, flatGround_, additive, false)) t = nullptr;
       if (t) {
         ctx.textures.release(sized(made_));  // the old size: nobody else draws it, most likely

@@ -484,5 +484,49 @@ TEST(CanvasGlows, LargeGlowsAtRestAreMadeOneAFrame) {
   EXPECT_EQ(a, b) << "the glows at rest differ from glows made at once";
 }
 
+// Under a zoom glide a large glow changes size every few frames: while the view zooms no disc or light is made for
+// a size that will not hold (the glow is stretched from one disc), and once it rests the glow ends as one made at once.
+TEST(CanvasGlows, NoLargeDiscIsMadeWhileTheViewZooms) {
+  std::string err;
+  auto c = Canvas::createHeadless(640, 360, &err);
+  auto warmed = Canvas::createHeadless(640, 360, &err);
+  ASSERT_TRUE(c && warmed) << err;
+  auto draw = [](Canvas& k, float diameter) {
+    k.clear({0, 0, 0, 1});
+    k.setBlend(BlendMode::Add);
+    k.glow({320, 180}, diameter * 0.5f, {0.2f, 0.5f, 0.9f, 0.3f});
+    k.setBlend(BlendMode::Alpha);
+  };
+  c->setWarming(true);  // the stretched disc, as a scene load makes it
+  c->setWarming(false);
+  const uint64_t before = c->glowDiscsMade();
+  float d = 700;
+  for (int f = 0; f < 60; ++f, d *= 1.0026f) {  // a glide: each 3% size held about eleven frames
+    c->setZooming(true);
+    draw(*c, d);
+    c->present();
+    EXPECT_EQ(c->pictureBudgetSpent(), 0) << "frame " << f;
+  }
+  EXPECT_EQ(c->glowDiscsMade(), before);
+  c->setZooming(false);
+  int framesMaking = 0;
+  for (int f = 0; f < 40; ++f) {
+    draw(*c, d);
+    c->present();
+    framesMaking += c->pictureBudgetSpent() > 0;
+  }
+  EXPECT_GT(framesMaking, 0) << "at rest the size gets a disc of its own";
+  warmed->setWarming(true);
+  draw(*warmed, d);
+  warmed->present();
+  warmed->setWarming(false);
+  std::vector<uint32_t> a, b;
+  int w = 0, h = 0;
+  draw(*c, d);
+  draw(*warmed, d);
+  ASSERT_TRUE(c->readPixels(a, w, h) && warmed->readPixels(b, w, h));
+  EXPECT_EQ(a, b) << "the glow at rest differs from one made at once";
+}
+
 }  // namespace
 }  // namespace ke

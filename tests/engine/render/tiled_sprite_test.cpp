@@ -57,6 +57,37 @@ TEST(TextureCache, MakesWithinAFrameBudgetAndLetsGoOfWhatIsNotAskedFor) {
   EXPECT_NE(cache.find(other), nullptr);
 }
 
+TEST(TextureCache, AFlattenedCopyMadeInSharesIsTheOneMadeAtOnce) {
+  // A dense haze's colour and its copy onto the clear colour are made a share of rows a frame after a zoom (each a
+  // screenful): they must come out as the copies made at once, and take several frames.
+  auto canvas = Canvas::createHeadless(16, 16, nullptr);
+  ASSERT_TRUE(canvas);
+  TextureCache shares(canvas->renderer()), once(canvas->renderer());
+  const SDL_Color tint{60, 30, 90, 128}, ground{5, 6, 15, 255};
+  const TextureRecipe haze{TextureRecipe::Kind::Noise, 400, 4, 1.4f, 5};
+  int frames = 0;
+  SDL_Texture* t = nullptr;
+  SDL_Texture* flat = nullptr;
+  for (; frames < 40; ++frames) {
+    if (!t) t = shares.getWithin(haze, tint);
+    if (t) {
+      SDL_Texture* tt = shares.tinted(t, tint);
+      ASSERT_NE(tt, nullptr) << "its colour comes with it";
+      ASSERT_TRUE(shares.flattens(tt, true));
+      if ((flat = shares.flattened(tt, ground, true, false))) break;
+    }
+    shares.endFrame();
+  }
+  ASSERT_NE(flat, nullptr);
+  EXPECT_GE(frames, 4);
+  SDL_Texture* whole = once.get(haze);
+  SDL_Texture* flatOnce = once.flattened(once.tinted(whole, tint, true), ground, true);
+  ASSERT_NE(flatOnce, nullptr);
+  EXPECT_EQ(shares.soft(shares.tinted(t, tint))->px, once.soft(once.tinted(whole, tint))->px);
+  EXPECT_EQ(shares.soft(flat)->px, once.soft(flatOnce)->px);
+  EXPECT_EQ(shares.soft(flat)->lit, once.soft(flatOnce)->lit);
+}
+
 // A far haze and a near grid, as a level's backdrop; the camera zooms between `from` and `to`.
 const char* kBackdrop = R"({"format":1,"objects":[
   {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":%SIZE%,
