@@ -119,7 +119,9 @@ void TiledSprite::draw(DrawContext& ctx) {
   // On a GPU the same first layer goes unblended too: a software GL fills such pixels without reading the screen.
   if (!c.software() && c.mergesBatches() && c.screenPlain(ground))
     if (SDL_Texture* baked = ctx.textures.tinted(tex_, toSdlColor(color), c.warming()))
-      if (SDL_Texture* flat = ctx.textures.flattened(baked, ground, additive)) {
+      // Outside a load the flat copy is made a share a frame (a screenful at once would stall one); the layer
+      // is blended meanwhile.
+      if (SDL_Texture* flat = ctx.textures.flattened(baked, ground, additive, c.warming())) {
         drawn = flat;
         tint = {1, 1, 1, 1};
         c.setBlend(BlendMode::None);
