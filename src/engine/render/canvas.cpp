@@ -557,6 +557,17 @@ void Canvas::copySoft(SDL_Texture* tex, const SoftImage& img, const RectF& dst, 
   countSubmit();
 }
 
+// A copy our own compositor made: recorded as the submit SDL would have had.
+void Canvas::countCopy(SDL_Texture* tex, SDL_Color mod, const SDL_Rect& src, const SDL_Rect& out) {
+  if (record_) {
+    Submit s{tex, toSdl(blend_), Submit::Kind::Copy, mod, nullptr, {}, {}};
+    s.src = src;
+    s.dst = out;
+    record_->push_back(std::move(s));
+  }
+  countSubmit();
+}
+
 void Canvas::copySoftPart(SDL_Texture* tex, const SoftImage& img, const SDL_Rect& src, Vec2 at, Color tint) {
   if (img.empty() || !surface_ || src.w <= 0 || src.h <= 0) return;
   const SDL_Rect out{int(std::lround(at.x)), int(std::lround(at.y)), src.w, src.h};
@@ -565,13 +576,7 @@ void Canvas::copySoftPart(SDL_Texture* tex, const SoftImage& img, const SDL_Rect
   SDL_RenderFlush(renderer_);  // what SDL queued lands first
   const SDL_Color mod = toSdlColor(tint);
   compositeSoft(surface_, img, src, out, blend_, mod);
-  if (record_) {
-    Submit s{tex, toSdl(blend_), Submit::Kind::Copy, mod, nullptr, {}, {}};
-    s.src = src;
-    s.dst = out;
-    record_->push_back(std::move(s));
-  }
-  countSubmit();
+  countCopy(tex, mod, src, out);
 }
 
 void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
@@ -1229,13 +1234,7 @@ bool Canvas::twinCopy(SDL_Texture* tex, const RectF& dst, Color tint, const Rect
   if (src.w == out.w && src.h == out.h && std::fabs(sx - float(src.x)) < 1e-3f && std::fabs(sy - float(src.y)) < 1e-3f)
     compositeSoft(surface_, img, src, out, blend_, mod);
   else compositeSoftScaled(surface_, img, sx, sy, sw, sh, out, blend_, mod);
-  if (record_) {
-    Submit s{tex, toSdl(blend_), Submit::Kind::Copy, mod, nullptr, {}, {}};
-    s.src = src;
-    s.dst = out;
-    record_->push_back(std::move(s));
-  }
-  countSubmit();
+  countCopy(tex, mod, src, out);
   return true;
 }
 

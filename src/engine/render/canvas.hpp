@@ -418,6 +418,7 @@ class Canvas {
   uint64_t submitsEver_ = 0;            // never reset, unlike stats_
   uint64_t plainAt_ = ~uint64_t(0);     // submitsEver_ when the screen was cleared
   SDL_Color plainColour_{0, 0, 0, 0};
+  void countCopy(SDL_Texture* tex, SDL_Color mod, const SDL_Rect& src, const SDL_Rect& out);
   void countSubmit() {
     ++stats_.submits;
     ++submitsEver_;

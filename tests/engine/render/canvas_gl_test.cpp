@@ -308,15 +308,7 @@ TEST(GlTiledSprite, AFirstLayerGoesUnblendedAndLooksAsItDoesBlended) {
       if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
       {
         test::RenderFixture f(320, 180);
-        const std::string add = k.additive ? "true" : "false";
-        // The speck, drawn first in a corner, leaves the screen not plain: the haze is then blended as before.
-        f.addScene("T", std::string(R"({"format":1,"objects":[
-          {"name":"cam","tag":"MainCamera","components":[{"type":"Camera","orthographicSize":5,"backgroundColor":)") +
-                            k.ground + R"(}]},
-          {"name":"haze","components":[{"type":"TiledSprite","texture":"noise","size":[40,20],"tile":[6,6],"seed":5,
-            "color":[0.5,0.3,0.9,0.6],"additive":)" + add + R"(,"sortingOrder":-30}]},
-          {"name":"speck","active":)" + (speck ? "true" : "false") + R"(,"position":[-8.5,4.6],"components":[
-            {"type":"SpriteRenderer","sprite":"square","size":[0.1,0.1],"color":[1,1,1,1],"sortingOrder":-40}]}]})");
+        f.addScene("T", test::hazeScene(k.ground, k.additive, speck != 0));
         f.boot();
         Canvas::WindowOptions opts;
         opts.vsync = false;

@@ -59,4 +59,16 @@ class RenderFixture {
   int w_, h_;
 };
 
+// A noise haze over a plain background; the speck, drawn first in a corner when active, leaves the screen not
+// plain, so the haze is blended as over any other picture. Used to check the first backdrop layer's shortcut.
+inline std::string hazeScene(const std::string& ground, bool additive, bool speck) {
+  return std::string(R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","components":[{"type":"Camera","orthographicSize":5,"backgroundColor":)") +
+         ground + R"(}]},
+    {"name":"haze","components":[{"type":"TiledSprite","texture":"noise","size":[40,20],"tile":[6,6],"seed":5,
+      "color":[0.5,0.3,0.9,0.6],"additive":)" + (additive ? "true" : "false") + R"(,"sortingOrder":-30}]},
+    {"name":"speck","active":)" + (speck ? "true" : "false") + R"(,"position":[-8.5,4.6],"components":[
+      {"type":"SpriteRenderer","sprite":"square","size":[0.1,0.1],"color":[1,1,1,1],"sortingOrder":-40}]}]})";
+}
+
 }  // namespace ke::test

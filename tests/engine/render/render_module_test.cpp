@@ -450,14 +450,7 @@ TEST(TiledSprite, AFirstLayerCopiedFlatLooksAsItDoesBlended) {
     std::vector<uint32_t> px[2];
     for (int speck = 0; speck < 2; ++speck) {
       RenderFixture f(320, 180);
-      const std::string add = k.additive ? "true" : "false";
-      f.addScene("T", std::string(R"({"format":1,"objects":[
-        {"name":"cam","tag":"MainCamera","components":[{"type":"Camera","orthographicSize":5,"backgroundColor":)") +
-                          k.ground + R"(}]},
-        {"name":"haze","components":[{"type":"TiledSprite","texture":"noise","size":[40,20],"tile":[6,6],"seed":5,
-          "color":[0.5,0.3,0.9,0.6],"additive":)" + add + R"(,"sortingOrder":-30}]},
-        {"name":"speck","active":)" + (speck ? "true" : "false") + R"(,"position":[-8.5,4.6],"components":[
-          {"type":"SpriteRenderer","sprite":"square","size":[0.1,0.1],"color":[1,1,1,1],"sortingOrder":-40}]}]})");
+      f.addScene("T", test::hazeScene(k.ground, k.additive, speck != 0));
       f.boot();
       ASSERT_TRUE(f.load("T"));
       f.frames(4);  // the tinted copy is made after a few frames of the same tint
