@@ -1140,9 +1140,11 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
       return;
     }
   SDL_Texture* tex = glowTex_;
+  int disc = kGlowSize;  // the chosen disc's size in texels
   for (int i = 0; i < 6; ++i)
     if (glowSmall_[i] && 2.0f * r <= float(kGlowSizes[i])) {
       tex = glowSmall_[i];
+      disc = kGlowSizes[i];
       break;
     }
   if (merge_) {
@@ -1150,7 +1152,6 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
     // its light no longer shows (a faint nebula's outer fifth), as a square up to a large size, past that as a
     // sixteen-sided fan that leaves out the square's empty corners. Corners reach past that circle into texels
     // that add nothing.
-    const int disc = tex == glowTex_ ? kGlowSize : kGlowSizes[std::find(glowSmall_, glowSmall_ + 6, tex) - glowSmall_];
     const int brightest = (int(std::max({sc.r, sc.g, sc.b})) * sc.a + 127) / 255;  // as premultiplied in the batch
     const float reach = glowReach(brightest, disc);
     if (reach <= 0.0f) return;

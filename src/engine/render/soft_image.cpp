@@ -186,6 +186,21 @@ void flatBlendRow(uint32_t* d, uint32_t colour, int n) {
   }
 }
 
+// Row `row`'s pieces (start << 16 | length): its runs, else its span, else (a plain copy) the whole row. `one`
+// holds the single piece when there is no run list to point into. Returns how many pieces there are.
+inline uint32_t rowPieces(const SoftImage& img, int row, BlendMode mode, bool light, uint32_t& one,
+                          const uint32_t*& pieces) {
+  one = uint32_t(img.w) << 16;
+  pieces = &one;
+  if (mode == BlendMode::None) return 1;
+  if (!img.runAt.empty()) {
+    pieces = img.runs.data() + img.runAt[size_t(row)];
+    return img.runAt[size_t(row) + 1] - img.runAt[size_t(row)];
+  }
+  one = (light ? img.lit : img.spans)[size_t(row)];
+  return one == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 void SoftImage::assign(const uint32_t* pixels, int width, int height) {
@@ -334,19 +349,10 @@ void compositeTiled(SDL_Surface* surface, const SoftImage& img, int originX, int
     const int sy = (((y - originY) % h) + h) % h;
     const uint32_t* s = img.px.data() + size_t(sy) * size_t(w);
     auto* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch));
-    // Row y's pieces: runs, else the span, else (a plain copy) the whole row, in each repeat across the clip.
-    uint32_t one = uint32_t(w) << 16;
-    const uint32_t* pieces = &one;
-    uint32_t count = 1;
-    if (mode != BlendMode::None) {
-      if (!img.runAt.empty()) {
-        pieces = img.runs.data() + img.runAt[size_t(sy)];
-        count = img.runAt[size_t(sy) + 1] - img.runAt[size_t(sy)];
-      } else {
-        one = (light ? img.lit : img.spans)[size_t(sy)];
-        if (one == 0) count = 0;
-      }
-    }
+    // The row's pieces, drawn in each repeat across the clip.
+    uint32_t one = 0;
+    const uint32_t* pieces = nullptr;
+    const uint32_t count = rowPieces(img, sy, mode, light, one, pieces);
     for (int tx = firstX; tx < x1 && count > 0; tx += w)
       for (uint32_t k = 0; k < count; ++k) {
         const int a = std::max(x0, tx + int(pieces[k] & 0xffffu)), b = std::min(x1, tx + int(pieces[k] >> 16));
@@ -497,19 +503,10 @@ void compositeTiledScaled(SDL_Surface* surface, const SoftImage& img, float orig
     const int r = wrap((double(y) + 0.5 - double(originY)) / double(scaleY), h);
     const uint32_t* s = img.px.data() + size_t(r) * size_t(w);
     uint32_t* d = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch)) + x0;
-    // Row r's pieces: runs, else the span, else (a plain copy) the whole row, in each repeat across the clip.
-    uint32_t one = uint32_t(w) << 16;
-    const uint32_t* pieces = &one;
-    uint32_t count = 1;
-    if (mode != BlendMode::None) {
-      if (!img.runAt.empty()) {
-        pieces = img.runs.data() + img.runAt[size_t(r)];
-        count = img.runAt[size_t(r) + 1] - img.runAt[size_t(r)];
-      } else {
-        one = (light ? img.lit : img.spans)[size_t(r)];
-        if (one == 0) count = 0;
-      }
-    }
+    // The row's pieces, drawn in each repeat across the clip.
+    uint32_t one = 0;
+    const uint32_t* pieces = nullptr;
+    const uint32_t count = rowPieces(img, r, mode, light, one, pieces);
     for (size_t k = 0; k + 1 < repeats.size() && count > 0; ++k) {
       const int* fa = firstAt.data() + k * stride;
       for (uint32_t p = 0; p < count; ++p) {
