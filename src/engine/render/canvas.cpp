@@ -662,11 +662,14 @@ void Canvas::present() {
     return true;
   });
   // Soft discs and their baked tints not drawn for a while go too; the small white discs (a few MB in all) stay.
+  // A large disc left half made (its glow went out of view or changed size for good) goes the same way: asked for
+  // is as good as drawn, since one still being made is drawn stretched from another.
   if (frame_ % 60 == 0)
     for (size_t n = 0; n < softGlows_.size(); ++n) {
       SoftGlow& g = softGlows_[n];
       std::erase_if(g.lit, [this](const SoftGlow::Lit& l) { return frame_ - l.lastUsed > kBakedGlowFrames; });
-      if (n <= size_t(kGlowSize) || g.soft.empty() || frame_ - g.lastUsed <= kBakedGlowFrames) continue;
+      if (n <= size_t(kGlowSize) || (g.soft.empty() && g.making.empty())) continue;
+      if (frame_ - std::max(g.lastUsed, g.askedAt) <= kBakedGlowFrames) continue;
       if (g.tex) SDL_DestroyTexture(g.tex);
       g = SoftGlow{};
     }
@@ -721,6 +724,7 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
       if (g.madeRows >= (n + 1) / 2) {
         g.soft.assign(std::move(g.making), n, n);
         g.making = {};
+        ++glowDiscsMade_;
       }
     }
   }
@@ -778,6 +782,16 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
     record_->push_back(std::move(s));
   }
   countSubmit();
+}
+
+size_t Canvas::largeGlowPixelsHeld() const {
+  size_t px = 0;
+  for (size_t n = size_t(kGlowSize) + 1; n < softGlows_.size(); ++n) {
+    const SoftGlow& g = softGlows_[n];
+    px += g.soft.px.size() + g.making.size();
+    for (const SoftGlow::Lit& l : g.lit) px += l.light.px.size() + l.baking.size();
+  }
+  return px;
 }
 
 const uint32_t* Canvas::whiteGlowTable() {

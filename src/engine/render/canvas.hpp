@@ -265,6 +265,8 @@ class Canvas {
   // the benchmark, which look for pictures made in flight.
   uint64_t picturesMade() const { return picturesMade_; }
   uint64_t glowDiscsMade() const { return glowDiscsMade_; }  // the same for glow discs (tests look for none in flight)
+  // Pixels held by the large glow discs and their lights, done or half made (tests look for what is let go).
+  size_t largeGlowPixelsHeld() const;
   void notePictureMade() { ++picturesMade_; }
 
   SDL_Texture* glowTexture() const { return glowTex_; }
