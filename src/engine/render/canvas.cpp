@@ -1294,15 +1294,23 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
     if (tw > 0 && th > 0 && std::fabs(tile.x - float(tw)) <= 1.0f && std::fabs(tile.y - float(th)) <= 1.0f) {
       const int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
       const int x1 = std::min(int(std::lround(dst.right())), width()), y1 = std::min(int(std::lround(dst.bottom())), height());
-      // Pixel of the texture at the rectangle's corner.
-      const int ox = int(std::lround((offset.x - std::floor(offset.x)) * float(tw))) % tw;
-      const int oy = int(std::lround((offset.y - std::floor(offset.y)) * float(th))) % th;
+      // Where the repeats start: the one at the output's centre lies where the exact tile puts it, so whole-pixel
+      // repeats drift from the exact pattern by under a pixel each out to the edges. (Counted from the rectangle's
+      // corner, often far off screen, the drift reached many pixels: the pattern jumped when a zoomed layer
+      // switched from its stretched texture to one of the new size.)
+      auto firstRepeat = [](float from, float off, float exact, int size, float centre, int lo) {
+        const float p = from - (off - std::floor(off)) * exact;
+        const int at = int(std::lround(p + std::floor((centre - p) / exact) * exact));
+        return lo - (((lo - at) % size) + size) % size;
+      };
+      const int sx = firstRepeat(dst.x, offset.x, tile.x, tw, 0.5f * float(width()), x0);
+      const int sy = firstRepeat(dst.y, offset.y, tile.y, th, 0.5f * float(height()), y0);
       const SDL_Color c = toSdlColor(tint);
       if (soft && compositesSoft() && !record_ && blend_ != BlendMode::Multiply && soft->w == tw && soft->h == th) {
         // Copied by the canvas itself: every repeat in one pass down the rows, each row cut to what it holds.
         flush();
         SDL_RenderFlush(renderer_);
-        compositeTiled(surface_, *soft, x0 - ox, y0 - oy, {x0, y0, x1 - x0, y1 - y0}, blend_, c);
+        compositeTiled(surface_, *soft, sx, sy, {x0, y0, x1 - x0, y1 - y0}, blend_, c);
         stats_.submits++;
         return;
       }
@@ -1332,9 +1340,9 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
         }
         blit(tex, src, out, soft);
       };
-      for (int ty = y0 - oy; ty < y1; ty += th) {
+      for (int ty = sy; ty < y1; ty += th) {
         if (ty + th <= std::max(y0, 0)) continue;
-        for (int tx = x0 - ox; tx < x1; tx += tw) {
+        for (int tx = sx; tx < x1; tx += tw) {
           if (tx + tw <= std::max(x0, 0)) continue;
           if (!occupied) {
             const int ax = std::max(tx, x0), ay = std::max(ty, y0);
