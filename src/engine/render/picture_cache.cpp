@@ -43,7 +43,6 @@ void PictureCache::offView() {
   if (++offFrames_ < kForgetFrames) return;
   clear();
   seen_ = false;
-  letGo_ = true;
   offFrames_ = 0;
   pendingKey_ = 0;
   streak_ = 0;
@@ -317,8 +316,10 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
       release(next_);
       layout(next_, key, look, xf, r, anchorNow_);
     }
-    if (buildTiles(c, next_, xf, mode, paint, layered, layered && !letGo_, warming, 0)) {
-      letGo_ = false;
+    // An edged picture kept at a zoom close to this one has its tiles on screen made at once. One kept far from it
+    // (made by the load at its own zoom) or none at all (new, or let go) is drawn live while they are made within
+    // the frame's budget: outlined beams appearing together after a zoom made thirty tiles in one frame.
+    if (buildTiles(c, next_, xf, mode, paint, layered, layered && near, warming, 0)) {
       std::swap(cur_, next_);
       release(next_);
       if (!offScreen && !blitPicture(c, cur_, xf, mode)) live();
@@ -326,7 +327,7 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
     }
   }
   if (offScreen) return;
-  if (canStretch) {
+  if (canStretch && (near || !layered)) {
     // Parts of the kept picture a zoom out uncovers are made at its own zoom.
     buildTiles(c, cur_, xf, mode, paint, layered, true, false, 0);
     if (blitPicture(c, cur_, xf, mode)) return;

@@ -109,7 +109,6 @@ class PictureCache {
   int streak_ = 0;
   int builds_ = 0;
   bool seen_ = false;  // drawn on screen since it was (last) made
-  bool letGo_ = false;  // its tiles were let go: when it returns they are made within the budget, drawn live meanwhile
   int offFrames_ = 0;  // drawn frames running it has been off screen since
   Vec2 anchorNow_;  // this draw's anchor (the origin when there is none)
 };

@@ -132,6 +132,46 @@ TEST(PictureCache, AWallLetGoIsMadeAgainWithinTheBudgetOnReturn) {
   EXPECT_EQ(canvas.picturesMade(), before) << "the wall is still being made";
 }
 
+// Four long outlined beams fanned out from a boss, hidden at the load (which makes their pictures at its zoom) and
+// shown after the view zoomed out: no frame makes more tiles than the frame's budget (they made thirty at once),
+// the beams show in every frame meanwhile, drawn live, and end as pictures.
+TEST(PictureCache, OutlinedBeamsShownAfterAZoomAreMadeWithinTheBudget) {
+  RenderFixture f(1280, 720);
+  f.addScene("Empty", R"({"format":1,"objects":[]})");
+  std::string beams;
+  for (int k : {140, 162, 198, 220})
+    beams += std::string(beams.empty() ? "" : ",") + R"({"name":"B)" + std::to_string(k) + R"(","rotation":)" +
+             std::to_string(k) + R"(,"children":[{"name":"Kill","position":[8.5,0],"components":[{"type":"SpriteRenderer",
+      "sprite":"square","size":[17,0.16],"color":[1,0.85,0.9,1],"outline":[1,0.3,0.45,1],"outlineWidth":0.05}]}]})";
+  f.addScene("F", R"({"format":1,"objects":[
+    {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0,0,0,1]}]},
+    {"name":"boss","children":[{"name":"fan","active":false,"children":[)" + beams + "]}]}]}");
+  Engine& e = f.boot();
+  ASSERT_TRUE(f.load("Empty"));
+  ASSERT_TRUE(f.load("F"));
+  Canvas& canvas = f.render().canvas();
+  e.world().find("cam")->get<Camera>()->orthographicSize = 7.36f;  // 48.9 pixels a unit
+  f.frames(3);
+  e.world().find("boss")->child(0)->setActive(true);
+  uint64_t before = canvas.picturesMade();
+  int made = 0, framesMaking = 0;
+  const int most = Canvas::kPictureBudget + PictureCache::kTile * PictureCache::kTile;
+  for (int i = 0; i < 30; ++i) {
+    f.frames(1);
+    EXPECT_LE(canvas.pictureBudgetSpent(), most) << "frame " << i << " of the beams";
+    const uint64_t now = canvas.picturesMade();
+    made += int(now - before);
+    framesMaking += now > before;
+    before = now;
+    // The beam at 162 degrees, 5 units out: (-4.76, 1.55).
+    ASSERT_GT(int((f.pixel(407, 284) >> 16) & 0xff), 200) << "no beam in frame " << i;
+  }
+  EXPECT_GE(made, 12) << "the beams were not made as pictures";
+  EXPECT_GE(framesMaking, 2) << "made in one frame";
+  f.frames(5);
+  EXPECT_EQ(canvas.picturesMade(), before) << "the beams are still being made";
+}
+
 // A panel of the interface shown later (inactive at the load, as a level's objectives and end panels are) makes
 // its picture during the load: the frame that shows it makes none.
 TEST(PictureCache, ALoadMakesThePicturesOfHiddenPanels) {
