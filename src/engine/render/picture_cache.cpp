@@ -137,6 +137,8 @@ bool PictureCache::buildTile(Canvas& c, Picture& p, int i, int j, BlendMode mode
     if (made) {
       if (layered) unpremultiply(px);
       soft.assign(std::move(px), w, h);
+      // A panel's picture may leave its plain middle clear (filled flat by its owner): the copy skips it.
+      if (layered) soft.findRuns();
     }
   }
   if (!made) {
@@ -159,6 +161,7 @@ bool PictureCache::buildTile(Canvas& c, Picture& p, int i, int j, BlendMode mode
       if (c.readPixels(px, pw, ph)) {
         if (layered) unpremultiply(px);
         soft.assign(std::move(px), pw, ph);
+        if (layered) soft.findRuns();
       }
     }
     c.setTarget(savedTarget);
@@ -256,7 +259,7 @@ bool PictureCache::blitPicture(Canvas& c, Picture& p, const Affine2& xf, BlendMo
   return true;
 }
 
-void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
+bool PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
                         const std::function<void(Canvas&)>& paint, bool layered, const Vec2* anchor) {
   Canvas& c = ctx.canvas;
   anchorNow_ = anchor ? *anchor : Vec2{0, 0};
@@ -270,7 +273,7 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
   if (!c.software() || xf.b != 0 || xf.c != 0 || xf.a == 0 || xf.d == 0 || (layered && !c.compositesSoft())) {
     if (held() || !next_.empty()) clear();
     live();
-    return;
+    return false;
   }
   const float ax = xf.a * bounds.x + xf.tx, bx = xf.a * bounds.right() + xf.tx;
   const float ay = xf.d * bounds.y + xf.ty, by = xf.d * bounds.bottom() + xf.ty;
@@ -278,7 +281,7 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
   const bool offScreen = r.right() < 0 || r.x > float(c.width()) || r.bottom() < 0 || r.y > float(c.height());
   if (offScreen && !c.warming()) {
     offView();
-    return;
+    return false;
   }
   if (!offScreen && !c.warming()) {
     seen_ = true;
@@ -293,8 +296,10 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
     if (!next_.empty()) release(next_);
     // Tiles scrolling into view are made now; those about to, while the frame's budget lasts.
     buildTiles(c, cur_, xf, mode, paint, layered, true, warming, kTile);
-    if (!offScreen && !blitPicture(c, cur_, xf, mode)) live();
-    return;
+    if (offScreen) return false;
+    if (blitPicture(c, cur_, xf, mode)) return true;
+    live();
+    return false;
   }
   streak_ = key == pendingKey_ ? streak_ + 1 : 1;
   pendingKey_ = key;
@@ -321,17 +326,20 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
       letGo_ = false;
       std::swap(cur_, next_);
       release(next_);
-      if (!offScreen && !blitPicture(c, cur_, xf, mode)) live();
-      return;
+      if (offScreen) return false;
+      if (blitPicture(c, cur_, xf, mode)) return true;
+      live();
+      return false;
     }
   }
-  if (offScreen) return;
+  if (offScreen) return false;
   if (canStretch) {
     // Parts of the kept picture a zoom out uncovers are made at its own zoom.
     buildTiles(c, cur_, xf, mode, paint, layered, true, false, 0);
-    if (blitPicture(c, cur_, xf, mode)) return;
+    if (blitPicture(c, cur_, xf, mode)) return true;
   }
   live();
+  return false;
 }
 
 }  // namespace ke

@@ -28,23 +28,38 @@ void UIImage::drawUI(UIDrawContext& ctx) {
       r.w *= fill;
       if (r.w <= 0) return;
     }
+    const bool outlined = edge.a > 0 && outlineWidth > 0;
+    if ((col.a > 0 || outlined) && radius > 0.5f && r.w * r.h >= 1024.0f && c.compositesSoft()) {
+      // Blending a rounded shape triangle by triangle is slow on the software renderer (a 110 px button cost
+      // 0.37 ms a frame): a picture of it is not. A large one keeps only its rim in the picture: the plain middle
+      // is one flat fill, about three times cheaper a pixel than copying it (a full panel: 0.5 ms -> 0.2 ms).
+      const float w = outlined ? outlineWidth * ctx.scale : 0.0f;
+      const float inset = std::max(radius, w) + 2;
+      RectF mid{std::ceil(r.x + w + 2), std::ceil(r.y + inset), 0, 0};
+      mid.w = std::floor(r.right() - w - 2) - mid.x;
+      mid.h = std::floor(r.bottom() - inset) - mid.y;
+      const bool hollow = mid.w * mid.h >= 16384.0f;
+      const float k[] = {r.x, r.y, r.w, r.h, radius, col.r, col.g, col.b, col.a, edge.r, edge.g, edge.b, edge.a, w,
+                         hollow ? mid.x : -1.0f, mid.y, mid.w, mid.h};
+      const uint64_t digest = PictureCache::mix(1469598103934665603ull, k, sizeof k);
+      const RectF bounds{r.x - 2, r.y - 2, r.w + 4, r.h + 4};
+      const bool kept = panel_.draw(ctx.dc, bounds, digest, BlendMode::Alpha, [&](Canvas& cv) {
+        if (col.a > 0) cv.fillRoundedRect(r, std::min(radius, 0.5f * std::min(r.w, r.h)), col);
+        if (outlined) {
+          RectF in{r.x + w * 0.5f, r.y + w * 0.5f, r.w - w, r.h - w};
+          cv.strokeRoundedRect(in, std::max(0.0f, std::min(radius, 0.5f * std::min(in.w, in.h))), w, edge);
+        }
+        if (hollow && cv.paintingOffscreen()) {
+          const BlendMode saved = cv.blend();
+          cv.setBlend(BlendMode::None);
+          cv.fillRect(mid, {0, 0, 0, 0});
+          cv.setBlend(saved);
+        }
+      }, true);
+      if (kept && hollow && col.a > 0) c.fillRect(mid, col);
+      return;
+    }
     if (col.a > 0) {
-      if (radius > 0.5f && r.w * r.h >= 1024.0f && c.compositesSoft()) {
-        // Blending a rounded shape triangle by triangle is slow on the software renderer (a 110 px button cost
-        // 0.37 ms a frame): a picture of it is not.
-        const float w = outlineWidth * ctx.scale;
-        const float k[] = {r.x, r.y, r.w, r.h, radius, col.r, col.g, col.b, col.a, edge.r, edge.g, edge.b, edge.a, w};
-        const uint64_t digest = PictureCache::mix(1469598103934665603ull, k, sizeof k);
-        const RectF bounds{r.x - 2, r.y - 2, r.w + 4, r.h + 4};
-        panel_.draw(ctx.dc, bounds, digest, BlendMode::Alpha, [&](Canvas& cv) {
-          cv.fillRoundedRect(r, std::min(radius, 0.5f * std::min(r.w, r.h)), col);
-          if (edge.a > 0 && outlineWidth > 0) {
-            RectF in{r.x + w * 0.5f, r.y + w * 0.5f, r.w - w, r.h - w};
-            cv.strokeRoundedRect(in, std::max(0.0f, std::min(radius, 0.5f * std::min(in.w, in.h))), w, edge);
-          }
-        }, true);
-        return;
-      }
       if (radius > 0.5f) c.fillRoundedRect(r, std::min(radius, 0.5f * std::min(r.w, r.h)), col);
       else c.fillRect(r, col);
     }
