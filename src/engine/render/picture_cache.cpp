@@ -259,6 +259,30 @@ bool PictureCache::blitPicture(Canvas& c, Picture& p, const Affine2& xf, BlendMo
   return true;
 }
 
+bool PictureCache::ready(const Canvas& c, const RectF& bounds, uint64_t digest, BlendMode mode) const {
+  const Affine2 xf = c.transform();
+  if (cur_.empty() || !c.software() || !c.compositesSoft() || c.warming() || xf.b != 0 || xf.c != 0 || xf.a == 0 ||
+      xf.d == 0)
+    return false;
+  const float ax = xf.a * bounds.x + xf.tx, bx = xf.a * bounds.right() + xf.tx;
+  const float ay = xf.d * bounds.y + xf.ty, by = xf.d * bounds.bottom() + xf.ty;
+  if (std::max(ax, bx) < 0 || std::min(ax, bx) > float(c.width()) || std::max(ay, by) < 0 ||
+      std::min(ay, by) > float(c.height()))
+    return false;
+  uint64_t key = mix(mix(digest, &mode, sizeof mode), &xf.a, sizeof xf.a);
+  key = mix(key, &xf.d, sizeof xf.d);
+  if (key != cur_.key) return false;
+  const int W = c.width(), H = c.height();
+  for (int j = 0; j < cur_.rows; ++j)
+    for (int i = 0; i < cur_.cols; ++i) {
+      const SDL_Rect d = placeTile(cur_, xf, i, j);
+      if (d.w <= 0 || d.h <= 0 || d.x >= W || d.y >= H || d.x + d.w <= 0 || d.y + d.h <= 0) continue;
+      const Tile& t = cur_.tiles[size_t(j) * size_t(cur_.cols) + size_t(i)];
+      if (!t.made || t.soft.empty()) return false;
+    }
+  return true;
+}
+
 bool PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
                         const std::function<void(Canvas&)>& paint, bool layered, const Vec2* anchor) {
   Canvas& c = ctx.canvas;
