@@ -234,6 +234,8 @@ class Canvas {
   RenderTarget makeTarget(int w, int h) { return RenderTarget(renderer_, w, h); }
   void setTarget(RenderTarget* target);
   RenderTarget* target() const { return target_; }
+  // Drawing goes into a target or a picture's pixels rather than onto the screen.
+  bool paintingOffscreen() const { return target_ || softPixels_; }
   // Pictures made on the CPU: while set, untextured triangles are filled into these pixels (w x h, ARGB8888,
   // row-major) by our own rasteriser instead of the renderer. Anything else drawn meanwhile (a texture, a copy)
   // is not drawn and marks the picture as missed: its maker draws it through a render target instead.
