@@ -125,6 +125,13 @@ void TiledSprite::draw(DrawContext& ctx) {
         drawn = flat;
         tint = {1, 1, 1, 1};
         c.setBlend(BlendMode::None);
+        // Opaque over the whole output, it leaves nothing of the clear to see.
+        const Affine2& xf = c.transform();
+        if (xf.b == 0 && xf.c == 0) {
+          const float ax0 = xf.a * (p.x - sz.x * 0.5f) + xf.tx, ax1 = xf.a * (p.x + sz.x * 0.5f) + xf.tx;
+          const float ay0 = xf.d * (p.y - sz.y * 0.5f) + xf.ty, ay1 = xf.d * (p.y + sz.y * 0.5f) + xf.ty;
+          c.skipClear({std::min(ax0, ax1), std::min(ay0, ay1), std::fabs(ax1 - ax0), std::fabs(ay1 - ay0)});
+        }
       }
   const RectF dst{p.x - sz.x * 0.5f, p.y - sz.y * 0.5f, sz.x, sz.y};
   if (c.software() || drawn != tex_ || !additive || !drawLines(ctx, dst, t, material.textureOffset(kMainTex), tint))

@@ -146,6 +146,51 @@ TEST_F(GlCanvasTest, TilesAreOneBatchOfQuadsWithTheTexturesPixels) {
   SDL_DestroyTexture(tex);
 }
 
+// The screen's clear waits for the first thing drawn, and is left out only under an opaque picture over the whole
+// output: whatever else comes first (a read, another target, a shape, a picture short of an edge) meets it done.
+TEST_F(GlCanvasTest, AClearIsLeftOutOnlyUnderAWholeOutputPicture) {
+  enum class Then { Covered, ShortOfAnEdge, ShapeFirst, TargetFirst, ReadFirst };
+  struct Case {
+    Then then;
+    bool clearLeftOut;
+  };
+  RenderTarget other = canvas->makeTarget(16, 16);
+  ASSERT_TRUE(other.valid());
+  for (const Case& k : {Case{Then::Covered, true}, Case{Then::ShortOfAnEdge, false}, Case{Then::ShapeFirst, false},
+                        Case{Then::TargetFirst, false}, Case{Then::ReadFirst, false}}) {
+    const int what = int(k.then);
+    std::vector<Canvas::Submit> subs;
+    canvas->record(&subs);
+    canvas->clear({1, 0, 0, 1});  // red
+    canvas->setBlend(BlendMode::None);
+    RectF picture{0, 0, float(kW), float(kH)};
+    if (k.then == Then::ShapeFirst) {
+      canvas->setBlend(BlendMode::Alpha);
+      canvas->fillRect({2, 2, 4, 4}, {0, 0, 1, 1});
+      canvas->setBlend(BlendMode::None);
+    }
+    if (k.then == Then::TargetFirst) {
+      canvas->setTarget(&other);
+      canvas->clear({0, 1, 0, 1});
+      canvas->setTarget(nullptr);
+    }
+    if (k.then == Then::ReadFirst) EXPECT_EQ(canvas->readPixel(5, 5) & 0xffffff, 0xff0000u) << what;
+    if (k.then == Then::ShortOfAnEdge) picture.h -= 1;
+    canvas->skipClear(picture);
+    canvas->fillRect({0, 0, float(kW), float(kH) - 1}, {0.2f, 0.4f, 0.6f, 1});  // all but the bottom row
+    canvas->flush();
+    canvas->record(nullptr);
+    const std::vector<uint32_t> px = pixels();
+    const uint32_t bottom = px[size_t((kH - 1) * kW + 7)] & 0xffffff;
+    if (k.clearLeftOut) EXPECT_NE(bottom, 0xff0000u) << what;
+    else EXPECT_EQ(bottom, 0xff0000u) << "the clear shows below the picture: " << what;
+    EXPECT_EQ(px[size_t(40 * kW + 60)] & 0xffffff, 0x336699u) << what;
+    bool cleared = false;
+    for (const Canvas::Submit& s : subs) cleared = cleared || (s.kind == Canvas::Submit::Kind::Clear && s.clearColor.r == 255 && s.clearColor.g == 0);
+    EXPECT_EQ(cleared, !k.clearLeftOut) << "the recording holds the screen's clear as drawn: " << what;
+  }
+}
+
 TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
   const SpriteLibrary lib = SpriteLibrary::withBuiltins();
   const SpriteShape* saw = lib.find("shape/saw");
