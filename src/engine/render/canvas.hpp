@@ -131,6 +131,10 @@ class Canvas {
   float feather() const { return featherPx_; }
 
   void clear(Color c);
+  // On a GPU the screen's clear waits for the first thing drawn: when that is an opaque, unblended picture
+  // over the whole output (a first backdrop layer), skipClear() leaves the clear out, a screenful of writes a
+  // software GL would spend for nothing. `covered`: the picture's rectangle in output pixels.
+  void skipClear(const RectF& covered);
   void present();
   // Submit the pending batch to the renderer.
   void flush();
@@ -429,6 +433,16 @@ class Canvas {
   }
   std::vector<Submit>* record_ = nullptr;
   std::vector<std::pair<size_t, int>> recordGlows_;  // (submit, disc size) still wanting their texture
+  // The screen's clear not yet given to SDL (a GPU's screen only), and its place in a recording.
+  bool clearPending_ = false;
+  SDL_Color clearColour_{0, 0, 0, 0};
+  size_t clearRecorded_ = ~size_t(0);
+  void clearNow() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, clearColour_.r, clearColour_.g, clearColour_.b, clearColour_.a);
+    SDL_RenderClear(renderer_);
+  }
 };
 
 }  // namespace ke
