@@ -1188,6 +1188,19 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
   quad(a, a + 1, a + 2, a + 3);
 }
 
+float Canvas::glowReachPx(float radiusPx, Color col) const {
+  if (!merge_ || radiusPx < 0.5f || col.a <= 0) return 0.0f;
+  // The disc and brightness glow() picks for it.
+  int disc = kGlowSize;
+  for (int i = 0; i < 6; ++i)
+    if (glowSmall_[i] && 2.0f * radiusPx <= float(kGlowSizes[i])) {
+      disc = kGlowSizes[i];
+      break;
+    }
+  const SDL_Color sc = toSdlColor(col);
+  return radiusPx * glowReach((int(std::max({sc.r, sc.g, sc.b})) * sc.a + 127) / 255, disc);
+}
+
 // ---------------------------------------------------------------------------------------------
 void Canvas::drawTexture(SDL_Texture* tex, const SpriteDraw& d) {
   if (!tex) return;

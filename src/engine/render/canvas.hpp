@@ -160,6 +160,9 @@ class Canvas {
 
   // Additive soft light: a glow disc of the given radius.
   void glow(Vec2 c, float radius, Color col);
+  // How far from its centre (output pixels) a glow of this radius and colour lights anything in the merged batch,
+  // where glow() stops drawing it; 0 when it shows nothing there or batches are not merged.
+  float glowReachPx(float radiusPx, Color col) const;
   // Headless: makes now the glow discs of every diameter (output pixels) in [minDiameter, maxDiameter] that
   // glow() would make on first sight, up to the sizes kept for good (a scene load warms what its particles use).
   void warmGlows(float minDiameter, float maxDiameter);

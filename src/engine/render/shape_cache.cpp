@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/picture_cache.hpp"
+
 namespace ke {
 
 ShapeCache::~ShapeCache() { clear(); }
@@ -11,7 +13,14 @@ void ShapeCache::clear() {
   for (auto& [k, e] : map_)
     if (e.tex) SDL_DestroyTexture(e.tex);
   map_.clear();
+  forgetLit();
   canvas_.forgetAtlasPictures();
+}
+
+void ShapeCache::forgetLit() {
+  lit_.clear();
+  asked_.clear();
+  litPixels_ = 0;
 }
 
 void ShapeCache::forgetIdle(uint64_t frames, bool pinnedToo) {
@@ -27,7 +36,10 @@ void ShapeCache::forgetIdle(uint64_t frames, bool pinnedToo) {
 
 void ShapeCache::endFrame() {
   ++frame_;
-  if (frame_ % 60 == 0) forgetIdle(kIdleFrames, false);
+  if (frame_ % 60 == 0) {
+    forgetIdle(kIdleFrames, false);
+    std::erase_if(asked_, [this](const auto& kv) { return kv.second.frame + 2 < frame_; });
+  }
 }
 
 void ShapeCache::forgetUnused() {
@@ -35,6 +47,7 @@ void ShapeCache::forgetUnused() {
   // Squares of the atlas are freed all at once: the next scene warms what it draws again.
   if (canvas_.atlasTexture()) {
     std::erase_if(map_, [](const auto& kv) { return kv.second.inAtlas; });
+    forgetLit();
     canvas_.forgetAtlasPictures();
   }
   forgetIdle(2, true);
@@ -240,6 +253,98 @@ void ShapeCache::draw(const SpriteShape& shape, const Affine2& placement, Color 
   for (; i < shape.parts.size(); ++i)
     if (shape.parts[i].kind == ShapePart::Kind::Glow) glowPart(shape.parts[i]);
   canvas_.setTransform(saved);
+}
+
+bool ShapeCache::drawLit(const SpriteShape& shape, const Affine2& placement, Color tint, float halo, Color haloColour) {
+  return lit(shape, placement, tint, halo, haloColour, false);
+}
+
+void ShapeCache::warmLit(const SpriteShape& shape, const Affine2& placement, Color tint, float halo, Color haloColour) {
+  lit(shape, placement, tint, halo, haloColour, true);
+}
+
+bool ShapeCache::lit(const SpriteShape& shape, const Affine2& placement, Color tint, float halo, Color haloColour,
+                     bool warmOnly) {
+  if (!enabled || shape.serial == 0 || !canvas_.atlasTexture()) return false;
+  const Affine2 m = canvas_.transform() * placement;
+  const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+  // Light turned with the picture stays round only under an even scale (the same test as turned copies').
+  if (sx <= 0 || std::fabs(sx - sy) > 0.03f * std::max(sx, sy) || std::fabs(m.a * m.c + m.b * m.d) > 0.03f * sx * sy)
+    return false;
+  // The picture's reach (local units): each glow as far as its light shows, the body to its edge lines.
+  float light = 0, body = 0;
+  auto glowTo = [&](Vec2 c, float r, Color col) {
+    if (const float px = canvas_.glowReachPx(r * sx, col); px > 0) light = std::max(light, c.length() + px / sx);
+  };
+  if (halo > 0) glowTo({0, 0}, halo, haloColour);
+  for (const ShapePart& p : shape.parts)
+    if (p.kind == ShapePart::Kind::Glow) glowTo(p.centre, p.radius, {p.fill.r * tint.r, p.fill.g * tint.g, p.fill.b * tint.b, p.fill.a * tint.a});
+    else if (p.kind == ShapePart::Kind::Circle) body = std::max(body, p.centre.length() + p.radius + p.outlineWidth * 0.5f);
+    else
+      for (Vec2 v : p.points) body = std::max(body, v.length() + p.outlineWidth);  // a mitred corner reaches past its point
+  if (light <= 0) return false;  // no light to fold in: the shape's own picture is one quad already
+  // Two pixels of room for the soft rims and the sampling at the picture's edge.
+  const float half = std::max(light, body) + 2.0f / sx;
+  const int px = bucketFor(2.0f * half * sx);
+  if (px > maxPixels) return false;
+  uint64_t key = PictureCache::mix(1469598103934665603ull, &shape.serial, sizeof shape.serial);
+  const SDL_Color look[2] = {toSdlColor(tint), toSdlColor(haloColour)};
+  key = PictureCache::mix(key, look, sizeof look);
+  key = PictureCache::mix(key, &px, sizeof px);
+  key = PictureCache::mix(key, &halo, sizeof halo);
+  auto it = lit_.find(key);
+  if (it == lit_.end()) {
+    // A look held for a few frames is kept (a tint that keeps changing would make a picture a frame).
+    Asked& a = asked_[key];
+    a.streak = a.frame + 1 == frame_ ? a.streak + 1 : 1;
+    a.frame = frame_;
+    if (!canvas_.warming() && a.streak < kLitFrames) return false;
+    if (litPixels_ + int64_t(px) * px > kLitPixels || lit_.size() >= maxEntries) return false;
+    SDL_Rect square;
+    if (!canvas_.takeCopyTurn() || !canvas_.reserveAtlas(px, square)) return false;
+    const Affine2 savedXf = canvas_.transform();
+    const BlendMode savedBlend = canvas_.blend();
+    canvas_.beginAtlasPicture(square);
+    canvas_.setBlend(BlendMode::Alpha);
+    const float k = float(px) / (2.0f * half);
+    canvas_.setTransform(Affine2::translation(float(square.x) + float(px) * 0.5f, float(square.y) + float(px) * 0.5f) *
+                         Affine2::scaling(k, k));
+    // In the order the live drawing has: the halo under everything, then the parts as listed.
+    if (halo > 0) canvas_.glow({0, 0}, halo, haloColour);
+    drawShape(canvas_, shape, Affine2::identity(), tint);
+    canvas_.endAtlasPicture();
+    canvas_.setTransform(savedXf);
+    canvas_.setBlend(savedBlend);
+    canvas_.notePictureMade();
+    asked_.erase(key);
+    litPixels_ += int64_t(px) * px;
+    Entry& e = lit_[key];
+    const float n = float(Canvas::kAtlasSize);
+    e.half = half;
+    e.inAtlas = true;
+    e.uv = {float(square.x) / n, float(square.y) / n, float(px) / n, float(px) / n};
+    it = lit_.find(key);
+  }
+  Entry& e = it->second;
+  e.lastUsed = frame_;
+  if (warmOnly) return true;
+  const Affine2 saved = canvas_.transform();
+  const BlendMode savedBlend = canvas_.blend();
+  canvas_.setTransform(saved * placement);
+  canvas_.setBlend(BlendMode::Alpha);
+  // Colours are in the picture: drawn untinted.
+  const SDL_Color white{255, 255, 255, 255};
+  const float h = e.half;
+  const RectF& t = e.uv;
+  const SDL_Vertex quad[4] = {{{-h, -h}, white, {t.x, t.y}},
+                              {{h, -h}, white, {t.right(), t.y}},
+                              {{h, h}, white, {t.right(), t.bottom()}},
+                              {{-h, h}, white, {t.x, t.bottom()}}};
+  static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+  canvas_.drawGeometry(canvas_.atlasTexture(), quad, kIdx);
+  canvas_.setBlend(savedBlend);
+  canvas_.setTransform(saved);
+  return true;
 }
 
 }  // namespace ke

@@ -54,9 +54,11 @@ void SpriteRenderer::paint(DrawContext& ctx, bool warming) {
   Canvas& c = ctx.canvas;
   const bool primitive = custom || s->parts.size() == 1;
   const Color edge = outline.a > 0 ? outline : color;
+  const Color haloColour = withAlpha(edge, std::clamp(0.45f * glow, 0.0f, 1.0f) * color.a);
+  if (!primitive && c.mergesBatches() && litPicture(ctx, *s, placement, extent, haloColour, warming)) return;
   if (glow > 0 && !warming) {
     float r = 0.5f * extent * (1.0f + glow);
-    c.glow({pos.x, pos.y}, r, withAlpha(edge, std::clamp(0.45f * glow, 0.0f, 1.0f) * color.a));
+    c.glow({pos.x, pos.y}, r, haloColour);
   }
   if (!primitive) {
     if (warming) ctx.shapes.warm(*s, placement);
@@ -82,6 +84,16 @@ void SpriteRenderer::paint(DrawContext& ctx, bool warming) {
   }
   if (warming) return;
   drawPrimitive(c, *s, placement, extent);
+}
+
+bool SpriteRenderer::litPicture(DrawContext& ctx, const SpriteShape& s, const Affine2& placement, float extent,
+                                Color haloColour, bool warming) {
+  // The halo in the placement's units (its scale is even where the picture is used).
+  const float k = std::sqrt(placement.a * placement.a + placement.b * placement.b);
+  const float halo = glow > 0 && k > 0 ? 0.5f * extent * (1.0f + glow) / k : 0.0f;
+  if (!warming) return ctx.shapes.drawLit(s, placement, color, halo, haloColour);
+  ctx.shapes.warmLit(s, placement, color, halo, haloColour);
+  return false;  // the shape's own picture is warmed too, for when the lit one cannot be used
 }
 
 void SpriteRenderer::drawPrimitive(Canvas& c, const SpriteShape& s, const Affine2& placement, float extent) const {

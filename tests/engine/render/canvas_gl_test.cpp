@@ -189,6 +189,103 @@ TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
 }
 
 
+// A hazard's halo, its shape's glows and its body are one picture: one quad of the atlas each, drawn where and as
+// the live pieces would be (halo under the body, a mine's core glow over it), turned and mirrored with the body.
+TEST_F(GlCanvasTest, LitHazardsAreOneQuadEachAndLookAsTheirPiecesDrawnLive) {
+  const SpriteLibrary lib = SpriteLibrary::withBuiltins();
+  const SpriteShape* saw = lib.find("shape/saw");
+  const SpriteShape* mine = lib.find("shape/mine");
+  ASSERT_TRUE(saw && mine);
+  ShapeCache cache(*canvas);
+  cache.rotatedPixels = 0;
+  struct Piece {
+    const SpriteShape* shape;
+    Affine2 at;
+    Color tint, halo;
+  };
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 8; ++i) {
+    const float size = i % 2 ? 16.0f : 26.0f;
+    // Close enough that each light falls on its neighbours' bodies: the order between objects shows.
+    pieces.push_back({i % 2 ? mine : saw,
+                      Affine2::trs({float(22 + (i % 4) * 36), float(34 + (i / 4) * 50)}, 0.6f * float(i), {i == 2 ? -size : size, size}),
+                      {1, 0.2f, 0.3f, i == 5 ? 0.7f : 1}, {1, 0.2f, 0.3f, i == 3 ? 0.4f : 0.6f}});
+  }
+  const float halo = 1.25f;  // local units: a halo reaching two and a half times the body's size across
+  auto draw = [&](bool asOne) {
+    canvas->clear({0.02f, 0.02f, 0.06f, 1});
+    canvas->setBlend(BlendMode::Alpha);
+    for (const Piece& p : pieces) {
+      if (asOne) {
+        EXPECT_TRUE(cache.drawLit(*p.shape, p.at, p.tint, halo, p.halo));
+        continue;
+      }
+      const float scale = std::sqrt(p.at.a * p.at.a + p.at.b * p.at.b);
+      canvas->glow(p.at.apply({0, 0}), halo * scale, p.halo);
+      cache.draw(*p.shape, p.at, p.tint);
+    }
+    canvas->flush();
+    cache.endFrame();
+  };
+  canvas->setWarming(true);
+  for (const Piece& p : pieces) cache.warmLit(*p.shape, p.at, p.tint, halo, p.halo);
+  draw(false);  // the shapes' own pictures too
+  canvas->setWarming(false);
+  EXPECT_EQ(cache.litEntries(), 4u);  // a saw (mirrored too) and mines: plain, of a translucent tint, of a fainter halo
+  canvas->resetStats();
+  const uint64_t made = canvas->picturesMade();
+  draw(true);
+  EXPECT_EQ(canvas->picturesMade(), made);
+  EXPECT_EQ(canvas->stats().submits, 1);
+  EXPECT_EQ(canvas->stats().triangles, 2 * int(pieces.size()));
+  const std::vector<uint32_t> one = pixels();
+  draw(false);
+  const std::vector<uint32_t> live = pixels();
+  double diff = 0, energy = 0;
+  int far = 0;
+  for (size_t i = 0; i < live.size(); ++i) {
+    far += channelDiff(live[i], one[i]) > 48;
+    for (int sh : {0, 8, 16}) {
+      diff += std::abs(int((live[i] >> sh) & 0xff) - int((one[i] >> sh) & 0xff));
+      energy += int((live[i] >> sh) & 0xff);
+    }
+  }
+  // Resampled once from a picture up to a fifth larger, as the shapes' own pictures are: edges soften a little,
+  // the light is where it was.
+  EXPECT_LT(diff / energy, 0.08);
+  EXPECT_LT(far, int(live.size()) / 200);
+}
+
+// Out of flight a look is kept once it held for a few frames; a tint changing every frame (a fade) never makes
+// one, and an uneven scale (a squashed halo) is drawn as pieces.
+TEST_F(GlCanvasTest, LitPicturesWaitForALookThatHolds) {
+  const SpriteLibrary lib = SpriteLibrary::withBuiltins();
+  const SpriteShape* saw = lib.find("shape/saw");
+  ASSERT_TRUE(saw);
+  ShapeCache cache(*canvas);
+  cache.rotatedPixels = 0;
+  const Affine2 at = Affine2::trs({60, 60}, 0.3f, {24, 24});
+  const Color halo{1, 0.2f, 0.3f, 0.6f};
+  const uint64_t made = canvas->picturesMade();
+  for (int f = 0; f < 10; ++f) {
+    EXPECT_FALSE(cache.drawLit(*saw, at, {1, 0.2f, 0.3f, 1.0f - 0.05f * float(f)}, 1.2f, halo)) << f;
+    canvas->present();
+    cache.endFrame();
+  }
+  EXPECT_EQ(canvas->picturesMade(), made);
+  for (int f = 0; f < ShapeCache::kLitFrames; ++f) {
+    EXPECT_EQ(cache.drawLit(*saw, at, {1, 0.2f, 0.3f, 1}, 1.2f, halo), f + 1 == ShapeCache::kLitFrames) << f;
+    canvas->present();
+    cache.endFrame();
+  }
+  EXPECT_EQ(cache.litEntries(), 1u);
+  const Affine2 squashed = Affine2::trs({60, 60}, 0, {24, 14});
+  canvas->setWarming(true);
+  EXPECT_FALSE(cache.drawLit(*saw, squashed, {1, 0.2f, 0.3f, 1}, 1.2f, halo));
+  canvas->setWarming(false);
+  EXPECT_EQ(cache.litEntries(), 1u);
+}
+
 // Triangles wholly off the output are left out of the submit: a rail running on past the screen, a wall's far
 // end, a shape just beside it. What shows is the same as with every triangle drawn.
 TEST_F(GlCanvasTest, TrianglesOffTheOutputAreLeftOutAndThePictureIsTheSame) {
