@@ -270,18 +270,19 @@ bool Canvas::makeAtlas() {
   return true;
 }
 
-bool Canvas::reserveAtlas(int px, SDL_Rect& out) {
-  if (!atlas_ || px <= 0) return false;
-  const int side = px + 4;  // clear texels between pictures: linear sampling at a quad's edge reads no neighbour
-  if (shelfX_ + side > kAtlasSize) {
+bool Canvas::reserveAtlas(int w, int h, SDL_Rect& out) {
+  if (!atlas_ || w <= 0 || h <= 0) return false;
+  // Clear texels between pictures: linear sampling at a quad's edge reads no neighbour.
+  const int across = w + 4, down = h + 4;
+  if (shelfX_ + across > kAtlasSize) {
     shelfY_ += shelfH_;
     shelfX_ = 0;
     shelfH_ = 0;
   }
-  if (shelfY_ + side > kAtlasSize || side > kAtlasSize) return false;
-  out = {shelfX_ + 2, shelfY_ + 2, px, px};
-  shelfX_ += side;
-  shelfH_ = std::max(shelfH_, side);
+  if (shelfY_ + down > kAtlasSize || across > kAtlasSize) return false;
+  out = {shelfX_ + 2, shelfY_ + 2, w, h};
+  shelfX_ += across;
+  shelfH_ = std::max(shelfH_, down);
   return true;
 }
 

@@ -225,7 +225,8 @@ class Canvas {
   SDL_Texture* atlasTexture() const { return merge_ ? atlasTarget_.texture() : nullptr; }
   static constexpr int kAtlasSize = 2048;  // its side in pixels
   // A free px x px square of the atlas (false when it is full); forgetAtlasPictures frees every square.
-  bool reserveAtlas(int px, SDL_Rect& out);
+  bool reserveAtlas(int px, SDL_Rect& out) { return reserveAtlas(px, px, out); }
+  bool reserveAtlas(int w, int h, SDL_Rect& out);  // a w x h rectangle
   void forgetAtlasPictures();
   // Drawing goes into the atlas square (cleared first, nothing drawn outside it) until endAtlasPicture.
   void beginAtlasPicture(const SDL_Rect& square);

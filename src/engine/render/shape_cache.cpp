@@ -268,64 +268,90 @@ bool ShapeCache::lit(const SpriteShape& shape, const Affine2& placement, Color t
   if (!enabled || shape.serial == 0 || !canvas_.atlasTexture()) return false;
   const Affine2 m = canvas_.transform() * placement;
   const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
-  // Light turned with the picture stays round only under an even scale (the same test as turned copies').
-  if (sx <= 0 || std::fabs(sx - sy) > 0.03f * std::max(sx, sy) || std::fabs(m.a * m.c + m.b * m.d) > 0.03f * sx * sy)
-    return false;
-  // The picture's reach (local units): each glow as far as its light shows, the body to its edge lines.
-  float light = 0, body = 0;
+  if (sx <= 0 || sy <= 0) return false;
+  // The picture's reach (local units): each glow as far as its light shows, the body to its edge lines. A glow's
+  // radius goes by the mean scale, as glow() takes it.
+  const float mean = m.meanScale();
+  float lightX = 0, lightY = 0, body = 0;
   auto glowTo = [&](Vec2 c, float r, Color col) {
-    if (const float px = canvas_.glowReachPx(r * sx, col); px > 0) light = std::max(light, c.length() + px / sx);
+    if (const float px = canvas_.glowReachPx(r * mean, col); px > 0) {
+      lightX = std::max(lightX, std::fabs(c.x) + px / sx);
+      lightY = std::max(lightY, std::fabs(c.y) + px / sy);
+    }
   };
-  if (halo > 0) glowTo({0, 0}, halo, haloColour);
+  if (halo > 0)
+    if (const float px = canvas_.glowReachPx(halo * canvas_.transform().meanScale(), haloColour); px > 0) {
+      lightX = px / sx;
+      lightY = px / sy;
+    }
   for (const ShapePart& p : shape.parts)
     if (p.kind == ShapePart::Kind::Glow) glowTo(p.centre, p.radius, {p.fill.r * tint.r, p.fill.g * tint.g, p.fill.b * tint.b, p.fill.a * tint.a});
     else if (p.kind == ShapePart::Kind::Circle) body = std::max(body, p.centre.length() + p.radius + p.outlineWidth * 0.5f);
     else
       for (Vec2 v : p.points) body = std::max(body, v.length() + p.outlineWidth);  // a mitred corner reaches past its point
-  if (light <= 0) return false;  // no light to fold in: the shape's own picture is one quad already
+  if (lightX <= 0) return false;  // no light to fold in: the shape's own picture is one quad already
   // Two pixels of room for the soft rims and the sampling at the picture's edge.
-  const float half = std::max(light, body) + 2.0f / sx;
-  const int px = bucketFor(2.0f * half * sx);
-  if (px > maxPixels) return false;
-  uint64_t key = PictureCache::mix(1469598103934665603ull, &shape.serial, sizeof shape.serial);
-  const SDL_Color look[2] = {toSdlColor(tint), toSdlColor(haloColour)};
-  key = PictureCache::mix(key, look, sizeof look);
-  key = PictureCache::mix(key, &px, sizeof px);
-  key = PictureCache::mix(key, &halo, sizeof halo);
+  const Vec2 half{std::max(lightX, body) + 2.0f / sx, std::max(lightY, body) + 2.0f / sy};
+  uint64_t look = PictureCache::mix(1469598103934665603ull, &shape.serial, sizeof shape.serial);
+  const SDL_Color colours[2] = {toSdlColor(tint), toSdlColor(haloColour)};
+  look = PictureCache::mix(look, colours, sizeof colours);
+  // The halo's size on the output, to a sixteenth of a pixel (a turned placement's scale wobbles in its last bits).
+  const long haloPx = std::lround(halo * canvas_.transform().meanScale() * 16.0f);
+  look = PictureCache::mix(look, &haloPx, sizeof haloPx);
+  auto paint = [&] {
+    // In the order the live drawing has: the halo under everything, then the parts as listed.
+    if (halo > 0) canvas_.glow(placement.apply({0, 0}), halo, haloColour);
+    drawShape(canvas_, shape, placement, tint);
+  };
+  return drawPicture(look, placement, half, warmOnly, paint);
+}
+
+bool ShapeCache::drawPicture(uint64_t look, const Affine2& placement, Vec2 half, bool warmOnly, PaintRef paint) {
+  if (!enabled || !canvas_.atlasTexture() || half.x <= 0 || half.y <= 0) return false;
+  const Affine2 m = canvas_.transform() * placement;
+  const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+  // Turned and mirrored as a quad, the picture keeps only a scale along the placement's own axes.
+  if (sx <= 0 || sy <= 0 || std::fabs(m.a * m.c + m.b * m.d) > 0.03f * sx * sy) return false;
+  // Made at its size's bucket (both axes by one factor, so a halo stays round) and drawn down to its size.
+  const float wide = 2.0f * half.x * sx, high = 2.0f * half.y * sy;
+  const int bucket = bucketFor(std::max(wide, high));
+  if (bucket > maxPixels) return false;
+  const float grow = float(bucket) / std::max(wide, high);
+  const int w = std::max(1, int(std::ceil(wide * grow - 0.01f))), h = std::max(1, int(std::ceil(high * grow - 0.01f)));
+  uint64_t key = PictureCache::mix(look, &w, sizeof w);
+  key = PictureCache::mix(key, &h, sizeof h);
   auto it = lit_.find(key);
   if (it == lit_.end()) {
     // A look held for a few frames is kept (a tint that keeps changing would make a picture a frame).
-    Asked& a = asked_[key];
-    a.streak = a.frame + 1 == frame_ ? a.streak + 1 : 1;
-    a.frame = frame_;
+    auto [at, fresh] = asked_.try_emplace(key, Asked{frame_, 1});
+    Asked& a = at->second;
+    if (!fresh && a.frame != frame_) {  // once a frame, however many objects share the look
+      a.streak = a.frame + 1 == frame_ ? a.streak + 1 : 1;
+      a.frame = frame_;
+    }
     if (!canvas_.warming() && a.streak < kLitFrames) return false;
-    if (litPixels_ + int64_t(px) * px > kLitPixels || lit_.size() >= maxEntries) return false;
+    if (litPixels_ + int64_t(w) * h > kLitPixels || lit_.size() >= maxEntries) return false;
     SDL_Rect square;
-    if (!canvas_.takeCopyTurn() || !canvas_.reserveAtlas(px, square)) return false;
+    if (std::fabs(placement.determinant()) <= 0 || !canvas_.takeCopyTurn() || !canvas_.reserveAtlas(w, h, square)) return false;
     const Affine2 savedXf = canvas_.transform();
     const BlendMode savedBlend = canvas_.blend();
     canvas_.beginAtlasPicture(square);
     canvas_.setBlend(BlendMode::Alpha);
-    const float k = float(px) / (2.0f * half);
-    canvas_.setTransform(Affine2::translation(float(square.x) + float(px) * 0.5f, float(square.y) + float(px) * 0.5f) *
-                         Affine2::scaling(k, k));
-    // In the order the live drawing has: the halo under everything, then the parts as listed.
-    if (halo > 0) canvas_.glow({0, 0}, halo, haloColour);
-    drawShape(canvas_, shape, Affine2::identity(), tint);
+    // The placement's units onto the picture's pixels, then what is drawn live goes through them.
+    const Affine2 frame = Affine2::translation(float(square.x) + float(w) * 0.5f, float(square.y) + float(h) * 0.5f) *
+                          Affine2::scaling(float(w) / (2.0f * half.x), float(h) / (2.0f * half.y));
+    canvas_.setTransform(frame * placement.inverse());
+    paint();
     canvas_.endAtlasPicture();
     canvas_.setTransform(savedXf);
     canvas_.setBlend(savedBlend);
     canvas_.notePictureMade();
     asked_.erase(key);
-    litPixels_ += int64_t(px) * px;
-    Entry& e = lit_[key];
+    litPixels_ += int64_t(w) * h;
     const float n = float(Canvas::kAtlasSize);
-    e.half = half;
-    e.inAtlas = true;
-    e.uv = {float(square.x) / n, float(square.y) / n, float(px) / n, float(px) / n};
-    it = lit_.find(key);
+    it = lit_.emplace(key, Lit{{float(square.x) / n, float(square.y) / n, float(w) / n, float(h) / n}, half, 0}).first;
   }
-  Entry& e = it->second;
+  Lit& e = it->second;
   e.lastUsed = frame_;
   if (warmOnly) return true;
   const Affine2 saved = canvas_.transform();
@@ -334,12 +360,12 @@ bool ShapeCache::lit(const SpriteShape& shape, const Affine2& placement, Color t
   canvas_.setBlend(BlendMode::Alpha);
   // Colours are in the picture: drawn untinted.
   const SDL_Color white{255, 255, 255, 255};
-  const float h = e.half;
+  const Vec2 q = e.half;
   const RectF& t = e.uv;
-  const SDL_Vertex quad[4] = {{{-h, -h}, white, {t.x, t.y}},
-                              {{h, -h}, white, {t.right(), t.y}},
-                              {{h, h}, white, {t.right(), t.bottom()}},
-                              {{-h, h}, white, {t.x, t.bottom()}}};
+  const SDL_Vertex quad[4] = {{{-q.x, -q.y}, white, {t.x, t.y}},
+                              {{q.x, -q.y}, white, {t.right(), t.y}},
+                              {{q.x, q.y}, white, {t.right(), t.bottom()}},
+                              {{-q.x, q.y}, white, {t.x, t.bottom()}}};
   static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
   canvas_.drawGeometry(canvas_.atlasTexture(), quad, kIdx);
   canvas_.setBlend(savedBlend);

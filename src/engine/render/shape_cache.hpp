@@ -27,14 +27,26 @@ class ShapeCache {
   // Makes the copy draw() would use for this placement now (a scene load warming what it will show); it is kept
   // while the scene lasts, drawn or not.
   void warm(const SpriteShape& shape, const Affine2& placement);
-  // On a GPU: the whole lit object as one picture in the atlas, drawn as one turned quad: a halo of `halo` local
-  // units about the shape's origin (an upright glow of haloColour, none when 0), then the shape tinted, its glows
+  // On a GPU: the whole lit object as one picture in the atlas, drawn as one turned quad: a halo of radius `halo`
+  // (the canvas's units) about the placement's origin (a glow of haloColour, none when 0), then the shape tinted, its glows
   // included, composited in that order as they would be onto the screen. A software GL fills each of a saw's
   // halo, glow and body squares again; one picture fills the largest of them once. False when it is not kept as
   // one (no light to fold in, an uneven scale, a look not yet held for kLitFrames, no room): draw it as usual.
   bool drawLit(const SpriteShape& shape, const Affine2& placement, Color tint, float halo, Color haloColour);
   // Makes that picture now (a scene load).
   void warmLit(const SpriteShape& shape, const Affine2& placement, Color tint, float halo, Color haloColour);
+  // What `paint` draws live (in the canvas's current units) about the placement's origin, within `half` of it (the
+  // placement's units), as one picture kept by `look`: made in the placement's own frame at its drawn size, drawn
+  // as one quad turned and mirrored by it. The placement's axes must be square to each other on the output.
+  // False as drawLit's (nothing drawn): `paint` is called only to make the picture.
+  struct PaintRef {
+    template <class F>
+    PaintRef(F& f) : obj(&f), fn([](void* o) { (*static_cast<F*>(o))(); }) {}
+    void operator()() const { fn(obj); }
+    void* obj;
+    void (*fn)(void*);
+  };
+  bool drawPicture(uint64_t look, const Affine2& placement, Vec2 half, bool warmOnly, PaintRef paint);
   size_t litEntries() const { return lit_.size(); }
   static constexpr int kLitFrames = 3;
   void clear();
@@ -78,7 +90,12 @@ class ShapeCache {
     uint64_t frame;
     int streak;
   };
-  std::unordered_map<uint64_t, Entry> lit_;
+  struct Lit {
+    RectF uv;
+    Vec2 half;  // local half-extents the picture covers
+    uint64_t lastUsed = 0;
+  };
+  std::unordered_map<uint64_t, Lit> lit_;
   std::unordered_map<uint64_t, Asked> asked_;
   // Atlas pixels the lit pictures hold: at most a share of it, so the plain shapes' pictures keep their room.
   int64_t litPixels_ = 0;
