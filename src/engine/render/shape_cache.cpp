@@ -1,6 +1,7 @@
 #include "engine/render/shape_cache.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/render/picture_cache.hpp"
@@ -303,10 +304,11 @@ bool ShapeCache::lit(const SpriteShape& shape, const Affine2& placement, Color t
     if (halo > 0) canvas_.glow(placement.apply({0, 0}), halo, haloColour);
     drawShape(canvas_, shape, placement, tint);
   };
-  return drawPicture(look, placement, half, warmOnly, paint);
+  // Round when the body lies within the light's circle (a saw or a mine in its halo).
+  return drawPicture(look, placement, half, warmOnly, paint, body + 2.0f / std::max(sx, sy) <= std::min(lightX, lightY));
 }
 
-bool ShapeCache::drawPicture(uint64_t look, const Affine2& placement, Vec2 half, bool warmOnly, PaintRef paint) {
+bool ShapeCache::drawPicture(uint64_t look, const Affine2& placement, Vec2 half, bool warmOnly, PaintRef paint, bool round) {
   if (!enabled || !canvas_.atlasTexture() || half.x <= 0 || half.y <= 0) return false;
   const Affine2 m = canvas_.transform() * placement;
   const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
@@ -362,12 +364,30 @@ bool ShapeCache::drawPicture(uint64_t look, const Affine2& placement, Vec2 half,
   const SDL_Color white{255, 255, 255, 255};
   const Vec2 q = e.half;
   const RectF& t = e.uv;
-  const SDL_Vertex quad[4] = {{{-q.x, -q.y}, white, {t.x, t.y}},
-                              {{q.x, -q.y}, white, {t.right(), t.y}},
-                              {{q.x, q.y}, white, {t.right(), t.bottom()}},
-                              {{-q.x, q.y}, white, {t.x, t.bottom()}}};
-  static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
-  canvas_.drawGeometry(canvas_.atlasTexture(), quad, kIdx);
+  if (round && t.w * float(Canvas::kAtlasSize) >= float(kOctagonPx)) {
+    // The octagon about the inscribed ellipse: its corners lie on the picture's edges, inside it.
+    static const std::array<Vec2, 8> kCorners = [] {
+      std::array<Vec2, 8> k{};
+      const float t8 = std::tan(3.14159265f / 8.0f);
+      const Vec2 at[8] = {{1, -t8}, {1, t8}, {t8, 1}, {-t8, 1}, {-1, t8}, {-1, -t8}, {-t8, -1}, {t8, -1}};
+      for (int i = 0; i < 8; ++i) k[size_t(i)] = at[i];
+      return k;
+    }();
+    SDL_Vertex oct[8];
+    for (int i = 0; i < 8; ++i) {
+      const Vec2 k = kCorners[size_t(i)];
+      oct[i] = {{k.x * q.x, k.y * q.y}, white, {t.x + t.w * 0.5f * (1 + k.x), t.y + t.h * 0.5f * (1 + k.y)}};
+    }
+    static constexpr int kFan[18] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 7};
+    canvas_.drawGeometry(canvas_.atlasTexture(), oct, kFan);
+  } else {
+    const SDL_Vertex quad[4] = {{{-q.x, -q.y}, white, {t.x, t.y}},
+                                {{q.x, -q.y}, white, {t.right(), t.y}},
+                                {{q.x, q.y}, white, {t.right(), t.bottom()}},
+                                {{-q.x, q.y}, white, {t.x, t.bottom()}}};
+    static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+    canvas_.drawGeometry(canvas_.atlasTexture(), quad, kIdx);
+  }
   canvas_.setBlend(savedBlend);
   canvas_.setTransform(saved);
   return true;

@@ -46,9 +46,14 @@ class ShapeCache {
     void* obj;
     void (*fn)(void*);
   };
-  bool drawPicture(uint64_t look, const Affine2& placement, Vec2 half, bool warmOnly, PaintRef paint);
+  // `round`: nothing is drawn outside the ellipse inscribed in `half` (a halo's light, a disc): a large picture
+  // then goes as an octagon, a sixth fewer pixels for four more triangles.
+  bool drawPicture(uint64_t look, const Affine2& placement, Vec2 half, bool warmOnly, PaintRef paint, bool round = false);
   size_t litEntries() const { return lit_.size(); }
   static constexpr int kLitFrames = 3;
+  // Round pictures from this size (pixels across) go as octagons: a software GL sets up a triangle at about the
+  // cost of a few hundred pixels filled.
+  static constexpr int kOctagonPx = 80;
   void clear();
   size_t entries() const { return map_.size(); }
   // A frame was drawn: copies not drawn for kIdleFrames go (sizes no longer seen), except those the scene's load

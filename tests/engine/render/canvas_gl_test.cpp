@@ -257,8 +257,8 @@ TEST_F(GlCanvasTest, LitHazardsAreOneQuadEachAndLookAsTheirPiecesDrawnLive) {
 }
 
 // Any live drawing about a placement as one picture: an edged square stretched three to one (a floor), a thin
-// ring, a toothed star with its halo, turned and mirrored. Each is one quad; the picture is what the live
-// strokes, fills and light drew.
+// ring, a toothed star with its halo, turned and mirrored. Each is one quad (the star in its light an octagon); the
+// picture is what the live strokes, fills and light drew.
 TEST_F(GlCanvasTest, APictureOfLiveDrawingIsOneQuadAndLooksAsDrawnLive) {
   ShapeCache cache(*canvas);
   std::vector<Vec2> star;
@@ -271,11 +271,12 @@ TEST_F(GlCanvasTest, APictureOfLiveDrawingIsOneQuadAndLooksAsDrawnLive) {
     Affine2 at;
     Vec2 half;  // the placement's units
     int kind;   // 0 edged square, 1 ring, 2 star with a halo
+    bool round;  // all of it within the inscribed circle: large enough, an octagon of six triangles
   };
   const Case cases[] = {
-      {"floor", Affine2::trs({60, 100}, 0.2f, {72, 24}), {0.5f + 4.0f / 24, 0.5f + 4.0f / 24}, 0},
-      {"ring", Affine2::trs({40, 45}, 0.0f, {50, 50}), {0.56f, 0.56f}, 1},
-      {"star", Affine2::trs({115, 50}, 0.7f, {-34, 34}), {1.3f, 1.3f}, 2},
+      {"floor", Affine2::trs({60, 100}, 0.2f, {72, 24}), {0.5f + 4.0f / 24, 0.5f + 4.0f / 24}, 0, false},
+      {"ring", Affine2::trs({40, 45}, 0.0f, {50, 50}), {0.56f, 0.56f}, 1, false},
+      {"star", Affine2::trs({115, 50}, 0.7f, {-34, 34}), {1.3f, 1.3f}, 2, true},
   };
   for (const Case& k : cases) {
     auto paint = [&] {
@@ -297,7 +298,7 @@ TEST_F(GlCanvasTest, APictureOfLiveDrawingIsOneQuadAndLooksAsDrawnLive) {
     auto draw = [&](bool asOne) {
       canvas->clear({0.02f, 0.02f, 0.06f, 1});
       canvas->setBlend(BlendMode::Alpha);
-      if (asOne) EXPECT_TRUE(cache.drawPicture(uint64_t(k.kind + 1), k.at, k.half, false, paint)) << k.what;
+      if (asOne) EXPECT_TRUE(cache.drawPicture(uint64_t(k.kind + 1), k.at, k.half, false, paint, k.round)) << k.what;
       else paint();
       canvas->flush();
     };
@@ -306,7 +307,7 @@ TEST_F(GlCanvasTest, APictureOfLiveDrawingIsOneQuadAndLooksAsDrawnLive) {
     canvas->setWarming(false);
     canvas->resetStats();
     draw(true);
-    EXPECT_EQ(canvas->stats().triangles, 2) << k.what;
+    EXPECT_EQ(canvas->stats().triangles, k.round ? 6 : 2) << k.what;
     const std::vector<uint32_t> one = pixels();
     draw(false);
     const std::vector<uint32_t> live = pixels();
