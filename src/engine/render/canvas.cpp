@@ -270,18 +270,19 @@ bool Canvas::makeAtlas() {
   return true;
 }
 
-bool Canvas::reserveAtlas(int px, SDL_Rect& out) {
-  if (!atlas_ || px <= 0) return false;
-  const int side = px + 4;  // clear texels between pictures: linear sampling at a quad's edge reads no neighbour
-  if (shelfX_ + side > kAtlasSize) {
+bool Canvas::reserveAtlas(int w, int h, SDL_Rect& out) {
+  if (!atlas_ || w <= 0 || h <= 0) return false;
+  // Clear texels between pictures: linear sampling at a quad's edge reads no neighbour.
+  const int across = w + 4, down = h + 4;
+  if (shelfX_ + across > kAtlasSize) {
     shelfY_ += shelfH_;
     shelfX_ = 0;
     shelfH_ = 0;
   }
-  if (shelfY_ + side > kAtlasSize || side > kAtlasSize) return false;
-  out = {shelfX_ + 2, shelfY_ + 2, px, px};
-  shelfX_ += side;
-  shelfH_ = std::max(shelfH_, side);
+  if (shelfY_ + down > kAtlasSize || across > kAtlasSize) return false;
+  out = {shelfX_ + 2, shelfY_ + 2, w, h};
+  shelfX_ += across;
+  shelfH_ = std::max(shelfH_, down);
   return true;
 }
 
@@ -1222,6 +1223,19 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
   vertex({p.x + r, p.y + r}, sc, {1, 1});
   vertex({p.x - r, p.y + r}, sc, {0, 1});
   quad(a, a + 1, a + 2, a + 3);
+}
+
+float Canvas::glowReachPx(float radiusPx, Color col) const {
+  if (!merge_ || radiusPx < 0.5f || col.a <= 0) return 0.0f;
+  // The disc and brightness glow() picks for it.
+  int disc = kGlowSize;
+  for (int i = 0; i < 6; ++i)
+    if (glowSmall_[i] && 2.0f * radiusPx <= float(kGlowSizes[i])) {
+      disc = kGlowSizes[i];
+      break;
+    }
+  const SDL_Color sc = toSdlColor(col);
+  return radiusPx * glowReach((int(std::max({sc.r, sc.g, sc.b})) * sc.a + 127) / 255, disc);
 }
 
 // ---------------------------------------------------------------------------------------------

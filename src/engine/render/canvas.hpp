@@ -164,6 +164,9 @@ class Canvas {
 
   // Additive soft light: a glow disc of the given radius.
   void glow(Vec2 c, float radius, Color col);
+  // How far from its centre (output pixels) a glow of this radius and colour lights anything in the merged batch,
+  // where glow() stops drawing it; 0 when it shows nothing there or batches are not merged.
+  float glowReachPx(float radiusPx, Color col) const;
   // Headless: makes now the glow discs of every diameter (output pixels) in [minDiameter, maxDiameter] that
   // glow() would make on first sight, up to the sizes kept for good (a scene load warms what its particles use).
   void warmGlows(float minDiameter, float maxDiameter);
@@ -226,7 +229,8 @@ class Canvas {
   SDL_Texture* atlasTexture() const { return merge_ ? atlasTarget_.texture() : nullptr; }
   static constexpr int kAtlasSize = 2048;  // its side in pixels
   // A free px x px square of the atlas (false when it is full); forgetAtlasPictures frees every square.
-  bool reserveAtlas(int px, SDL_Rect& out);
+  bool reserveAtlas(int px, SDL_Rect& out) { return reserveAtlas(px, px, out); }
+  bool reserveAtlas(int w, int h, SDL_Rect& out);  // a w x h rectangle
   void forgetAtlasPictures();
   // Drawing goes into the atlas square (cleared first, nothing drawn outside it) until endAtlasPicture.
   void beginAtlasPicture(const SDL_Rect& square);
