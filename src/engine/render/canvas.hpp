@@ -174,6 +174,9 @@ class Canvas {
   // Textured quads.
   void drawTexture(SDL_Texture* tex, const SpriteDraw& d);
   void drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint = {1, 1, 1, 1}, const RectF* uv = nullptr);
+  // Where the repeats of a tile `exact` output pixels across, drawn `size` whole pixels across, start at or before
+  // `lo`: the rectangle begins at `from` with the pattern shifted by `offset` tiles; `centre` is the output's.
+  static int repeatStart(float from, float offset, float exact, int size, float centre, int lo);
   // Repeats the texture over dst; tile is the size of one repeat, offset shifts the pattern in tile units.
   // `occupied` (texture fractions, see TextureCache::occupied) limits each repeat to the parts that show.
   // `soft`: the texture's pixels, for the headless canvas to copy them itself (see blit).
