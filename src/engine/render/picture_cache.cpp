@@ -345,10 +345,10 @@ bool PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
       release(next_);
       layout(next_, key, look, xf, r, anchorNow_);
     }
-    // An edged picture kept at a zoom close to this one has its tiles on screen made at once. One kept far from it
-    // (made by the load at its own zoom) or none at all (new, or let go) is drawn live while they are made within
-    // the frame's budget: outlined beams appearing together after a zoom made thirty tiles in one frame.
-    if (buildTiles(c, next_, xf, mode, paint, layered, layered && near, warming, 0)) {
+    // Made within the frame's budget, edged or not: meanwhile the kept picture is drawn stretched when it is close
+    // to this zoom, else the drawing is live. (Made at once, outlined walls at a zoom's rest made ninety tiles in
+    // one frame, and outlined beams appearing together after a zoom thirty.)
+    if (buildTiles(c, next_, xf, mode, paint, layered, false, warming, 0)) {
       std::swap(cur_, next_);
       release(next_);
       if (offScreen) return false;

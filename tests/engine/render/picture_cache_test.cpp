@@ -357,63 +357,71 @@ TEST(PictureCache, ALongWallIsMadeTileByTileAsTheViewReachesIt) {
 
 // Rails across a wide view: after a zoom glide comes to rest, the pictures are made again over a few frames, no
 // frame making more than its budget of tiles, and then the view is the very picture a load at that zoom gives.
+// Glowing rails, and outlined wall strips (whose pieces blend over one another).
 TEST(PictureCache, TheRestAfterAGlideSpreadsItsPicturesAndEndsAsALoadAtThatZoom) {
-  std::string scene = R"({"format":1,"objects":[
-    {"name":"cam","tag":"MainCamera","position":[0.3,0.2,-10],"components":[{"type":"Camera","orthographicSize":SIZE,"backgroundColor":[0,0,0,1]}]})";
-  for (int k = 0; k < 14; ++k) {
-    const float y = -4.6f + 0.7f * float(k);
-    scene += R"(,{"name":"rail","components":[{"type":"LineRenderer","positions":[[-9,)" + std::to_string(y) + "],[0," +
-             std::to_string(y + 0.3f) + "],[9," + std::to_string(y) +
-             R"(]],"width":0.12,"glow":1,"startColor":[1,0.3,0.5,1],"endColor":[1,0.3,0.5,1]}]})";
-  }
-  scene += "]}";
-  auto at = [&](const char* size) {
-    std::string s = scene;
-    s.replace(s.find("SIZE"), 4, size);
-    return s;
-  };
-  std::vector<uint32_t> glided, loaded;
-  int w = 0, h = 0;
-  {
-    RenderFixture f(1280, 720);
-    f.addScene("Empty", R"({"format":1,"objects":[]})");
-    f.addScene("R", at("5"));
-    Engine& e = f.boot();
-    ASSERT_TRUE(f.load("Empty"));
-    ASSERT_TRUE(f.load("R"));
-    f.frames(2);
-    Camera* cam = e.world().find("cam")->get<Camera>();
-    for (int k = 1; k <= 10; ++k) {
-      cam->orthographicSize = 5 + 0.08f * float(k);
-      f.frames(1);
+  for (const bool edged : {false, true}) {
+    SCOPED_TRACE(edged ? "outlined walls" : "glowing rails");
+    std::string scene = R"({"format":1,"objects":[
+      {"name":"cam","tag":"MainCamera","position":[0.3,0.2,-10],"components":[{"type":"Camera","orthographicSize":SIZE,"backgroundColor":[0,0,0,1]}]})";
+    for (int k = 0; k < 14; ++k) {
+      const float y = -4.6f + 0.7f * float(k);
+      const std::string y0 = std::to_string(y), y1 = std::to_string(y + 0.3f);
+      if (edged)
+        scene += R"(,{"name":"wall","components":[{"type":"SpriteRenderer","color":[0.2,0.1,0.9,1],"outline":[1,0.3,0.3,1],
+          "outlineWidth":0.08,"points":[[-9,)" + y0 + "],[9," + y0 + "],[9," + y1 + "],[-9," + y1 + "]]}]}";
+      else
+        scene += R"(,{"name":"rail","components":[{"type":"LineRenderer","positions":[[-9,)" + y0 + "],[0," + y1 + "],[9," +
+                 y0 + R"(]],"width":0.12,"glow":1,"startColor":[1,0.3,0.5,1],"endColor":[1,0.3,0.5,1]}]})";
     }
-    cam->orthographicSize = 5.8f;
-    // The first asker of a frame may pass the budget by a tile.
-    const int most = Canvas::kPictureBudget + PictureCache::kTile * PictureCache::kTile;
-    int framesMaking = 0;
-    for (int k = 0; k < 80; ++k) {
-      const uint64_t made = f.render().canvas().picturesMade();
-      f.frames(1);
-      framesMaking += f.render().canvas().picturesMade() > made;
-      EXPECT_LE(f.render().canvas().pictureBudgetSpent(), most) << "frame " << k << " of the rest";
+    scene += "]}";
+    auto at = [&](const char* size) {
+      std::string s = scene;
+      s.replace(s.find("SIZE"), 4, size);
+      return s;
+    };
+    std::vector<uint32_t> glided, loaded;
+    int w = 0, h = 0;
+    {
+      RenderFixture f(1280, 720);
+      f.addScene("Empty", R"({"format":1,"objects":[]})");
+      f.addScene("R", at("5"));
+      Engine& e = f.boot();
+      ASSERT_TRUE(f.load("Empty"));
+      ASSERT_TRUE(f.load("R"));
+      f.frames(2);
+      Camera* cam = e.world().find("cam")->get<Camera>();
+      for (int k = 1; k <= 10; ++k) {
+        cam->orthographicSize = 5 + 0.08f * float(k);
+        f.frames(1);
+      }
+      cam->orthographicSize = 5.8f;
+      // The first asker of a frame may pass the budget by a tile.
+      const int most = Canvas::kPictureBudget + PictureCache::kTile * PictureCache::kTile;
+      int framesMaking = 0;
+      for (int k = 0; k < 80; ++k) {
+        const uint64_t made = f.render().canvas().picturesMade();
+        f.frames(1);
+        framesMaking += f.render().canvas().picturesMade() > made;
+        EXPECT_LE(f.render().canvas().pictureBudgetSpent(), most) << "frame " << k << " of the rest";
+      }
+      EXPECT_GE(framesMaking, 2) << "the rest made every picture in one frame";
+      f.render().canvas().readPixels(glided, w, h);
     }
-    EXPECT_GE(framesMaking, 2) << "the rest made every picture in one frame";
-    f.render().canvas().readPixels(glided, w, h);
+    {
+      RenderFixture f(1280, 720);
+      f.addScene("Empty", R"({"format":1,"objects":[]})");
+      f.addScene("R", at("5.8"));
+      f.boot();
+      ASSERT_TRUE(f.load("Empty"));
+      ASSERT_TRUE(f.load("R"));
+      f.frames(3);
+      f.render().canvas().readPixels(loaded, w, h);
+    }
+    ASSERT_EQ(glided.size(), loaded.size());
+    int differ = 0;
+    for (size_t i = 0; i < glided.size(); ++i) differ += glided[i] != loaded[i];
+    EXPECT_EQ(differ, 0) << "pixels at rest unlike the picture a load at that zoom makes";
   }
-  {
-    RenderFixture f(1280, 720);
-    f.addScene("Empty", R"({"format":1,"objects":[]})");
-    f.addScene("R", at("5.8"));
-    f.boot();
-    ASSERT_TRUE(f.load("Empty"));
-    ASSERT_TRUE(f.load("R"));
-    f.frames(3);
-    f.render().canvas().readPixels(loaded, w, h);
-  }
-  ASSERT_EQ(glided.size(), loaded.size());
-  int differ = 0;
-  for (size_t i = 0; i < glided.size(); ++i) differ += glided[i] != loaded[i];
-  EXPECT_EQ(differ, 0) << "pixels at rest unlike the picture a load at that zoom makes";
 }
 
 // At 18 pixels a unit: a large ring that travels and spins (a boss's), an edged bubble that drifts, and a skyline
