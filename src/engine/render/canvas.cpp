@@ -1304,12 +1304,8 @@ void Canvas::drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint, con
   quad(a, a + 1, a + 2, a + 3);
 }
 
-int Canvas::repeatStart(float from, float offset, float exact, int size, float centre, int lo) {
-  // The repeat at the output's centre lies where the exact tile puts it, so whole-pixel repeats drift from the
-  // exact pattern by under a pixel each out to the edges. (Counted from the rectangle's corner, often far off
-  // screen, the drift reached many pixels: the pattern jumped when a zoomed layer switched from its stretched
-  // texture to one of the new size.)
-  const float p = from - (offset - std::floor(offset)) * exact;
+int Canvas::firstRepeat(float from, float off, float exact, int size, float centre, int lo) {
+  const float p = from - (off - std::floor(off)) * exact;
   const int at = int(std::lround(p + std::floor((centre - p) / exact) * exact));
   return lo - (((lo - at) % size) + size) % size;
 }
@@ -1340,8 +1336,12 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
     if (tw > 0 && th > 0 && std::fabs(tile.x - float(tw)) <= 1.0f && std::fabs(tile.y - float(th)) <= 1.0f) {
       const int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
       const int x1 = std::min(int(std::lround(dst.right())), width()), y1 = std::min(int(std::lround(dst.bottom())), height());
-      const int sx = repeatStart(dst.x, offset.x, tile.x, tw, 0.5f * float(width()), x0);
-      const int sy = repeatStart(dst.y, offset.y, tile.y, th, 0.5f * float(height()), y0);
+      // Where the repeats start: the one at the output's centre lies where the exact tile puts it, so whole-pixel
+      // repeats drift from the exact pattern by under a pixel each out to the edges. (Counted from the rectangle's
+      // corner, often far off screen, the drift reached many pixels: the pattern jumped when a zoomed layer
+      // switched from its stretched texture to one of the new size.)
+      const int sx = firstRepeat(dst.x, offset.x, tile.x, tw, 0.5f * float(width()), x0);
+      const int sy = firstRepeat(dst.y, offset.y, tile.y, th, 0.5f * float(height()), y0);
       const SDL_Color c = toSdlColor(tint);
       if (soft && compositesSoft() && !record_ && blend_ != BlendMode::Multiply && soft->w == tw && soft->h == th) {
         // Copied by the canvas itself: every repeat in one pass down the rows, each row cut to what it holds.

@@ -174,14 +174,14 @@ class Canvas {
   // Textured quads.
   void drawTexture(SDL_Texture* tex, const SpriteDraw& d);
   void drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint = {1, 1, 1, 1}, const RectF* uv = nullptr);
-  // Where the repeats of a tile `exact` output pixels across, drawn `size` whole pixels across, start at or before
-  // `lo`: the rectangle begins at `from` with the pattern shifted by `offset` tiles; `centre` is the output's.
-  static int repeatStart(float from, float offset, float exact, int size, float centre, int lo);
   // Repeats the texture over dst; tile is the size of one repeat, offset shifts the pattern in tile units.
   // `occupied` (texture fractions, see TextureCache::occupied) limits each repeat to the parts that show.
   // `soft`: the texture's pixels, for the headless canvas to copy them itself (see blit).
   void drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint = {1, 1, 1, 1},
                  const std::vector<RectF>* occupied = nullptr, const SoftImage* soft = nullptr);
+  // Where drawTiled starts the whole-pixel repeats of one axis: `from` the rectangle's edge, `off` the offset in tiles,
+  // `exact` the tile's drawn size, `size` its texture's, `centre` the output's middle; the start is at or before `lo`.
+  static int firstRepeat(float from, float off, float exact, int size, float centre, int lo);
   // One texture rectangle copied (pixels; stretched when the sizes differ), outside the batch, in the current blend
   // mode. Given the texture's pixels, the headless canvas writes them onto its surface itself (several times faster
   // than SDL), and then the texture may be null.
