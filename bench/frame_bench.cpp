@@ -4,6 +4,7 @@
 //
 //   frame_bench [--frames N] [--rows 1,2,3,0,100,1000,10000,start] [--renderers software,opengl] [--no-raw]
 //
+// A synthetic row named "1000off" puts all its hazards off screen: against row 0, what an unseen object costs.
 // `--rows levels` is every level with a proof (in build order); `--frames 100000` flies whole proofs; `--no-raw`
 // skips the raw baselines (a sweep of every level then costs about what the game's own frames cost). A sweep of
 // more than one level ends with a table of every level's frame p50 / p99 / max, the slowest first.
@@ -109,21 +110,23 @@ bool attachGl(ke::Engine& e, SDL_Window* w, std::string& error) {
 }
 
 // A scene of n hazards in columns of six: every other one a spinning-saw trigger, the rest mines that fall and
-// stack on their column's floor. About a hundred fit the view; the rest lie off screen to the right.
-std::string syntheticScene(int n) {
+// stack on their column's floor. About a hundred fit the view; the rest lie off screen to the right. `offView`
+// (a row named "1000off"): every column starts past the view's right edge, so nothing of them is drawn.
+std::string syntheticScene(int n, bool offView = false) {
   std::ostringstream s;
   s << R"({"format":1,"objects":[
   {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":6,"backgroundColor":[0.02,0.02,0.06,1]}],
    "children":[{"template":"background_stars"}]})";
   const int rows = 6, cols = (n + rows - 1) / rows;
+  const float x0 = offView ? 14.0f : -10.0f;
   for (int c = 0; c < cols; ++c) {
-    const float x = -10.0f + float(c) * 1.25f;
+    const float x = x0 + float(c) * 1.25f;
     s << ",\n  {\"name\":\"floor\",\"position\":[" << x << ",-5.4],\"components\":[{\"type\":\"BoxCollider2D\",\"size\":[1.2,0.4]},"
       << "{\"type\":\"SpriteRenderer\",\"sprite\":\"square\",\"size\":[1.2,0.4],\"color\":[0.1,0.03,0.05,1],\"outline\":[1,0.2,0.3,1]}]}";
   }
   for (int i = 0; i < n; ++i) {
     const int c = i / rows, r = i % rows;
-    const float x = -10.0f + float(c) * 1.25f, y = -4.2f + float(r) * 1.6f;
+    const float x = x0 + float(c) * 1.25f, y = -4.2f + float(r) * 1.6f;
     if (i % 2 == 0)
       s << ",\n  {\"name\":\"saw\",\"tag\":\"Death\",\"position\":[" << x << "," << y << "],\"components\":["
         << "{\"type\":\"SpriteRenderer\",\"sprite\":\"shape/saw\",\"size\":[0.9,0.9],\"color\":[1,0.15,0.3,1],\"glow\":1.5},"
@@ -383,7 +386,7 @@ void runSynthetic(const fs::path& assets, Row& row, int maxFrames, SDL_Window* w
   fs::create_directories(dir / "scenes");
   fs::create_directory_symlink(fs::absolute(assets / "templates"), dir / "templates");
   std::ofstream(dir / "scenes" / "build.json") << R"({"scenes":["bench"]})";
-  std::ofstream(dir / "scenes" / "bench.json") << syntheticScene(n);
+  std::ofstream(dir / "scenes" / "bench.json") << syntheticScene(n, row.name.ends_with("off"));
   {
     auto t0 = Clock::now();
     auto e = kestrel::makeEngine(benchConfig(dir, dir / "data"));

@@ -2,6 +2,7 @@
 // rasteriser). Skipped where no OpenGL renderer can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/render/canvas.hpp"
 #include "engine/render/shape_cache.hpp"
 #include "engine/render/sprite_library.hpp"
+#include "engine/render/texture_cache.hpp"
 #include "render_fixture.hpp"
 
 namespace ke {
@@ -144,6 +146,51 @@ TEST_F(GlCanvasTest, TilesAreOneBatchOfQuadsWithTheTexturesPixels) {
   SDL_DestroyTexture(tex);
 }
 
+// The screen's clear waits for the first thing drawn, and is left out only under an opaque picture over the whole
+// output: whatever else comes first (a read, another target, a shape, a picture short of an edge) meets it done.
+TEST_F(GlCanvasTest, AClearIsLeftOutOnlyUnderAWholeOutputPicture) {
+  enum class Then { Covered, ShortOfAnEdge, ShapeFirst, TargetFirst, ReadFirst };
+  struct Case {
+    Then then;
+    bool clearLeftOut;
+  };
+  RenderTarget other = canvas->makeTarget(16, 16);
+  ASSERT_TRUE(other.valid());
+  for (const Case& k : {Case{Then::Covered, true}, Case{Then::ShortOfAnEdge, false}, Case{Then::ShapeFirst, false},
+                        Case{Then::TargetFirst, false}, Case{Then::ReadFirst, false}}) {
+    const int what = int(k.then);
+    std::vector<Canvas::Submit> subs;
+    canvas->record(&subs);
+    canvas->clear({1, 0, 0, 1});  // red
+    canvas->setBlend(BlendMode::None);
+    RectF picture{0, 0, float(kW), float(kH)};
+    if (k.then == Then::ShapeFirst) {
+      canvas->setBlend(BlendMode::Alpha);
+      canvas->fillRect({2, 2, 4, 4}, {0, 0, 1, 1});
+      canvas->setBlend(BlendMode::None);
+    }
+    if (k.then == Then::TargetFirst) {
+      canvas->setTarget(&other);
+      canvas->clear({0, 1, 0, 1});
+      canvas->setTarget(nullptr);
+    }
+    if (k.then == Then::ReadFirst) EXPECT_EQ(canvas->readPixel(5, 5) & 0xffffff, 0xff0000u) << what;
+    if (k.then == Then::ShortOfAnEdge) picture.h -= 1;
+    canvas->skipClear(picture);
+    canvas->fillRect({0, 0, float(kW), float(kH) - 1}, {0.2f, 0.4f, 0.6f, 1});  // all but the bottom row
+    canvas->flush();
+    canvas->record(nullptr);
+    const std::vector<uint32_t> px = pixels();
+    const uint32_t bottom = px[size_t((kH - 1) * kW + 7)] & 0xffffff;
+    if (k.clearLeftOut) EXPECT_NE(bottom, 0xff0000u) << what;
+    else EXPECT_EQ(bottom, 0xff0000u) << "the clear shows below the picture: " << what;
+    EXPECT_EQ(px[size_t(40 * kW + 60)] & 0xffffff, 0x336699u) << what;
+    bool cleared = false;
+    for (const Canvas::Submit& s : subs) cleared = cleared || (s.kind == Canvas::Submit::Kind::Clear && s.clearColor.r == 255 && s.clearColor.g == 0);
+    EXPECT_EQ(cleared, !k.clearLeftOut) << "the recording holds the screen's clear as drawn: " << what;
+  }
+}
+
 TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
   const SpriteLibrary lib = SpriteLibrary::withBuiltins();
   const SpriteShape* saw = lib.find("shape/saw");
@@ -188,6 +235,168 @@ TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
   EXPECT_LT(diff / energy, 0.15);
 }
 
+
+// A hazard's halo, its shape's glows and its body are one picture: one quad of the atlas each, drawn where and as
+// the live pieces would be (halo under the body, a mine's core glow over it), turned and mirrored with the body.
+TEST_F(GlCanvasTest, LitHazardsAreOneQuadEachAndLookAsTheirPiecesDrawnLive) {
+  const SpriteLibrary lib = SpriteLibrary::withBuiltins();
+  const SpriteShape* saw = lib.find("shape/saw");
+  const SpriteShape* mine = lib.find("shape/mine");
+  ASSERT_TRUE(saw && mine);
+  ShapeCache cache(*canvas);
+  cache.rotatedPixels = 0;
+  struct Piece {
+    const SpriteShape* shape;
+    Affine2 at;
+    Color tint, halo;
+  };
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 8; ++i) {
+    const float size = i % 2 ? 16.0f : 26.0f;
+    // Close enough that each light falls on its neighbours' bodies: the order between objects shows.
+    pieces.push_back({i % 2 ? mine : saw,
+                      Affine2::trs({float(22 + (i % 4) * 36), float(34 + (i / 4) * 50)}, 0.6f * float(i), {i == 2 ? -size : size, size}),
+                      {1, 0.2f, 0.3f, i == 5 ? 0.7f : 1}, {1, 0.2f, 0.3f, i == 3 ? 0.4f : 0.6f}});
+  }
+  const float halo = 1.25f;  // of the body's size: a halo two and a half times as wide
+  auto draw = [&](bool asOne) {
+    canvas->clear({0.02f, 0.02f, 0.06f, 1});
+    canvas->setBlend(BlendMode::Alpha);
+    for (const Piece& p : pieces) {
+      const float scale = std::sqrt(p.at.a * p.at.a + p.at.b * p.at.b);
+      if (asOne) {
+        EXPECT_TRUE(cache.drawLit(*p.shape, p.at, p.tint, halo * scale, p.halo));
+        continue;
+      }
+      canvas->glow(p.at.apply({0, 0}), halo * scale, p.halo);
+      cache.draw(*p.shape, p.at, p.tint);
+    }
+    canvas->flush();
+    cache.endFrame();
+  };
+  canvas->setWarming(true);
+  for (const Piece& p : pieces) cache.warmLit(*p.shape, p.at, p.tint, halo * std::sqrt(p.at.a * p.at.a + p.at.b * p.at.b), p.halo);
+  draw(false);  // the shapes' own pictures too
+  canvas->setWarming(false);
+  EXPECT_EQ(cache.litEntries(), 4u);  // a saw (mirrored too) and mines: plain, of a translucent tint, of a fainter halo
+  canvas->resetStats();
+  const uint64_t made = canvas->picturesMade();
+  draw(true);
+  EXPECT_EQ(canvas->picturesMade(), made);
+  EXPECT_EQ(canvas->stats().submits, 1);
+  EXPECT_EQ(canvas->stats().triangles, 2 * int(pieces.size()));
+  const std::vector<uint32_t> one = pixels();
+  draw(false);
+  const std::vector<uint32_t> live = pixels();
+  double diff = 0, energy = 0;
+  int far = 0;
+  for (size_t i = 0; i < live.size(); ++i) {
+    far += channelDiff(live[i], one[i]) > 48;
+    for (int sh : {0, 8, 16}) {
+      diff += std::abs(int((live[i] >> sh) & 0xff) - int((one[i] >> sh) & 0xff));
+      energy += int((live[i] >> sh) & 0xff);
+    }
+  }
+  // Resampled once from a picture up to a fifth larger, as the shapes' own pictures are: edges soften a little,
+  // the light is where it was.
+  EXPECT_LT(diff / energy, 0.08);
+  EXPECT_LT(far, int(live.size()) / 200);
+}
+
+// Any live drawing about a placement as one picture: an edged square stretched three to one (a floor), a thin
+// ring, a toothed star with its halo, turned and mirrored. Each is one quad (the star in its light an octagon); the
+// picture is what the live strokes, fills and light drew.
+TEST_F(GlCanvasTest, APictureOfLiveDrawingIsOneQuadAndLooksAsDrawnLive) {
+  ShapeCache cache(*canvas);
+  std::vector<Vec2> star;
+  for (int i = 0; i < 20; ++i) {
+    const float a = 6.28318531f * float(i) / 20.0f, r = i % 2 ? 0.38f : 0.5f;
+    star.push_back({std::cos(a) * r, std::sin(a) * r});
+  }
+  struct Case {
+    const char* what;
+    Affine2 at;
+    Vec2 half;  // the placement's units
+    int kind;   // 0 edged square, 1 ring, 2 star with a halo
+    bool round;  // all of it within the inscribed circle: large enough, an octagon of six triangles
+  };
+  const Case cases[] = {
+      {"floor", Affine2::trs({60, 100}, 0.2f, {72, 24}), {0.5f + 4.0f / 24, 0.5f + 4.0f / 24}, 0, false},
+      {"ring", Affine2::trs({40, 45}, 0.0f, {50, 50}), {0.56f, 0.56f}, 1, false},
+      {"star", Affine2::trs({115, 50}, 0.7f, {-34, 34}), {1.3f, 1.3f}, 2, true},
+  };
+  for (const Case& k : cases) {
+    auto paint = [&] {
+      const Affine2 saved = canvas->transform();
+      if (k.kind == 2) canvas->glow(k.at.apply({0, 0}), 1.2f * 34, {1, 0.2f, 0.3f, 0.6f});
+      canvas->setTransform(saved * k.at);
+      if (k.kind == 0) {
+        canvas->fillRect({-0.5f, -0.5f, 1, 1}, {0.1f, 0.03f, 0.05f, 1});
+        const Vec2 sq[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+        canvas->strokePolygon(sq, 0.12f, {1, 0.2f, 0.3f, 1});
+      } else if (k.kind == 1) {
+        canvas->strokeCircle({0, 0}, 0.5f, 0.06f, {0.3f, 0.9f, 1, 1});
+      } else {
+        canvas->fillPolygon(star, {0.25f, 0.05f, 0.08f, 0.95f});
+        canvas->strokePolygon(star, 0.05f, {1, 0.2f, 0.3f, 1});
+      }
+      canvas->setTransform(saved);
+    };
+    auto draw = [&](bool asOne) {
+      canvas->clear({0.02f, 0.02f, 0.06f, 1});
+      canvas->setBlend(BlendMode::Alpha);
+      if (asOne) EXPECT_TRUE(cache.drawPicture(uint64_t(k.kind + 1), k.at, k.half, false, paint, k.round)) << k.what;
+      else paint();
+      canvas->flush();
+    };
+    canvas->setWarming(true);
+    draw(true);
+    canvas->setWarming(false);
+    canvas->resetStats();
+    draw(true);
+    EXPECT_EQ(canvas->stats().triangles, k.round ? 6 : 2) << k.what;
+    const std::vector<uint32_t> one = pixels();
+    draw(false);
+    const std::vector<uint32_t> live = pixels();
+    double diff = 0, energy = 0;
+    for (size_t i = 0; i < live.size(); ++i)
+      for (int sh : {0, 8, 16}) {
+        diff += std::abs(int((live[i] >> sh) & 0xff) - int((one[i] >> sh) & 0xff));
+        energy += int((live[i] >> sh) & 0xff);
+      }
+    EXPECT_LT(diff / energy, 0.08) << k.what;
+  }
+}
+
+// Out of flight a look is kept once it held for a few frames; a tint changing every frame (a fade) never makes
+// one, and a sheared placement (which a turned quad cannot follow) is drawn as pieces.
+TEST_F(GlCanvasTest, LitPicturesWaitForALookThatHolds) {
+  const SpriteLibrary lib = SpriteLibrary::withBuiltins();
+  const SpriteShape* saw = lib.find("shape/saw");
+  ASSERT_TRUE(saw);
+  ShapeCache cache(*canvas);
+  cache.rotatedPixels = 0;
+  const Affine2 at = Affine2::trs({60, 60}, 0.3f, {24, 24});
+  const Color halo{1, 0.2f, 0.3f, 0.6f};
+  const uint64_t made = canvas->picturesMade();
+  for (int f = 0; f < 10; ++f) {
+    EXPECT_FALSE(cache.drawLit(*saw, at, {1, 0.2f, 0.3f, 1.0f - 0.05f * float(f)}, 30, halo)) << f;
+    canvas->present();
+    cache.endFrame();
+  }
+  EXPECT_EQ(canvas->picturesMade(), made);
+  for (int f = 0; f < ShapeCache::kLitFrames; ++f) {
+    EXPECT_EQ(cache.drawLit(*saw, at, {1, 0.2f, 0.3f, 1}, 30, halo), f + 1 == ShapeCache::kLitFrames) << f;
+    canvas->present();
+    cache.endFrame();
+  }
+  EXPECT_EQ(cache.litEntries(), 1u);
+  const Affine2 sheared{24, 0, 12, 24, 60, 60};
+  canvas->setWarming(true);
+  EXPECT_FALSE(cache.drawLit(*saw, sheared, {1, 0.2f, 0.3f, 1}, 30, halo));
+  canvas->setWarming(false);
+  EXPECT_EQ(cache.litEntries(), 1u);
+}
 
 // Triangles wholly off the output are left out of the submit: a rail running on past the screen, a wall's far
 // end, a shape just beside it. What shows is the same as with every triangle drawn.
@@ -347,6 +556,111 @@ TEST(GlTiledSprite, AFirstLayerGoesUnblendedAndLooksAsItDoesBlended) {
       }
     EXPECT_LE(worst, 3) << (k.additive ? "added" : "blended");  // the two blends round apart, no more
     EXPECT_NE(px[0][320 * 90 + 160], px[0][0]) << "the haze shows";
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A grid layer added over a haze goes as long quads, one a line, not as its tiles (cut to their lines where the
+// lines are sparse): the same picture, a crossing's two parts rounding apart by a level at most, from fewer
+// pixels and, where the tiles were cut, fewer triangles. Layers placed so repeats are cut at every edge, short of
+// the output on every side, and partly off it; a zoomed tile (stretched from another size) stays as it was.
+TEST(GlTiledSprite, GridLinesGoAsLongQuadsAndLookAsTheirTiles) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+  struct Case {
+    const char* position;
+    const char* size;
+    const char* tile;
+    const char* density;
+    bool atSize;  // the tile lands on whole pixels of its texture's size
+    bool cut;     // the tiles were cut to their lines (sparse)
+  };
+  const Case cases[] = {
+      {"[0,0]", "[40,20]", "[5,5]", "2", true, true},             // the whole output
+      {"[0.37,-0.61]", "[40,20]", "[3.3,3.3]", "3", true, false},  // repeats cut at every edge, dense lines
+      {"[-4.2,1.3]", "[9,7]", "[4.4,4.4]", "1", true, true},       // a layer short of the output on every side
+      {"[-9.5,-4]", "[6,5]", "[4,4]", "2", true, false},           // partly off the output's corner: a few pieces
+      {"[0,0]", "[40,20]", "[1.7,1.7]", "1", false, false},        // smaller than the least texture: stretched
+  };
+  auto area = [](const Canvas::Submit& s) {
+    double a = 0;
+    for (size_t t = 0; t + 2 < s.indices.size(); t += 3) {
+      SDL_FPoint p[3];
+      for (int j = 0; j < 3; ++j) {
+        p[j] = s.verts[size_t(s.indices[t + size_t(j)])].position;
+        p[j].x = std::clamp(p[j].x, 0.0f, 320.0f), p[j].y = std::clamp(p[j].y, 0.0f, 180.0f);
+      }
+      a += 0.5 * std::fabs(double((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)));
+    }
+    return a;
+  };
+  for (const Case& k : cases) {
+    const std::string what = std::string(k.position) + " tile " + k.tile;
+    std::vector<uint32_t> px[2];
+    size_t tris[2] = {0, 0};
+    double covered[2] = {0, 0};
+    bool strip[2] = {false, false};
+    for (int split = 0; split < 2; ++split) {
+      SDL_Window* window = SDL_CreateWindow("gl test", 0, 0, 320, 180, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+      if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+      {
+        test::RenderFixture f(320, 180);
+        const std::string scene = std::string(R"({"format":1,"objects":[
+          {"name":"cam","tag":"MainCamera","components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0.02,0.03,0.08,1]}]},
+          {"name":"haze","components":[{"type":"TiledSprite","texture":"noise","size":[40,20],"tile":[6,6],"seed":5,
+            "color":[0.2,0.1,0.35,0.5],"sortingOrder":-30}]},
+          {"name":"grid","position":)") + k.position + R"(,"components":[{"type":"TiledSprite","texture":"grid","size":)" +
+                                  k.size + R"(,"tile":)" + k.tile + R"(,"density":)" + k.density +
+                                  R"(,"seed":9,"color":[0.4,0.8,1,0.5],"sortingOrder":-10}]}]})";
+        f.addScene("G", scene);
+        f.boot();
+        Canvas::WindowOptions opts;
+        opts.vsync = false;
+        std::string err;
+        if (!f.render().attachWindow(window, opts, &err) || f.render().canvas().rendererName() != "opengl") {
+          SDL_DestroyWindow(window);
+          GTEST_SKIP() << "no OpenGL renderer " << err;
+        }
+        f.render().textures().setLineSplits(split != 0);
+        ASSERT_TRUE(f.load("G"));
+        f.frames(4);  // the haze goes flattened, unblended: the added submit is the grid's
+        std::vector<Canvas::Submit> subs;
+        f.render().canvas().record(&subs);
+        f.render().render();
+        f.render().canvas().record(nullptr);
+        for (const Canvas::Submit& s : subs)
+          if (s.kind == Canvas::Submit::Kind::Geometry && s.blend == SDL_BLENDMODE_ADD) {
+            tris[split] += s.indices.size() / 3;
+            covered[split] += area(s);
+            int tw = 0, th = 0;
+            SDL_QueryTexture(s.texture, nullptr, nullptr, &tw, &th);
+            strip[split] = strip[split] || tw != th;  // the lines' strip, not a square tile
+          }
+        f.render().screenshot((f.dir() / "shot.png").string());
+        int w = 0, h = 0;
+        f.render().canvas().readPixels(px[split], w, h);
+      }
+      SDL_DestroyWindow(window);
+    }
+    ASSERT_EQ(px[0].size(), px[1].size());
+    int worst = 0;
+    size_t lit = 0;
+    for (size_t i = 0; i < px[0].size(); ++i) {
+      int d = 0;
+      for (int sh = 0; sh < 24; sh += 8) d = std::max(d, std::abs(int((px[0][i] >> sh) & 0xff) - int((px[1][i] >> sh) & 0xff)));
+      worst = std::max(worst, d);
+      lit += ((px[0][i] >> 8) & 0xff) > 0x50;  // a grid line's green: the haze alone stays far below
+    }
+    EXPECT_LE(worst, 1) << what;
+    EXPECT_GT(lit, 150u) << "the grid shows: " << what;
+    EXPECT_FALSE(strip[0]) << what;
+    EXPECT_EQ(strip[1], k.atSize) << what;
+    if (!k.atSize) {
+      EXPECT_EQ(tris[1], tris[0]) << what;
+      continue;
+    }
+    EXPECT_LT(covered[1], covered[0]) << what;
+    if (k.cut) EXPECT_LT(tris[1] * 2, tris[0]) << what;
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
