@@ -11,8 +11,9 @@
 //
 // Per frame: the game's simulation (rendering off, so the physics step is timed on its own) and then its drawing;
 // after each, the raw baseline on the same data: raw Box2D stepping a copy of the game's world (copied every 60
-// frames) as many steps as the game took, in turns just before and just after the game's step, and plain SDL
-// replaying the frame's exact submits on the same renderer.
+// frames, its pairs found at once) as many steps as the game took, in turns just before and just after the game's
+// step, putting the static bodies where the game teleported them first (KESTREL_BENCH_RAW_STILL=1: neither, the
+// baseline before), and plain SDL replaying the frame's exact submits on the same renderer.
 // KESTREL_BENCH_SHOTS=DIR writes each row's frame 60 there (KESTREL_BENCH_SHOT_FRAMES=60,445,... other frames).
 // OpenGL frames end with glFinish, as a window's present waits for its picture (on Mesa's software rasteriser
 // the pixels are filled by its own threads after the calls return); KESTREL_BENCH_GL_UNFINISHED=1 times only
@@ -142,6 +143,9 @@ std::string syntheticScene(int n, bool offView = false) {
 // The measured frame loop, shared by levels and synthetic scenes. `simulate` runs one frame with drawing off and
 // returns false when the run is over.
 bool gRaw = true;  // --no-raw: no baselines (a quick sweep of the game's own frames)
+// Raw Box2D teleports the static bodies the game teleported (scripted hazards), as the game's step does, and finds
+// a copy's pairs before timing it; KESTREL_BENCH_RAW_STILL=1 does neither (the baseline as it was before).
+const bool gRawFollows = !std::getenv("KESTREL_BENCH_RAW_STILL");
 
 bool shotFrame(int f) {
   if (f + 1 == 60) return true;
@@ -256,9 +260,10 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     const auto& st = phys->stepStats();
     // The first frame's steps build the level's shapes in Box2D (a load's work, in the first-frame column): the
     // per-step figures start after it.
-    if (st.steps > 0 && gRaw && f == 0) raw.emplace(phys->box2d());
+    if (st.steps > 0 && gRaw && f == 0) raw.emplace(phys->box2d(), gRawFollows);
     if (st.steps > 0 && gRaw && f > 0) {
-      if (!raw || f % 60 == 0) raw.emplace(phys->box2d());
+      if (!raw || f % 60 == 0) raw.emplace(phys->box2d(), gRawFollows);
+      if (gRawFollows) raw->follow(phys->box2d());
       if (f % 2 == 1) rawStep(st.steps);
       else heldOver = st.steps;
       physNs += double(st.stepNs);
@@ -610,7 +615,8 @@ int main(int argc, char** argv) {
   }
   std::printf("frame_bench: %d frames per level (half per synthetic scene), 1280x720; medians unless marked\n", frames);
   std::printf("draw = the game's drawing of a frame; raw SDL = the same submits replayed with plain SDL calls\n");
-  std::printf("phys = the game's physics step; raw b2 = a fresh Box2D world copied from the game's, stepped alone;\n");
+  std::printf("phys = the game's physics step; raw b2 = a fresh Box2D world copied from the game's, stepped alone%s;\n",
+              gRawFollows ? " (with the game's teleports of static bodies)" : "");
   std::printf("b2 in = Box2D's own step inside the game's; 1st frame = the first frame after the load, x p50 its ratio\n");
   std::vector<Row> levelRows;
   for (const std::string& name : rows) {

@@ -389,6 +389,7 @@ int Canvas::height() const {
 
 void Canvas::letterbox(int aspectW, int aspectH) {
   flush();
+  clearNow();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (aspectW <= 0 || aspectH <= 0 || w <= 0 || h <= 0) {
@@ -529,6 +530,7 @@ void Canvas::blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, co
     else compositeSoftScaled(surface_, *soft, float(src.x), float(src.y), float(src.w), float(src.h), dst, blend_, mod);
   } else if (tex) {
     freshen(tex);
+    clearNow();
     SDL_SetTextureBlendMode(tex, m);
     SDL_RenderCopy(renderer_, tex, &src, &dst);
   }
@@ -612,6 +614,7 @@ void Canvas::submit(SDL_BlendMode m, size_t firstIndex, size_t endIndex) {
     }
     return;
   }
+  clearNow();
   if (batchTex_) SDL_SetTextureBlendMode(batchTex_, m);
   else SDL_SetRenderDrawBlendMode(renderer_, m);
   const int* idx = idx_.data() + firstIndex;
@@ -651,15 +654,34 @@ void Canvas::clear(Color c) {
               (uint32_t(s.a) << 24) | (uint32_t(s.r) << 16) | (uint32_t(s.g) << 8) | s.b);
     return;
   }
-  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-  SDL_RenderClear(renderer_);
+  clearPending_ = false;
+  if (!software_ && !target_) {
+    clearPending_ = true;
+    clearColour_ = s;
+  } else {
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    SDL_RenderClear(renderer_);
+  }
   plainAt_ = target_ ? ~uint64_t(0) : submitsEver_;
   plainColour_ = s;
+  clearRecorded_ = record_ ? record_->size() : ~size_t(0);
   if (record_) record_->push_back({nullptr, SDL_BLENDMODE_NONE, Submit::Kind::Clear, s, nullptr, {}, {}});
+}
+
+void Canvas::skipClear(const RectF& covered) {
+  if (!clearPending_ || !idx_.empty() || plainAt_ != submitsEver_) return;
+  // SDL clears the bars of a letterbox too.
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  if (boxW_ != 0 && (boxW_ != ow || boxH_ != oh)) return;
+  if (covered.x > 0 || covered.y > 0 || covered.right() < float(width()) || covered.bottom() < float(height())) return;
+  clearPending_ = false;
+  if (record_ && clearRecorded_ + 1 == record_->size()) record_->pop_back();
 }
 
 void Canvas::present() {
   flush();
+  clearNow();
   SDL_RenderPresent(renderer_);
   ++frame_;
   // Baked glows not drawn for a while go (a scene that is gone, a size no longer used).
@@ -669,11 +691,14 @@ void Canvas::present() {
     return true;
   });
   // Soft discs and their baked tints not drawn for a while go too; the small white discs (a few MB in all) stay.
+  // A large disc left half made (its glow went out of view or changed size for good) goes the same way: asked for
+  // is as good as drawn, since one still being made is drawn stretched from another.
   if (frame_ % 60 == 0)
     for (size_t n = 0; n < softGlows_.size(); ++n) {
       SoftGlow& g = softGlows_[n];
       std::erase_if(g.lit, [this](const SoftGlow::Lit& l) { return frame_ - l.lastUsed > kBakedGlowFrames; });
-      if (n <= size_t(kGlowSize) || g.soft.empty() || frame_ - g.lastUsed <= kBakedGlowFrames) continue;
+      if (n <= size_t(kGlowSize) || (g.soft.empty() && g.making.empty())) continue;
+      if (frame_ - std::max(g.lastUsed, g.askedAt) <= kBakedGlowFrames) continue;
       if (g.tex) SDL_DestroyTexture(g.tex);
       g = SoftGlow{};
     }
@@ -728,6 +753,7 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
       if (g.madeRows >= (n + 1) / 2) {
         g.soft.assign(std::move(g.making), n, n);
         g.making = {};
+        ++glowDiscsMade_;
       }
     }
   }
@@ -785,6 +811,16 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
     record_->push_back(std::move(s));
   }
   countSubmit();
+}
+
+size_t Canvas::largeGlowPixelsHeld() const {
+  size_t px = 0;
+  for (size_t n = size_t(kGlowSize) + 1; n < softGlows_.size(); ++n) {
+    const SoftGlow& g = softGlows_[n];
+    px += g.soft.px.size() + g.making.size();
+    for (const SoftGlow::Lit& l : g.lit) px += l.light.px.size() + l.baking.size();
+  }
+  return px;
 }
 
 const uint32_t* Canvas::whiteGlowTable() {
@@ -1324,15 +1360,23 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
     if (tw > 0 && th > 0 && std::fabs(tile.x - float(tw)) <= 1.0f && std::fabs(tile.y - float(th)) <= 1.0f) {
       const int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
       const int x1 = std::min(int(std::lround(dst.right())), width()), y1 = std::min(int(std::lround(dst.bottom())), height());
-      // Pixel of the texture at the rectangle's corner.
-      const int ox = int(std::lround((offset.x - std::floor(offset.x)) * float(tw))) % tw;
-      const int oy = int(std::lround((offset.y - std::floor(offset.y)) * float(th))) % th;
+      // Where the repeats start: the one at the output's centre lies where the exact tile puts it, so whole-pixel
+      // repeats drift from the exact pattern by under a pixel each out to the edges. (Counted from the rectangle's
+      // corner, often far off screen, the drift reached many pixels: the pattern jumped when a zoomed layer
+      // switched from its stretched texture to one of the new size.)
+      auto firstRepeat = [](float from, float off, float exact, int size, float centre, int lo) {
+        const float p = from - (off - std::floor(off)) * exact;
+        const int at = int(std::lround(p + std::floor((centre - p) / exact) * exact));
+        return lo - (((lo - at) % size) + size) % size;
+      };
+      const int sx = firstRepeat(dst.x, offset.x, tile.x, tw, 0.5f * float(width()), x0);
+      const int sy = firstRepeat(dst.y, offset.y, tile.y, th, 0.5f * float(height()), y0);
       const SDL_Color c = toSdlColor(tint);
       if (soft && compositesSoft() && !record_ && blend_ != BlendMode::Multiply && soft->w == tw && soft->h == th) {
         // Copied by the canvas itself: every repeat in one pass down the rows, each row cut to what it holds.
         flush();
         SDL_RenderFlush(renderer_);
-        compositeTiled(surface_, *soft, x0 - ox, y0 - oy, {x0, y0, x1 - x0, y1 - y0}, blend_, c);
+        compositeTiled(surface_, *soft, sx, sy, {x0, y0, x1 - x0, y1 - y0}, blend_, c);
         stats_.submits++;
         return;
       }
@@ -1362,9 +1406,9 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
         }
         blit(tex, src, out, soft);
       };
-      for (int ty = y0 - oy; ty < y1; ty += th) {
+      for (int ty = sy; ty < y1; ty += th) {
         if (ty + th <= std::max(y0, 0)) continue;
-        for (int tx = x0 - ox; tx < x1; tx += tw) {
+        for (int tx = sx; tx < x1; tx += tw) {
           if (tx + tw <= std::max(x0, 0)) continue;
           if (!occupied) {
             const int ax = std::max(tx, x0), ay = std::max(ty, y0);
@@ -1458,6 +1502,7 @@ void Canvas::setSoftTarget(std::vector<uint32_t>* pixels, int w, int h, int ox, 
 
 void Canvas::setTarget(RenderTarget* target) {
   flush();
+  clearNow();
   SDL_SetRenderTarget(renderer_, target && target->valid() ? target->texture() : nullptr);
   target_ = target && target->valid() ? target : nullptr;
   if (record_) record_->push_back({nullptr, SDL_BLENDMODE_NONE, Submit::Kind::Target, {}, target_ ? target_->texture() : nullptr, {}, {}});
@@ -1469,11 +1514,13 @@ bool Canvas::readPixels(std::vector<uint32_t>& out, int& w, int& h) {
   h = height();
   if (w <= 0 || h <= 0) return false;
   out.resize(size_t(w) * size_t(h));
+  clearNow();
   return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
 }
 
 uint32_t Canvas::readPixel(int x, int y) {
   flush();
+  clearNow();
   SDL_Rect r{x, y, 1, 1};
   uint32_t p = 0;
   if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return 0;

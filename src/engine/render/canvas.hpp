@@ -131,6 +131,10 @@ class Canvas {
   float feather() const { return featherPx_; }
 
   void clear(Color c);
+  // On a GPU the screen's clear waits for the first thing drawn: when that is an opaque, unblended picture
+  // over the whole output (a first backdrop layer), skipClear() leaves the clear out, a screenful of writes a
+  // software GL would spend for nothing. `covered`: the picture's rectangle in output pixels.
+  void skipClear(const RectF& covered);
   void present();
   // Submit the pending batch to the renderer.
   void flush();
@@ -238,6 +242,8 @@ class Canvas {
   RenderTarget makeTarget(int w, int h) { return RenderTarget(renderer_, w, h); }
   void setTarget(RenderTarget* target);
   RenderTarget* target() const { return target_; }
+  // Drawing goes into a target or a picture's pixels rather than onto the screen.
+  bool paintingOffscreen() const { return target_ || softPixels_; }
   // Pictures made on the CPU: while set, untextured triangles are filled into these pixels (w x h, ARGB8888,
   // row-major) by our own rasteriser instead of the renderer. Anything else drawn meanwhile (a texture, a copy)
   // is not drawn and marks the picture as missed: its maker draws it through a render target instead.
@@ -269,6 +275,8 @@ class Canvas {
   // the benchmark, which look for pictures made in flight.
   uint64_t picturesMade() const { return picturesMade_; }
   uint64_t glowDiscsMade() const { return glowDiscsMade_; }  // the same for glow discs (tests look for none in flight)
+  // Pixels held by the large glow discs and their lights, done or half made (tests look for what is let go).
+  size_t largeGlowPixelsHeld() const;
   void notePictureMade() { ++picturesMade_; }
 
   SDL_Texture* glowTexture() const { return glowTex_; }
@@ -432,6 +440,16 @@ class Canvas {
   }
   std::vector<Submit>* record_ = nullptr;
   std::vector<std::pair<size_t, int>> recordGlows_;  // (submit, disc size) still wanting their texture
+  // The screen's clear not yet given to SDL (a GPU's screen only), and its place in a recording.
+  bool clearPending_ = false;
+  SDL_Color clearColour_{0, 0, 0, 0};
+  size_t clearRecorded_ = ~size_t(0);
+  void clearNow() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, clearColour_.r, clearColour_.g, clearColour_.b, clearColour_.a);
+    SDL_RenderClear(renderer_);
+  }
 };
 
 }  // namespace ke

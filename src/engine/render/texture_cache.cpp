@@ -66,6 +66,7 @@ TextureCache::~TextureCache() { clear(); }
 
 void TextureCache::clear() {
   for (Entry& e : entries_) {
+    dropLines(e);
     if (e.tex) SDL_DestroyTexture(e.tex);
     for (Entry::Tint& t : e.tints) {
       if (t.tex) SDL_DestroyTexture(t.tex);
@@ -131,7 +132,9 @@ bool TextureCache::bakeTintRows(Entry& e, uint32_t rgba, int rows) {
   SDL_ScaleMode sm = SDL_ScaleModeLinear;
   SDL_GetTextureScaleMode(e.tex, &sm);
   SDL_SetTextureScaleMode(t, sm);
-  e.tints.push_back({rgba, t, {}});
+  Entry::Tint& made = e.tints.emplace_back();
+  made.rgba = rgba;
+  made.tex = t;
   e.tints.back().soft.assign(std::move(e.tintMaking), n, n);
   e.tints.back().soft.findRuns();
   e.tintTex = nullptr;
@@ -167,7 +170,9 @@ TextureCache::Entry& TextureCache::add(const TextureRecipe& r, std::vector<uint3
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   }
-  Entry e{r, t};
+  Entry e;
+  e.recipe = r;
+  e.tex = t;
   e.lastUsed = frame_, e.askSeq = ++asks_;
   e.sparse = occupiedRects(px, n, e.occupied);
   e.soft.assign(std::move(px), n, n);
@@ -267,6 +272,7 @@ void TextureCache::endFrame() {
   });
   std::erase_if(entries_, [this](Entry& e) {
     if (frame_ - e.lastUsed <= kKeepFrames && e.releaseSeq < e.askSeq) return false;
+    dropLines(e);
     if (e.tex) SDL_DestroyTexture(e.tex);
     for (Entry::Tint& t : e.tints) {
       if (t.tex) SDL_DestroyTexture(t.tex);
@@ -370,6 +376,94 @@ SDL_Texture* TextureCache::flattened(SDL_Texture* tinted, SDL_Color ground, bool
       return flat;
     }
   return nullptr;
+}
+
+void TextureCache::dropLines(Entry& e) {
+  if (e.lines.strip) SDL_DestroyTexture(e.lines.strip);
+  e.lines.strip = nullptr;
+}
+
+const TextureCache::LineSplit* TextureCache::lineSplit(SDL_Texture* tex, int width) {
+  Entry* e = nullptr;
+  for (Entry& x : entries_)
+    if (x.tex == tex && tex) e = &x;
+  if (!e || e->splits == 0 || !renderer_ || !lineSplits_) return nullptr;
+  const int n = e->soft.w;
+  if (e->splits < 0) {
+    e->splits = 0;
+    // Only lines can split so: other recipes are not looked at (a noise tile is a screenful of pixels to read).
+    if (e->recipe.kind != TextureRecipe::Kind::Grid) return nullptr;
+    if (n <= 0 || e->soft.h != n || e->soft.px.size() != size_t(n) * size_t(n)) return nullptr;
+    const uint32_t* px = e->soft.px.data();
+    auto alpha = [&](int x, int y) { return int(px[size_t(y) * size_t(n) + size_t(x)] >> 24); };
+    // The faintest row holds the columns' profile alone, the faintest column the rows'.
+    int emptyRow = 0, emptyCol = 0;
+    int64_t best = INT64_MAX;
+    for (int y = 0; y < n; ++y) {
+      int64_t sum = 0;
+      for (int x = 0; x < n; ++x) sum += alpha(x, y);
+      if (sum < best) best = sum, emptyRow = y;
+    }
+    best = INT64_MAX;
+    for (int x = 0; x < n; ++x) {
+      int64_t sum = 0;
+      for (int y = 0; y < n; ++y) sum += alpha(x, y);
+      if (sum < best) best = sum, emptyCol = x;
+    }
+    std::vector<int> colA(static_cast<size_t>(n)), rowA(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) colA[size_t(i)] = alpha(i, emptyRow), rowA[size_t(i)] = alpha(emptyCol, i);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const uint32_t p = px[size_t(y) * size_t(n) + size_t(x)];
+        if ((p & 0xffffffu) != 0xffffffu || int(p >> 24) != std::max(colA[size_t(x)], rowA[size_t(y)])) return nullptr;
+      }
+    auto runs = [n](const std::vector<int>& show, std::vector<std::pair<int, int>>& out) {
+      out.clear();
+      for (int i = 0; i < n;) {
+        if (!show[size_t(i)]) {
+          ++i;
+          continue;
+        }
+        int j = i;
+        while (j < n && show[size_t(j)]) ++j;
+        out.emplace_back(i, j);
+        i = j;
+      }
+    };
+    // A row shows where it adds anything over some column.
+    std::vector<int> rowShows(static_cast<size_t>(n));
+    const int faintestCol = *std::min_element(colA.begin(), colA.end());
+    for (int y = 0; y < n; ++y) rowShows[size_t(y)] = rowA[size_t(y)] > faintestCol;
+    runs(colA, e->lines.cols);
+    runs(rowShows, e->lines.rows);
+    e->lines.n = n;
+    e->lines.colAlpha = std::move(colA);
+    e->lines.rowAlpha = std::move(rowA);
+    e->splits = 1;
+  }
+  if (!e->lines.strip || e->lines.w < width + n) {
+    dropLines(*e);
+    const int w = n * ((width + n - 1) / n + 1);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, n + 1);
+    if (!t) {
+      e->splits = 0;
+      return nullptr;
+    }
+    const std::vector<int>& colA = e->lines.colAlpha;
+    const std::vector<int>& rowA = e->lines.rowAlpha;
+    std::vector<uint32_t> strip(size_t(w) * size_t(n + 1));
+    for (int y = 0; y <= n; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int c = colA[size_t(x % n)];
+        const int a = y < n ? std::max(0, rowA[size_t(y)] - c) : c;
+        strip[size_t(y) * size_t(w) + size_t(x)] = (uint32_t(a) << 24) | 0xffffffu;
+      }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    SDL_UpdateTexture(t, nullptr, strip.data(), w * 4);
+    e->lines.strip = t;
+    e->lines.w = w;
+  }
+  return &e->lines;
 }
 
 const std::vector<RectF>* TextureCache::occupied(SDL_Texture* tex) const {

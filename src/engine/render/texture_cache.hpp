@@ -53,6 +53,23 @@ class TextureCache {
   bool flattens(SDL_Texture* tinted, bool additive);
   // The pixels of a texture made here (a recipe, a tinted or flattened copy), for the headless canvas's own copies.
   const SoftImage* soft(SDL_Texture* tex) const;
+  // A white texture whose every alpha is the larger of a column's and a row's (a grid's lines), split so that an
+  // added layer of it is drawn as long quads: each run of showing columns the whole height in one quad, and what
+  // the rows add above them (the alpha less the column's) as one quad per run of showing rows, the whole width.
+  // A software GL sets up each triangle at about the cost of a thousand pixels: a screen of grid tiles cut to
+  // their lines is some 900 triangles, drawn so about 60.
+  struct LineSplit {
+    // Rows [0, n): the rows' excess over the columns, repeated along `w` pixels; row n: the columns' alpha.
+    SDL_Texture* strip = nullptr;
+    int w = 0, n = 0;
+    std::vector<std::pair<int, int>> cols, rows;  // [a, b) runs of the texture's columns and rows that show
+    std::vector<int> colAlpha, rowAlpha;          // the two profiles
+  };
+  // Null when the texture is not such a one (or not made here, or not a recipe of lines). The strip covers at least `width` pixels onward
+  // from any column of the pattern.
+  const LineSplit* lineSplit(SDL_Texture* tex, int width);
+  // Off: lineSplit finds none, and grids go as their tiles cut to what shows (tests check both draw the same).
+  void setLineSplits(bool on) { lineSplits_ = on; }
   size_t size() const { return entries_.size(); }
   // Memory held for pictures (pixels and textures, tinted copies, unfinished work), about.
   size_t bytes() const;
@@ -92,7 +109,10 @@ class TextureCache {
     SDL_Texture* tintTex = nullptr;
     uint64_t lastUsed = 0;
     uint64_t askSeq = 0, releaseSeq = 0;  // the last ask and release, in the order of all asks
+    int splits = -1;  // whether the texture splits into lines (-1: not looked at yet)
+    LineSplit lines;
   };
+  static void dropLines(Entry& e);
   struct Job {
     TextureMaker maker;
     uint64_t askedAt;
@@ -110,6 +130,7 @@ class TextureCache {
   std::vector<Job> jobs_;
   uint64_t frame_ = 0, asks_ = 0;
   int64_t budget_ = kFramePixels;
+  bool lineSplits_ = true;
 };
 
 }  // namespace ke

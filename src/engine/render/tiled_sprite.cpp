@@ -125,10 +125,78 @@ void TiledSprite::draw(DrawContext& ctx) {
         drawn = flat;
         tint = {1, 1, 1, 1};
         c.setBlend(BlendMode::None);
+        // Opaque over the whole output, it leaves nothing of the clear to see.
+        const Affine2& xf = c.transform();
+        if (xf.b == 0 && xf.c == 0) {
+          const float ax0 = xf.a * (p.x - sz.x * 0.5f) + xf.tx, ax1 = xf.a * (p.x + sz.x * 0.5f) + xf.tx;
+          const float ay0 = xf.d * (p.y - sz.y * 0.5f) + xf.ty, ay1 = xf.d * (p.y + sz.y * 0.5f) + xf.ty;
+          c.skipClear({std::min(ax0, ax1), std::min(ay0, ay1), std::fabs(ax1 - ax0), std::fabs(ay1 - ay0)});
+        }
       }
-  c.drawTiled(drawn, {p.x - sz.x * 0.5f, p.y - sz.y * 0.5f, sz.x, sz.y}, t, material.textureOffset(kMainTex), tint,
-              ctx.textures.occupied(tex_), ctx.textures.soft(drawn));
+  const RectF dst{p.x - sz.x * 0.5f, p.y - sz.y * 0.5f, sz.x, sz.y};
+  if (c.software() || drawn != tex_ || !additive || !drawLines(ctx, dst, t, material.textureOffset(kMainTex), tint))
+    c.drawTiled(drawn, dst, t, material.textureOffset(kMainTex), tint, ctx.textures.occupied(tex_), ctx.textures.soft(drawn));
   c.setBlend(saved);
+}
+
+bool TiledSprite::drawLines(DrawContext& ctx, const RectF& dst, Vec2 tile, Vec2 offset, Color tint) {
+  Canvas& c = ctx.canvas;
+  const Affine2 xf = c.transform();
+  if (xf.b != 0 || xf.c != 0 || xf.a == 0 || xf.d == 0) return false;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex_, nullptr, nullptr, &tw, &th);
+  // Placed exactly as Canvas::drawTiled places the repeats of an upright tile drawn at its texture's size.
+  const float ax0 = xf.a * dst.x + xf.tx, ax1 = xf.a * dst.right() + xf.tx;
+  const float ay0 = xf.d * dst.y + xf.ty, ay1 = xf.d * dst.bottom() + xf.ty;
+  const RectF out{std::min(ax0, ax1), std::min(ay0, ay1), std::fabs(ax1 - ax0), std::fabs(ay1 - ay0)};
+  const Vec2 t{std::fabs(xf.a) * tile.x, std::fabs(xf.d) * tile.y};
+  const Vec2 o{xf.a < 0 ? -offset.x : offset.x, xf.d < 0 ? -offset.y : offset.y};
+  if (tw <= 0 || tw != th || std::fabs(t.x - float(tw)) > 1.0f || std::fabs(t.y - float(th)) > 1.0f) return false;
+  const TextureCache::LineSplit* lines = ctx.textures.lineSplit(tex_, c.width());
+  if (!lines || lines->n != tw) return false;
+  const int n = tw;
+  const int x0 = int(std::lround(out.x)), y0 = int(std::lround(out.y));
+  const int x1 = std::min(int(std::lround(out.right())), c.width()), y1 = std::min(int(std::lround(out.bottom())), c.height());
+  const int ox = int(std::lround((o.x - std::floor(o.x)) * float(n))) % n;
+  const int oy = int(std::lround((o.y - std::floor(o.y)) * float(n))) % n;
+  const int rx0 = std::max(x0, 0), ry0 = std::max(y0, 0);
+  if (x1 <= rx0 || y1 <= ry0) return true;
+  // The pattern's origin (a repeat's top left corner) at or before the drawn area's.
+  const auto before = [n](int start, int origin) { return start - (((start - origin) % n) + n) % n; };
+  const int px0 = before(rx0, x0 - ox), py0 = before(ry0, y0 - oy);
+  const SDL_Color col = toSdlColor(tint);
+  const float sw = float(lines->w), sh = float(n + 1);
+  verts_.clear();
+  idx_.clear();
+  auto quad = [&](int xa, int ya, int xb, int yb, float u0, float v0, float u1, float v1) {
+    const int k = int(verts_.size());
+    verts_.push_back({{float(xa), float(ya)}, col, {u0, v0}});
+    verts_.push_back({{float(xb), float(ya)}, col, {u1, v0}});
+    verts_.push_back({{float(xb), float(yb)}, col, {u1, v1}});
+    verts_.push_back({{float(xa), float(yb)}, col, {u0, v1}});
+    for (int i : {0, 1, 2, 0, 2, 3}) idx_.push_back(k + i);
+  };
+  // The columns' lines, the whole height, from the strip's last row.
+  const float vCol = (float(n) + 0.5f) / sh;
+  for (int tx = px0; tx < x1; tx += n)
+    for (const auto& [a, b] : lines->cols) {
+      const int xa = std::max(tx + a, rx0), xb = std::min(tx + b, x1);
+      if (xb <= xa) continue;
+      quad(xa, ry0, xb, y1, float(xa - tx) / sw, vCol, float(xb - tx) / sw, vCol);
+    }
+  // What the rows add over them, the whole width, the strip's columns starting where the area does.
+  const float u0 = float(rx0 - px0) / sw, u1 = float(x1 - px0) / sw;
+  for (int ty = py0; ty < y1; ty += n)
+    for (const auto& [a, b] : lines->rows) {
+      const int ya = std::max(ty + a, ry0), yb = std::min(ty + b, y1);
+      if (yb <= ya) continue;
+      quad(rx0, ya, x1, yb, u0, float(ya - ty) / sh, u1, float(yb - ty) / sh);
+    }
+  const Affine2 saved = c.transform();
+  c.setTransform(Affine2::identity());
+  c.drawGeometry(lines->strip, verts_, idx_);
+  c.setTransform(saved);
+  return true;
 }
 
 }  // namespace ke

@@ -3,6 +3,7 @@
 // repeated every `tile` world units; the material's "_MainTex" offset scrolls it (parallax backgrounds).
 // texture: "stars", "grid", "noise", "stripes", "dots".
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -28,6 +29,9 @@ class TiledSprite : public Renderer2D {
 
  private:
   TextureRecipe sized(int px) const;
+  // On a GPU, an added layer of lines (a grid) at its texture's size: drawn as long quads, one a line (see
+  // TextureCache::lineSplit); false when it is not such a layer, and nothing is drawn.
+  bool drawLines(DrawContext& ctx, const RectF& dst, Vec2 tile, Vec2 offset, Color tint);
   // How far a texture is stretched while the view zooms before one at the new size is begun anyway, and the tile's
   // change in a frame (pixels) under which the zoom counts as resting.
   static constexpr float kRemakeOff = 0.12f, kRemakeOffSmooth = 0.4f;
@@ -46,6 +50,8 @@ class TiledSprite : public Renderer2D {
   int seedFor_ = 0;
   float densityFor_ = -1;
   bool warned_ = false;
+  std::vector<SDL_Vertex> verts_;  // drawLines' quads, kept so a frame allocates nothing
+  std::vector<int> idx_;
 };
 
 class Backdrop : public TiledSprite {

@@ -2,6 +2,7 @@
 // rasteriser). Skipped where no OpenGL renderer can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/render/canvas.hpp"
 #include "engine/render/shape_cache.hpp"
 #include "engine/render/sprite_library.hpp"
+#include "engine/render/texture_cache.hpp"
 #include "render_fixture.hpp"
 
 namespace ke {
@@ -142,6 +144,51 @@ TEST_F(GlCanvasTest, TilesAreOneBatchOfQuadsWithTheTexturesPixels) {
   EXPECT_EQ(px[size_t(2 * kW + 2)] & 0xffffff, 0u);     // outside: untouched
   EXPECT_EQ(px[size_t(110 * kW + 155)] & 0xffffff, 0u);
   SDL_DestroyTexture(tex);
+}
+
+// The screen's clear waits for the first thing drawn, and is left out only under an opaque picture over the whole
+// output: whatever else comes first (a read, another target, a shape, a picture short of an edge) meets it done.
+TEST_F(GlCanvasTest, AClearIsLeftOutOnlyUnderAWholeOutputPicture) {
+  enum class Then { Covered, ShortOfAnEdge, ShapeFirst, TargetFirst, ReadFirst };
+  struct Case {
+    Then then;
+    bool clearLeftOut;
+  };
+  RenderTarget other = canvas->makeTarget(16, 16);
+  ASSERT_TRUE(other.valid());
+  for (const Case& k : {Case{Then::Covered, true}, Case{Then::ShortOfAnEdge, false}, Case{Then::ShapeFirst, false},
+                        Case{Then::TargetFirst, false}, Case{Then::ReadFirst, false}}) {
+    const int what = int(k.then);
+    std::vector<Canvas::Submit> subs;
+    canvas->record(&subs);
+    canvas->clear({1, 0, 0, 1});  // red
+    canvas->setBlend(BlendMode::None);
+    RectF picture{0, 0, float(kW), float(kH)};
+    if (k.then == Then::ShapeFirst) {
+      canvas->setBlend(BlendMode::Alpha);
+      canvas->fillRect({2, 2, 4, 4}, {0, 0, 1, 1});
+      canvas->setBlend(BlendMode::None);
+    }
+    if (k.then == Then::TargetFirst) {
+      canvas->setTarget(&other);
+      canvas->clear({0, 1, 0, 1});
+      canvas->setTarget(nullptr);
+    }
+    if (k.then == Then::ReadFirst) EXPECT_EQ(canvas->readPixel(5, 5) & 0xffffff, 0xff0000u) << what;
+    if (k.then == Then::ShortOfAnEdge) picture.h -= 1;
+    canvas->skipClear(picture);
+    canvas->fillRect({0, 0, float(kW), float(kH) - 1}, {0.2f, 0.4f, 0.6f, 1});  // all but the bottom row
+    canvas->flush();
+    canvas->record(nullptr);
+    const std::vector<uint32_t> px = pixels();
+    const uint32_t bottom = px[size_t((kH - 1) * kW + 7)] & 0xffffff;
+    if (k.clearLeftOut) EXPECT_NE(bottom, 0xff0000u) << what;
+    else EXPECT_EQ(bottom, 0xff0000u) << "the clear shows below the picture: " << what;
+    EXPECT_EQ(px[size_t(40 * kW + 60)] & 0xffffff, 0x336699u) << what;
+    bool cleared = false;
+    for (const Canvas::Submit& s : subs) cleared = cleared || (s.kind == Canvas::Submit::Kind::Clear && s.clearColor.r == 255 && s.clearColor.g == 0);
+    EXPECT_EQ(cleared, !k.clearLeftOut) << "the recording holds the screen's clear as drawn: " << what;
+  }
 }
 
 TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
@@ -554,6 +601,111 @@ TEST(GlTiledSprite, AFirstLayerGoesUnblendedAndLooksAsItDoesBlended) {
       }
     EXPECT_LE(worst, 3) << (k.additive ? "added" : "blended");  // the two blends round apart, no more
     EXPECT_NE(px[0][320 * 90 + 160], px[0][0]) << "the haze shows";
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A grid layer added over a haze goes as long quads, one a line, not as its tiles (cut to their lines where the
+// lines are sparse): the same picture, a crossing's two parts rounding apart by a level at most, from fewer
+// pixels and, where the tiles were cut, fewer triangles. Layers placed so repeats are cut at every edge, short of
+// the output on every side, and partly off it; a zoomed tile (stretched from another size) stays as it was.
+TEST(GlTiledSprite, GridLinesGoAsLongQuadsAndLookAsTheirTiles) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+  struct Case {
+    const char* position;
+    const char* size;
+    const char* tile;
+    const char* density;
+    bool atSize;  // the tile lands on whole pixels of its texture's size
+    bool cut;     // the tiles were cut to their lines (sparse)
+  };
+  const Case cases[] = {
+      {"[0,0]", "[40,20]", "[5,5]", "2", true, true},             // the whole output
+      {"[0.37,-0.61]", "[40,20]", "[3.3,3.3]", "3", true, false},  // repeats cut at every edge, dense lines
+      {"[-4.2,1.3]", "[9,7]", "[4.4,4.4]", "1", true, true},       // a layer short of the output on every side
+      {"[-9.5,-4]", "[6,5]", "[4,4]", "2", true, false},           // partly off the output's corner: a few pieces
+      {"[0,0]", "[40,20]", "[1.7,1.7]", "1", false, false},        // smaller than the least texture: stretched
+  };
+  auto area = [](const Canvas::Submit& s) {
+    double a = 0;
+    for (size_t t = 0; t + 2 < s.indices.size(); t += 3) {
+      SDL_FPoint p[3];
+      for (int j = 0; j < 3; ++j) {
+        p[j] = s.verts[size_t(s.indices[t + size_t(j)])].position;
+        p[j].x = std::clamp(p[j].x, 0.0f, 320.0f), p[j].y = std::clamp(p[j].y, 0.0f, 180.0f);
+      }
+      a += 0.5 * std::fabs(double((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)));
+    }
+    return a;
+  };
+  for (const Case& k : cases) {
+    const std::string what = std::string(k.position) + " tile " + k.tile;
+    std::vector<uint32_t> px[2];
+    size_t tris[2] = {0, 0};
+    double covered[2] = {0, 0};
+    bool strip[2] = {false, false};
+    for (int split = 0; split < 2; ++split) {
+      SDL_Window* window = SDL_CreateWindow("gl test", 0, 0, 320, 180, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+      if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+      {
+        test::RenderFixture f(320, 180);
+        const std::string scene = std::string(R"({"format":1,"objects":[
+          {"name":"cam","tag":"MainCamera","components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0.02,0.03,0.08,1]}]},
+          {"name":"haze","components":[{"type":"TiledSprite","texture":"noise","size":[40,20],"tile":[6,6],"seed":5,
+            "color":[0.2,0.1,0.35,0.5],"sortingOrder":-30}]},
+          {"name":"grid","position":)") + k.position + R"(,"components":[{"type":"TiledSprite","texture":"grid","size":)" +
+                                  k.size + R"(,"tile":)" + k.tile + R"(,"density":)" + k.density +
+                                  R"(,"seed":9,"color":[0.4,0.8,1,0.5],"sortingOrder":-10}]}]})";
+        f.addScene("G", scene);
+        f.boot();
+        Canvas::WindowOptions opts;
+        opts.vsync = false;
+        std::string err;
+        if (!f.render().attachWindow(window, opts, &err) || f.render().canvas().rendererName() != "opengl") {
+          SDL_DestroyWindow(window);
+          GTEST_SKIP() << "no OpenGL renderer " << err;
+        }
+        f.render().textures().setLineSplits(split != 0);
+        ASSERT_TRUE(f.load("G"));
+        f.frames(4);  // the haze goes flattened, unblended: the added submit is the grid's
+        std::vector<Canvas::Submit> subs;
+        f.render().canvas().record(&subs);
+        f.render().render();
+        f.render().canvas().record(nullptr);
+        for (const Canvas::Submit& s : subs)
+          if (s.kind == Canvas::Submit::Kind::Geometry && s.blend == SDL_BLENDMODE_ADD) {
+            tris[split] += s.indices.size() / 3;
+            covered[split] += area(s);
+            int tw = 0, th = 0;
+            SDL_QueryTexture(s.texture, nullptr, nullptr, &tw, &th);
+            strip[split] = strip[split] || tw != th;  // the lines' strip, not a square tile
+          }
+        f.render().screenshot((f.dir() / "shot.png").string());
+        int w = 0, h = 0;
+        f.render().canvas().readPixels(px[split], w, h);
+      }
+      SDL_DestroyWindow(window);
+    }
+    ASSERT_EQ(px[0].size(), px[1].size());
+    int worst = 0;
+    size_t lit = 0;
+    for (size_t i = 0; i < px[0].size(); ++i) {
+      int d = 0;
+      for (int sh = 0; sh < 24; sh += 8) d = std::max(d, std::abs(int((px[0][i] >> sh) & 0xff) - int((px[1][i] >> sh) & 0xff)));
+      worst = std::max(worst, d);
+      lit += ((px[0][i] >> 8) & 0xff) > 0x50;  // a grid line's green: the haze alone stays far below
+    }
+    EXPECT_LE(worst, 1) << what;
+    EXPECT_GT(lit, 150u) << "the grid shows: " << what;
+    EXPECT_FALSE(strip[0]) << what;
+    EXPECT_EQ(strip[1], k.atSize) << what;
+    if (!k.atSize) {
+      EXPECT_EQ(tris[1], tris[0]) << what;
+      continue;
+    }
+    EXPECT_LT(covered[1], covered[0]) << what;
+    if (k.cut) EXPECT_LT(tris[1] * 2, tris[0]) << what;
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
