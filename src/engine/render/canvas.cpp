@@ -1334,6 +1334,12 @@ void Canvas::drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint, con
   quad(a, a + 1, a + 2, a + 3);
 }
 
+int Canvas::firstRepeat(float from, float off, float exact, int size, float centre, int lo) {
+  const float p = from - (off - std::floor(off)) * exact;
+  const int at = int(std::lround(p + std::floor((centre - p) / exact) * exact));
+  return lo - (((lo - at) % size) + size) % size;
+}
+
 void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint,
                        const std::vector<RectF>* occupied, const SoftImage* soft) {
   if (!tex || tile.x <= 0 || tile.y <= 0 || dst.w <= 0 || dst.h <= 0) return;
@@ -1364,11 +1370,6 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
       // repeats drift from the exact pattern by under a pixel each out to the edges. (Counted from the rectangle's
       // corner, often far off screen, the drift reached many pixels: the pattern jumped when a zoomed layer
       // switched from its stretched texture to one of the new size.)
-      auto firstRepeat = [](float from, float off, float exact, int size, float centre, int lo) {
-        const float p = from - (off - std::floor(off)) * exact;
-        const int at = int(std::lround(p + std::floor((centre - p) / exact) * exact));
-        return lo - (((lo - at) % size) + size) % size;
-      };
       const int sx = firstRepeat(dst.x, offset.x, tile.x, tw, 0.5f * float(width()), x0);
       const int sy = firstRepeat(dst.y, offset.y, tile.y, th, 0.5f * float(height()), y0);
       const SDL_Color c = toSdlColor(tint);

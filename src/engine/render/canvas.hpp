@@ -179,6 +179,9 @@ class Canvas {
   // `soft`: the texture's pixels, for the headless canvas to copy them itself (see blit).
   void drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint = {1, 1, 1, 1},
                  const std::vector<RectF>* occupied = nullptr, const SoftImage* soft = nullptr);
+  // Where drawTiled starts the whole-pixel repeats of one axis: `from` the rectangle's edge, `off` the offset in tiles,
+  // `exact` the tile's drawn size, `size` its texture's, `centre` the output's middle; the start is at or before `lo`.
+  static int firstRepeat(float from, float off, float exact, int size, float centre, int lo);
   // One texture rectangle copied (pixels; stretched when the sizes differ), outside the batch, in the current blend
   // mode. Given the texture's pixels, the headless canvas writes them onto its surface itself (several times faster
   // than SDL), and then the texture may be null.
