@@ -407,6 +407,9 @@ class Canvas {
   int segSlot_ = -2;
   BlendMode segMode_ = BlendMode::Alpha;
   void mergeSegment();
+  // Line profiles in the atlas (see makeAtlas): merged strokes up to this many half pixels wide take theirs.
+  static constexpr int kStrokeRows = 64, kStrokeX = 140, kStrokeY = 12;
+  void strokeProfiled(size_t n, bool closed, float hw, SDL_Color col);
 
   Affine2 xf_;
   BlendMode blend_ = BlendMode::Alpha;

@@ -368,6 +368,51 @@ TEST_F(GlCanvasTest, APictureOfLiveDrawingIsOneQuadAndLooksAsDrawnLive) {
   }
 }
 
+// Merged lines take their soft edges from the atlas's line profiles: two triangles a segment instead of six, the
+// same line as the live feathered one (thin and thick, open and closed, alpha and additive).
+TEST_F(GlCanvasTest, LinesFromTheProfileLookAsFeatheredOnesInATrianglePairASegment) {
+  std::vector<Vec2> teeth;
+  for (int i = 0; i <= 14; ++i) teeth.push_back({8.0f + float(i) * 10.5f, i % 2 ? 30.0f : 52.0f});
+  const std::vector<Vec2> box{{20, 70}, {140, 76}, {132, 112}, {26, 106}};
+  struct Case {
+    float width;
+    bool closed, additive;
+  };
+  const Case cases[] = {{1.2f, false, false}, {3, false, false}, {7, true, false}, {20, false, false}, {4, true, true}, {12, false, true}};
+  for (const Case& k : cases) {
+    auto draw = [&] {
+      canvas->clear({0.05f, 0.03f, 0.1f, 1});
+      canvas->setBlend(BlendMode::Alpha);
+      canvas->fillRect({60, 20, 50, 90}, {0.2f, 0.5f, 0.3f, 0.8f});  // under part of it: the blending shows
+      canvas->setBlend(k.additive ? BlendMode::Add : BlendMode::Alpha);
+      const std::vector<Vec2>& pts = k.closed ? box : teeth;
+      canvas->strokePolyline(pts, k.width, {1, 0.2f, 0.35f, 0.9f}, k.closed);
+      canvas->setBlend(BlendMode::Alpha);
+      canvas->flush();
+    };
+    canvas->resetStats();
+    draw();
+    const size_t segs = k.closed ? box.size() : teeth.size() - 1;
+    EXPECT_EQ(canvas->stats().triangles, int(2 + 2 * segs)) << k.width;  // the panel and the line
+    const std::vector<uint32_t> profiled = pixels();
+    canvas->setMergedBatches(false);
+    draw();
+    canvas->setMergedBatches(true);
+    const std::vector<uint32_t> live = pixels();
+    double diff = 0, energy = 0;
+    int most = 0;
+    for (size_t i = 0; i < live.size(); ++i) {
+      most = std::max(most, channelDiff(live[i], profiled[i]));
+      for (int sh : {0, 8, 16}) {
+        diff += std::abs(int((live[i] >> sh) & 0xff) - int((profiled[i] >> sh) & 0xff));
+        energy += int((live[i] >> sh) & 0xff);
+      }
+    }
+    EXPECT_LT(diff / energy, 0.02) << k.width;
+    EXPECT_LE(most, 64) << k.width;  // an edge pixel a little softer or harder, never a line moved or missing
+  }
+}
+
 // Out of flight a look is kept once it held for a few frames; a tint changing every frame (a fade) never makes
 // one, and a sheared placement (which a turned quad cannot follow) is drawn as pieces.
 TEST_F(GlCanvasTest, LitPicturesWaitForALookThatHolds) {
