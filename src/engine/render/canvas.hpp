@@ -429,6 +429,13 @@ class Canvas {
   }
   std::vector<Submit>* record_ = nullptr;
   std::vector<std::pair<size_t, int>> recordGlows_;  // (submit, disc size) still wanting their texture
+  // Merged batches: a large faint glow (a nebula) is sampled nearest from a finer disc of its own, not linearly
+  // from the atlas: a software GL fills such a pixel at about 60 % of the cost, and at this faintness a texel step
+  // is under a level. Made on first use.
+  static constexpr int kFaintGlowPx = 256;
+  static constexpr int kFaintBrightest = 48;  // premultiplied, the brightest channel at the centre
+  SDL_Texture* faintGlowTex_ = nullptr;
+  void faintGlow(Vec2 centre, float radius, float reach, SDL_Color tint);
   // The screen's clear not yet given to SDL (a GPU's screen only), and its place in a recording.
   bool clearPending_ = false;
   SDL_Color clearColour_{0, 0, 0, 0};
