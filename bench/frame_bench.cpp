@@ -4,14 +4,16 @@
 //
 //   frame_bench [--frames N] [--rows 1,2,3,0,100,1000,10000,start] [--renderers software,opengl] [--no-raw]
 //
+// A synthetic row named "1000off" puts all its hazards off screen: against row 0, what an unseen object costs.
 // `--rows levels` is every level with a proof (in build order); `--frames 100000` flies whole proofs; `--no-raw`
 // skips the raw baselines (a sweep of every level then costs about what the game's own frames cost). A sweep of
 // more than one level ends with a table of every level's frame p50 / p99 / max, the slowest first.
 //
 // Per frame: the game's simulation (rendering off, so the physics step is timed on its own) and then its drawing;
 // after each, the raw baseline on the same data: raw Box2D stepping a copy of the game's world (copied every 60
-// frames) as many steps as the game took, in turns just before and just after the game's step, and plain SDL
-// replaying the frame's exact submits on the same renderer.
+// frames, its pairs found at once) as many steps as the game took, in turns just before and just after the game's
+// step, putting the static bodies where the game teleported them first (KESTREL_BENCH_RAW_STILL=1: neither, the
+// baseline before), and plain SDL replaying the frame's exact submits on the same renderer.
 // KESTREL_BENCH_SHOTS=DIR writes each row's frame 60 there (KESTREL_BENCH_SHOT_FRAMES=60,445,... other frames).
 // OpenGL frames end with glFinish, as a window's present waits for its picture (on Mesa's software rasteriser
 // the pixels are filled by its own threads after the calls return); KESTREL_BENCH_GL_UNFINISHED=1 times only
@@ -108,21 +110,23 @@ bool attachGl(ke::Engine& e, SDL_Window* w, std::string& error) {
 }
 
 // A scene of n hazards in columns of six: every other one a spinning-saw trigger, the rest mines that fall and
-// stack on their column's floor. About a hundred fit the view; the rest lie off screen to the right.
-std::string syntheticScene(int n) {
+// stack on their column's floor. About a hundred fit the view; the rest lie off screen to the right. `offView`
+// (a row named "1000off"): every column starts past the view's right edge, so nothing of them is drawn.
+std::string syntheticScene(int n, bool offView = false) {
   std::ostringstream s;
   s << R"({"format":1,"objects":[
   {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":6,"backgroundColor":[0.02,0.02,0.06,1]}],
    "children":[{"template":"background_stars"}]})";
   const int rows = 6, cols = (n + rows - 1) / rows;
+  const float x0 = offView ? 14.0f : -10.0f;
   for (int c = 0; c < cols; ++c) {
-    const float x = -10.0f + float(c) * 1.25f;
+    const float x = x0 + float(c) * 1.25f;
     s << ",\n  {\"name\":\"floor\",\"position\":[" << x << ",-5.4],\"components\":[{\"type\":\"BoxCollider2D\",\"size\":[1.2,0.4]},"
       << "{\"type\":\"SpriteRenderer\",\"sprite\":\"square\",\"size\":[1.2,0.4],\"color\":[0.1,0.03,0.05,1],\"outline\":[1,0.2,0.3,1]}]}";
   }
   for (int i = 0; i < n; ++i) {
     const int c = i / rows, r = i % rows;
-    const float x = -10.0f + float(c) * 1.25f, y = -4.2f + float(r) * 1.6f;
+    const float x = x0 + float(c) * 1.25f, y = -4.2f + float(r) * 1.6f;
     if (i % 2 == 0)
       s << ",\n  {\"name\":\"saw\",\"tag\":\"Death\",\"position\":[" << x << "," << y << "],\"components\":["
         << "{\"type\":\"SpriteRenderer\",\"sprite\":\"shape/saw\",\"size\":[0.9,0.9],\"color\":[1,0.15,0.3,1],\"glow\":1.5},"
@@ -139,6 +143,9 @@ std::string syntheticScene(int n) {
 // The measured frame loop, shared by levels and synthetic scenes. `simulate` runs one frame with drawing off and
 // returns false when the run is over.
 bool gRaw = true;  // --no-raw: no baselines (a quick sweep of the game's own frames)
+// Raw Box2D teleports the static bodies the game teleported (scripted hazards), as the game's step does, and finds
+// a copy's pairs before timing it; KESTREL_BENCH_RAW_STILL=1 does neither (the baseline as it was before).
+const bool gRawFollows = !std::getenv("KESTREL_BENCH_RAW_STILL");
 
 bool shotFrame(int f) {
   if (f + 1 == 60) return true;
@@ -253,9 +260,10 @@ void measure(ke::Engine& e, Row& row, int maxFrames, Sim&& simulate) {
     const auto& st = phys->stepStats();
     // The first frame's steps build the level's shapes in Box2D (a load's work, in the first-frame column): the
     // per-step figures start after it.
-    if (st.steps > 0 && gRaw && f == 0) raw.emplace(phys->box2d());
+    if (st.steps > 0 && gRaw && f == 0) raw.emplace(phys->box2d(), gRawFollows);
     if (st.steps > 0 && gRaw && f > 0) {
-      if (!raw || f % 60 == 0) raw.emplace(phys->box2d());
+      if (!raw || f % 60 == 0) raw.emplace(phys->box2d(), gRawFollows);
+      if (gRawFollows) raw->follow(phys->box2d());
       if (f % 2 == 1) rawStep(st.steps);
       else heldOver = st.steps;
       physNs += double(st.stepNs);
@@ -378,7 +386,7 @@ void runSynthetic(const fs::path& assets, Row& row, int maxFrames, SDL_Window* w
   fs::create_directories(dir / "scenes");
   fs::create_directory_symlink(fs::absolute(assets / "templates"), dir / "templates");
   std::ofstream(dir / "scenes" / "build.json") << R"({"scenes":["bench"]})";
-  std::ofstream(dir / "scenes" / "bench.json") << syntheticScene(n);
+  std::ofstream(dir / "scenes" / "bench.json") << syntheticScene(n, row.name.ends_with("off"));
   {
     auto t0 = Clock::now();
     auto e = kestrel::makeEngine(benchConfig(dir, dir / "data"));
@@ -607,7 +615,8 @@ int main(int argc, char** argv) {
   }
   std::printf("frame_bench: %d frames per level (half per synthetic scene), 1280x720; medians unless marked\n", frames);
   std::printf("draw = the game's drawing of a frame; raw SDL = the same submits replayed with plain SDL calls\n");
-  std::printf("phys = the game's physics step; raw b2 = a fresh Box2D world copied from the game's, stepped alone;\n");
+  std::printf("phys = the game's physics step; raw b2 = a fresh Box2D world copied from the game's, stepped alone%s;\n",
+              gRawFollows ? " (with the game's teleports of static bodies)" : "");
   std::printf("b2 in = Box2D's own step inside the game's; 1st frame = the first frame after the load, x p50 its ratio\n");
   std::vector<Row> levelRows;
   for (const std::string& name : rows) {

@@ -1,7 +1,9 @@
 // The physics step alone, per level: each level's proof flown headless (no drawing) `--repeat` times, the game's
 // step against raw Box2D stepping a copy of the game's world (copied every 60 frames, as frame_bench does) the same
 // number of steps right after each frame. Prints medians over the repeats. Quick to run under `perf`:
-//   physics_bench [--repeat N] [--frames N] [LEVEL...]        (default: levels 1, 2, 3)
+//   physics_bench [--repeat N] [--frames N] [--cold MB] [LEVEL...]        (default: levels 1, 2, 3)
+// `--cold MB` writes a buffer of that size before each frame and before raw Box2D's steps, so both start from
+// caches a frame's drawing has filled with other things, as in a game (frame_bench's case, without the drawing).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +11,29 @@
 #include <string>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KESTREL_ZERO_CALLGRIND() CALLGRIND_ZERO_STATS
+#else
+#define KESTREL_ZERO_CALLGRIND() ((void)0)
+#endif
+
 #include "app/level_check.hpp"
 #include "build_paths.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "raw/raw_box2d.hpp"
 
 namespace {
+
+size_t gColdBytes = 0;
+
+// Fills the caches with something else, as a frame's drawing does.
+void evictCaches() {
+  static std::vector<unsigned char> junk;
+  if (gColdBytes == 0) return;
+  if (junk.size() != gColdBytes) junk.assign(gColdBytes, 0);
+  for (size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<unsigned char>(junk[i] + 1);
+}
 
 struct Flight {
   double physUs = 0, rawUs = 0, box2dUs = 0;
@@ -38,13 +57,23 @@ Flight fly(const kestrel::Proof& proof, int64_t maxFrames) {
   double physNs = 0, rawNs = 0, box2dNs = 0;
   double partNs[ke::Physics2D::StepStats::kParts] = {};
   int64_t steps = 0;
+  bool built = false;
+  const bool follows = !std::getenv("KESTREL_BENCH_RAW_STILL");  // as frame_bench
   for (int64_t f = 0; f < std::min(maxFrames, proof.frames); ++f) {
     while (next < proof.touches.size() && proof.touches[next].frame <= f) held = proof.touches[next++].fingers;
+    evictCaches();
     phys->resetStepStats();
     const bool more = run.step(held);
     const auto& st = phys->stepStats();
-    if (st.steps > 0) {
-      if (!raw || f % 60 == 0) raw.emplace(phys->box2d());
+    // The first frame's steps build the level's shapes unless the load did (a load's work): the figures, and under
+    // callgrind the counts, start after it, as frame_bench's do.
+    if (st.steps > 0 && !built) {
+      built = true;
+      KESTREL_ZERO_CALLGRIND();
+    } else if (st.steps > 0) {
+      if (!raw || f % 60 == 0) raw.emplace(phys->box2d(), follows);
+      if (follows) raw->follow(phys->box2d());
+      evictCaches();
       for (int64_t i = 0; i < st.steps; ++i) rawNs += double(raw->step(dt));
       physNs += double(st.stepNs);
       box2dNs += double(st.box2dNs);
@@ -79,6 +108,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
     else if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--cold" && i + 1 < argc) gColdBytes = size_t(std::max(0, std::atoi(argv[++i]))) << 20;
     else levels.push_back(a);
   }
   if (levels.empty()) levels = {"1", "2", "3"};

@@ -28,7 +28,7 @@ constexpr int kText = 2;
 constexpr uint8_t bitOf(int kind) { return static_cast<uint8_t>(1u << kind); }
 
 constexpr int32_t kApplicationId = 0x4B535452;  // "KSTR": tells our files from other SQLite files
-constexpr int kAutoCheckpointPages = 10000;      // a backstop only; checkpoint() runs at calm moments
+constexpr int kAutoCheckpointPages = 10000;      // a backstop only: the log is folded at open and close
 
 constexpr const char* kCreateSchema =
     "BEGIN IMMEDIATE;"

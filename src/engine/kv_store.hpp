@@ -132,15 +132,17 @@ public:
     bool hasNotice() const { return !notices_.empty(); }
 
     const std::filesystem::path& file() const { return file_; }
-    // Folds the write-ahead log into the file. Automatic checkpoints are pushed far out because
-    // one can stall for tens of milliseconds; call this at a calm moment such as a scene load.
-    void checkpoint();
     // Blocks until every commit made so far has been synced to the disk (tests, and a quit).
     void waitDurable();
     // Commits that have been synced to the disk by the store's thread (for tests).
     uint64_t durableSyncs() const;
 
 private:
+    // Folds the write-ahead log into the file: once, when the file is opened for writing (what an earlier run
+    // left). Afterwards the log is only synced (WalSyncer), never folded in play: a fold makes the next commit
+    // start the log over, which syncs its header on the committing thread. The automatic fold is a far backstop.
+    void checkpoint();
+
     struct Entry {
         int32_t i = 0;
         float f = 0.0f;

@@ -81,6 +81,7 @@ class lvMaster : public LevelController {
   }
 
   // --- hooks (lvMaster.cpp) ---------------------------------------------------------------------------------------
+  void awake() override;  // lvMaster_objectives.cpp
   void start() override;
   void update() override;  // the timer step
 

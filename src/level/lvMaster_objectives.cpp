@@ -1,6 +1,9 @@
 // Objectives, collectable items and the level timer of the level controller.
 #include "core/prefs_store.hpp"
+#include "core/translate.hpp"
 #include "engine/engine.hpp"
+#include "engine/ui/ui_text.hpp"
+#include "level/catalogue_access.hpp"
 #include "level/level_ui.hpp"
 #include "level/loadlevel.hpp"
 #include "level/lvMaster.hpp"
@@ -10,6 +13,16 @@ namespace kestrel {
 
 using objective::Kind;
 using objective::kindOf;
+
+void lvMaster::awake() {
+  // The objectives panel opens with the level and fills its slots a frame later: the load renders their lines.
+  const std::vector<std::string>* texts = objectiveTexts(engine(), levelNumber());
+  if (!texts) return;
+  for (size_t i = 0; i < texts->size() && i < objs.size(); ++i)
+    if (ke::GameObject* slot = objs[i].get(); slot && slot->childCount() > 0)
+      if (auto* t = slot->child(slot->childCount() - 1)->get<ke::UIText>())
+        t->expected = objectiveShown(engine(), (*texts)[i]);
+}
 
 void lvMaster::prepareObjectives() {
   const std::vector<std::string>* texts = levelObjectives();

@@ -34,8 +34,10 @@ ke::GameObject* StandInAds::overlay(const char* templateName) {
 
 int StandInAds::createBanner(BannerSize size, BannerAnchor anchor) {
   const int id = nextId_++;
-  Banner b{size, anchor, kBannerLoadSeconds};
-  banners_[id] = b;
+  Banner& b = banners_[id];
+  b.size = size;
+  b.anchor = anchor;
+  b.loadIn = kBannerLoadSeconds;
   return id;
 }
 

@@ -5,6 +5,7 @@
 #include "app/window_input.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/render/render_module.hpp"
+#include "engine/render/text_cache.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "level/deathFlash.hpp"
@@ -71,6 +72,21 @@ TEST_F(LevelTemplate, OpeningPanelShowsTheLevelsObjectivesAndGoesOnATap) {
   g.seconds(0.5f);
   EXPECT_FALSE(textAt("master/UI/Timer/Time").empty());
   EXPECT_EQ(prefs().getInt("money"), 0) << "the opening panel never pays";
+}
+
+// The opening panel fills its slots a frame after it shows: their lines were rendered during the load, so the
+// frames that open it render no text (a line cost its frame about 0.25 ms).
+TEST_F(LevelTemplate, TheOpeningPanelsLinesAreRenderedDuringTheLoad) {
+  boot();
+  e().setRendering(true);
+  loadTemplated("17");
+  const ke::TextCache::Stats before = e().module<ke::RenderModule>()->text().stats();
+  g.frames(3);
+  ASSERT_EQ(textAt("master/UI/Objectives/Panel/Slot1/Text"), "Collide less than 10 times");
+  ASSERT_TRUE(path("master/UI/Objectives/Panel/Slot1/Text")->activeInHierarchy());
+  const ke::TextCache::Stats after = e().module<ke::RenderModule>()->text().stats();
+  EXPECT_GT(after.hits, before.hits) << "the panel's texts were not drawn";
+  EXPECT_EQ(after.misses, before.misses) << "a text was rendered as the panel opened";
 }
 
 TEST_F(LevelTemplate, EndScreenPaysAndItsNextButtonLoadsTheNextLevel) {

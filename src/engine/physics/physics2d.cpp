@@ -50,6 +50,7 @@ Physics2D::~Physics2D() {
 
 void Physics2D::makeWorld(Vec2 gravity) {
   overlapMemo_.clear();
+  ++fixturesVersion_;
   world_ = std::make_unique<b2World>(b2(gravity));
   // Sleeping bodies would miss triggers that move onto them; levels are small enough to keep everything awake.
   world_->SetAllowSleeping(false);

@@ -32,6 +32,7 @@ class b2World;
 class b2Body;
 class b2Contact;
 class b2Fixture;
+struct b2AABB;
 class b2Shape;
 struct b2Vec2;
 struct b2BodyDef;
@@ -165,7 +166,7 @@ class Physics2D : public Module {
 
   void makeWorld(Vec2 gravity);
   void createBody(Rigidbody2D& rb, const b2BodyDef& def);
-  static void unbuilt(Collider2D& c);
+  void unbuilt(Collider2D& c);
   // The load's build (physics2d_early.cpp).
   void buildAtLoad();
   void confirmLoadBuild();
@@ -256,6 +257,20 @@ class Physics2D : public Module {
   std::vector<Collider2D*> loud_;
   uint64_t loudEpoch_ = ~0ull, loudVersion_ = ~0ull;
   size_t loudTags_ = ~size_t(0);
+  // The loud colliders' fixture children in the same order, each with its box: the overlap pass reads these
+  // instead of chasing collider, fixture list and shape for every one. Good while no fixture came or went.
+  struct LoudChild {
+    const b2AABB* box;  // the child's proxy box, updated in place by Box2D
+    b2Fixture* fixture;
+    const Collider2D* collider;
+    const b2Body* body;
+  };
+  std::vector<LoudChild> loudChildren_;
+  const std::vector<LoudChild>& loudChildren();
+  uint64_t loudChildrenOf_ = ~0ull;      // the fixturesVersion_ they were gathered at
+  uint64_t loudGathered_ = 0;            // bumps whenever loud_ is gathered again
+  uint64_t loudChildrenGathered_ = ~0ull;
+  uint64_t fixturesVersion_ = 0;         // bumps whenever a collider's fixtures are made, destroyed or forgotten
   std::vector<const char*> filterTags_;  // the distinct tags of narrowed trigger hooks met so far
   std::vector<ColliderRun> runs_;
   // Runs to look at in the next sync besides those whose object's watch went off: written fields, or unsettled.

@@ -123,6 +123,18 @@ void Physics2D::gatherLoud() {
   loudEpoch_ = listen;
   loudVersion_ = collidersVersion_;
   loudTags_ = filterTags_.size();
+  ++loudGathered_;
+}
+
+const std::vector<Physics2D::LoudChild>& Physics2D::loudChildren() {
+  if (loudChildrenOf_ == fixturesVersion_ && loudChildrenGathered_ == loudGathered_) return loudChildren_;
+  loudChildren_.clear();
+  for (const Collider2D* y : loud_)
+    for (b2Fixture* g : y->fixtures_)
+      for (int32 j = 0; j < g->GetShape()->GetChildCount(); ++j) loudChildren_.push_back({&g->GetAABB(j), g, y, y->body_});
+  loudChildrenOf_ = fixturesVersion_;
+  loudChildrenGathered_ = loudGathered_;
+  return loudChildren_;
 }
 
 // Box2D only makes contacts that involve a dynamic body. Triggers must also see kinematic bodies (and kinematic
@@ -145,15 +157,15 @@ void Physics2D::overlapPass() {
       for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
         scratchFixtures_.clear();
         if (fromLoud) {
+          // Each loud fixture once, when one of its children's boxes meets this one, in the order of loud_.
           const b2AABB& box = f->GetAABB(i);
-          for (Collider2D* y : loud_) {
-            if (y == fx || y->body_ == kb) continue;
-            for (b2Fixture* g : y->fixtures_)
-              for (int32 j = 0; j < g->GetShape()->GetChildCount(); ++j)
-                if (b2TestOverlap(box, g->GetAABB(j))) {
-                  scratchFixtures_.push_back(g);
-                  break;
-                }
+          const b2Fixture* last = nullptr;
+          for (const LoudChild& y : loudChildren()) {
+            if (y.fixture == last || y.collider == fx || y.body == kb) continue;
+            if (b2TestOverlap(box, *y.box)) {
+              scratchFixtures_.push_back(y.fixture);
+              last = y.fixture;
+            }
           }
         } else {
           QueryInto q(scratchFixtures_);

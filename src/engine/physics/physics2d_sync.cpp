@@ -129,6 +129,7 @@ void Physics2D::removeBody(Rigidbody2D& rb) {
       c->body_ = nullptr;
       c->rb_ = nullptr;
       c->hasBuilt_ = false;
+      ++fixturesVersion_;
     }
   world_->DestroyBody(rb.body_);
   rb.body_ = nullptr;
@@ -253,6 +254,7 @@ void Physics2D::addCollider(Collider2D& c) {
 // As a collider enters the simulation: nothing built, everything to look at.
 void Physics2D::unbuilt(Collider2D& c) {
   c.fixtures_.clear();
+  ++fixturesVersion_;
   c.hasBuilt_ = false;
   c.foundEpoch_ = ~0ull;
   c.poseReusable_ = false;
@@ -288,6 +290,7 @@ void Physics2D::destroyFixtures(Collider2D& c) {
   if (c.fixtures_.empty()) return;
   for (b2Fixture* f : c.fixtures_) c.body_->DestroyFixture(f);
   c.fixtures_.clear();
+  ++fixturesVersion_;
   if (c.rb_) applyMass(*c.rb_);
 }
 
@@ -306,6 +309,7 @@ void Physics2D::createFixtures(Collider2D& c) {
   def.density = c.isTrigger ? 0.0f : 1.0f;  // triggers do not move the centre of mass
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
   c.buildId_ = nextBuild_++;
+  ++fixturesVersion_;
   auto add = [&](const b2Shape& s) {
     def.shape = &s;
     c.fixtures_.push_back(c.body_->CreateFixture(&def));

@@ -270,18 +270,19 @@ bool Canvas::makeAtlas() {
   return true;
 }
 
-bool Canvas::reserveAtlas(int px, SDL_Rect& out) {
-  if (!atlas_ || px <= 0) return false;
-  const int side = px + 4;  // clear texels between pictures: linear sampling at a quad's edge reads no neighbour
-  if (shelfX_ + side > kAtlasSize) {
+bool Canvas::reserveAtlas(int w, int h, SDL_Rect& out) {
+  if (!atlas_ || w <= 0 || h <= 0) return false;
+  // Clear texels between pictures: linear sampling at a quad's edge reads no neighbour.
+  const int across = w + 4, down = h + 4;
+  if (shelfX_ + across > kAtlasSize) {
     shelfY_ += shelfH_;
     shelfX_ = 0;
     shelfH_ = 0;
   }
-  if (shelfY_ + side > kAtlasSize || side > kAtlasSize) return false;
-  out = {shelfX_ + 2, shelfY_ + 2, px, px};
-  shelfX_ += side;
-  shelfH_ = std::max(shelfH_, side);
+  if (shelfY_ + down > kAtlasSize || across > kAtlasSize) return false;
+  out = {shelfX_ + 2, shelfY_ + 2, w, h};
+  shelfX_ += across;
+  shelfH_ = std::max(shelfH_, down);
   return true;
 }
 
@@ -685,11 +686,14 @@ void Canvas::present() {
     return true;
   });
   // Soft discs and their baked tints not drawn for a while go too; the small white discs (a few MB in all) stay.
+  // A large disc left half made (its glow went out of view or changed size for good) goes the same way: asked for
+  // is as good as drawn, since one still being made is drawn stretched from another.
   if (frame_ % 60 == 0)
     for (size_t n = 0; n < softGlows_.size(); ++n) {
       SoftGlow& g = softGlows_[n];
       std::erase_if(g.lit, [this](const SoftGlow::Lit& l) { return frame_ - l.lastUsed > kBakedGlowFrames; });
-      if (n <= size_t(kGlowSize) || g.soft.empty() || frame_ - g.lastUsed <= kBakedGlowFrames) continue;
+      if (n <= size_t(kGlowSize) || (g.soft.empty() && g.making.empty())) continue;
+      if (frame_ - std::max(g.lastUsed, g.askedAt) <= kBakedGlowFrames) continue;
       if (g.tex) SDL_DestroyTexture(g.tex);
       g = SoftGlow{};
     }
@@ -744,6 +748,7 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
       if (g.madeRows >= (n + 1) / 2) {
         g.soft.assign(std::move(g.making), n, n);
         g.making = {};
+        ++glowDiscsMade_;
       }
     }
   }
@@ -801,6 +806,16 @@ void Canvas::softGlow(Vec2 centre, float diameter, SDL_Color tint) {
     record_->push_back(std::move(s));
   }
   countSubmit();
+}
+
+size_t Canvas::largeGlowPixelsHeld() const {
+  size_t px = 0;
+  for (size_t n = size_t(kGlowSize) + 1; n < softGlows_.size(); ++n) {
+    const SoftGlow& g = softGlows_[n];
+    px += g.soft.px.size() + g.making.size();
+    for (const SoftGlow::Lit& l : g.lit) px += l.light.px.size() + l.baking.size();
+  }
+  return px;
 }
 
 const uint32_t* Canvas::whiteGlowTable() {
@@ -1235,6 +1250,19 @@ void Canvas::faintGlow(Vec2 p, float r, float reach, SDL_Color sc) {
   for (int i = 0; i < kSides; ++i) tri(centre, centre + 1 + i, centre + 1 + (i + 1) % kSides);
 }
 
+float Canvas::glowReachPx(float radiusPx, Color col) const {
+  if (!merge_ || radiusPx < 0.5f || col.a <= 0) return 0.0f;
+  // The disc and brightness glow() picks for it.
+  int disc = kGlowSize;
+  for (int i = 0; i < 6; ++i)
+    if (glowSmall_[i] && 2.0f * radiusPx <= float(kGlowSizes[i])) {
+      disc = kGlowSizes[i];
+      break;
+    }
+  const SDL_Color sc = toSdlColor(col);
+  return radiusPx * glowReach((int(std::max({sc.r, sc.g, sc.b})) * sc.a + 127) / 255, disc);
+}
+
 // ---------------------------------------------------------------------------------------------
 void Canvas::drawTexture(SDL_Texture* tex, const SpriteDraw& d) {
   if (!tex) return;
@@ -1301,6 +1329,12 @@ void Canvas::drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint, con
   quad(a, a + 1, a + 2, a + 3);
 }
 
+int Canvas::repeatStart(float from, float off, float exact, int size, float centre, int lo) {
+  const float p = from - (off - std::floor(off)) * exact;
+  const int at = int(std::lround(p + std::floor((centre - p) / exact) * exact));
+  return lo - (((lo - at) % size) + size) % size;
+}
+
 void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint,
                        const std::vector<RectF>* occupied, const SoftImage* soft) {
   if (!tex || tile.x <= 0 || tile.y <= 0 || dst.w <= 0 || dst.h <= 0) return;
@@ -1327,15 +1361,18 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
     if (tw > 0 && th > 0 && std::fabs(tile.x - float(tw)) <= 1.0f && std::fabs(tile.y - float(th)) <= 1.0f) {
       const int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
       const int x1 = std::min(int(std::lround(dst.right())), width()), y1 = std::min(int(std::lround(dst.bottom())), height());
-      // Pixel of the texture at the rectangle's corner.
-      const int ox = int(std::lround((offset.x - std::floor(offset.x)) * float(tw))) % tw;
-      const int oy = int(std::lround((offset.y - std::floor(offset.y)) * float(th))) % th;
+      // Where the repeats start: the one at the output's centre lies where the exact tile puts it, so whole-pixel
+      // repeats drift from the exact pattern by under a pixel each out to the edges. (Counted from the rectangle's
+      // corner, often far off screen, the drift reached many pixels: the pattern jumped when a zoomed layer
+      // switched from its stretched texture to one of the new size.)
+      const int sx = repeatStart(dst.x, offset.x, tile.x, tw, 0.5f * float(width()), x0);
+      const int sy = repeatStart(dst.y, offset.y, tile.y, th, 0.5f * float(height()), y0);
       const SDL_Color c = toSdlColor(tint);
       if (soft && compositesSoft() && !record_ && blend_ != BlendMode::Multiply && soft->w == tw && soft->h == th) {
         // Copied by the canvas itself: every repeat in one pass down the rows, each row cut to what it holds.
         flush();
         SDL_RenderFlush(renderer_);
-        compositeTiled(surface_, *soft, x0 - ox, y0 - oy, {x0, y0, x1 - x0, y1 - y0}, blend_, c);
+        compositeTiled(surface_, *soft, sx, sy, {x0, y0, x1 - x0, y1 - y0}, blend_, c);
         stats_.submits++;
         return;
       }
@@ -1365,9 +1402,9 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
         }
         blit(tex, src, out, soft);
       };
-      for (int ty = y0 - oy; ty < y1; ty += th) {
+      for (int ty = sy; ty < y1; ty += th) {
         if (ty + th <= std::max(y0, 0)) continue;
-        for (int tx = x0 - ox; tx < x1; tx += tw) {
+        for (int tx = sx; tx < x1; tx += tw) {
           if (tx + tw <= std::max(x0, 0)) continue;
           if (!occupied) {
             const int ax = std::max(tx, x0), ay = std::max(ty, y0);

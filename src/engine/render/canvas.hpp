@@ -164,6 +164,9 @@ class Canvas {
 
   // Additive soft light: a glow disc of the given radius.
   void glow(Vec2 c, float radius, Color col);
+  // How far from its centre (output pixels) a glow of this radius and colour lights anything in the merged batch,
+  // where glow() stops drawing it; 0 when it shows nothing there or batches are not merged.
+  float glowReachPx(float radiusPx, Color col) const;
   // Headless: makes now the glow discs of every diameter (output pixels) in [minDiameter, maxDiameter] that
   // glow() would make on first sight, up to the sizes kept for good (a scene load warms what its particles use).
   void warmGlows(float minDiameter, float maxDiameter);
@@ -176,6 +179,10 @@ class Canvas {
   // `soft`: the texture's pixels, for the headless canvas to copy them itself (see blit).
   void drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint = {1, 1, 1, 1},
                  const std::vector<RectF>* occupied = nullptr, const SoftImage* soft = nullptr);
+  // Where drawTiled's whole-pixel repeats of `size` pixels start along one axis: the first at or before `lo` (the
+  // rectangle's rounded edge), counted so the repeat at `centre` (the output's middle) lies where the exact tile
+  // of `exact` pixels, from `from` shifted by the offset `off` in tiles, puts it.
+  static int repeatStart(float from, float off, float exact, int size, float centre, int lo);
   // One texture rectangle copied (pixels; stretched when the sizes differ), outside the batch, in the current blend
   // mode. Given the texture's pixels, the headless canvas writes them onto its surface itself (several times faster
   // than SDL), and then the texture may be null.
@@ -226,7 +233,8 @@ class Canvas {
   SDL_Texture* atlasTexture() const { return merge_ ? atlasTarget_.texture() : nullptr; }
   static constexpr int kAtlasSize = 2048;  // its side in pixels
   // A free px x px square of the atlas (false when it is full); forgetAtlasPictures frees every square.
-  bool reserveAtlas(int px, SDL_Rect& out);
+  bool reserveAtlas(int px, SDL_Rect& out) { return reserveAtlas(px, px, out); }
+  bool reserveAtlas(int w, int h, SDL_Rect& out);  // a w x h rectangle
   void forgetAtlasPictures();
   // Drawing goes into the atlas square (cleared first, nothing drawn outside it) until endAtlasPicture.
   void beginAtlasPicture(const SDL_Rect& square);
@@ -238,6 +246,8 @@ class Canvas {
   RenderTarget makeTarget(int w, int h) { return RenderTarget(renderer_, w, h); }
   void setTarget(RenderTarget* target);
   RenderTarget* target() const { return target_; }
+  // Drawing goes into a target or a picture's pixels rather than onto the screen.
+  bool paintingOffscreen() const { return target_ || softPixels_; }
   // Pictures made on the CPU: while set, untextured triangles are filled into these pixels (w x h, ARGB8888,
   // row-major) by our own rasteriser instead of the renderer. Anything else drawn meanwhile (a texture, a copy)
   // is not drawn and marks the picture as missed: its maker draws it through a render target instead.
@@ -269,6 +279,8 @@ class Canvas {
   // the benchmark, which look for pictures made in flight.
   uint64_t picturesMade() const { return picturesMade_; }
   uint64_t glowDiscsMade() const { return glowDiscsMade_; }  // the same for glow discs (tests look for none in flight)
+  // Pixels held by the large glow discs and their lights, done or half made (tests look for what is let go).
+  size_t largeGlowPixelsHeld() const;
   void notePictureMade() { ++picturesMade_; }
 
   SDL_Texture* glowTexture() const { return glowTex_; }

@@ -137,6 +137,8 @@ bool PictureCache::buildTile(Canvas& c, Picture& p, int i, int j, BlendMode mode
     if (made) {
       if (layered) unpremultiply(px);
       soft.assign(std::move(px), w, h);
+      // A panel's picture may leave its plain middle clear (filled flat by its owner): the copy skips it.
+      if (layered) soft.findRuns();
     }
   }
   if (!made) {
@@ -159,6 +161,7 @@ bool PictureCache::buildTile(Canvas& c, Picture& p, int i, int j, BlendMode mode
       if (c.readPixels(px, pw, ph)) {
         if (layered) unpremultiply(px);
         soft.assign(std::move(px), pw, ph);
+        if (layered) soft.findRuns();
       }
     }
     c.setTarget(savedTarget);
@@ -256,7 +259,31 @@ bool PictureCache::blitPicture(Canvas& c, Picture& p, const Affine2& xf, BlendMo
   return true;
 }
 
-void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
+bool PictureCache::ready(const Canvas& c, const RectF& bounds, uint64_t digest, BlendMode mode) const {
+  const Affine2 xf = c.transform();
+  if (cur_.empty() || !c.software() || !c.compositesSoft() || c.warming() || xf.b != 0 || xf.c != 0 || xf.a == 0 ||
+      xf.d == 0)
+    return false;
+  const float ax = xf.a * bounds.x + xf.tx, bx = xf.a * bounds.right() + xf.tx;
+  const float ay = xf.d * bounds.y + xf.ty, by = xf.d * bounds.bottom() + xf.ty;
+  if (std::max(ax, bx) < 0 || std::min(ax, bx) > float(c.width()) || std::max(ay, by) < 0 ||
+      std::min(ay, by) > float(c.height()))
+    return false;
+  uint64_t key = mix(mix(digest, &mode, sizeof mode), &xf.a, sizeof xf.a);
+  key = mix(key, &xf.d, sizeof xf.d);
+  if (key != cur_.key) return false;
+  const int W = c.width(), H = c.height();
+  for (int j = 0; j < cur_.rows; ++j)
+    for (int i = 0; i < cur_.cols; ++i) {
+      const SDL_Rect d = placeTile(cur_, xf, i, j);
+      if (d.w <= 0 || d.h <= 0 || d.x >= W || d.y >= H || d.x + d.w <= 0 || d.y + d.h <= 0) continue;
+      const Tile& t = cur_.tiles[size_t(j) * size_t(cur_.cols) + size_t(i)];
+      if (!t.made || t.soft.empty()) return false;
+    }
+  return true;
+}
+
+bool PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
                         const std::function<void(Canvas&)>& paint, bool layered, const Vec2* anchor) {
   Canvas& c = ctx.canvas;
   anchorNow_ = anchor ? *anchor : Vec2{0, 0};
@@ -270,7 +297,7 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
   if (!c.software() || xf.b != 0 || xf.c != 0 || xf.a == 0 || xf.d == 0 || (layered && !c.compositesSoft())) {
     if (held() || !next_.empty()) clear();
     live();
-    return;
+    return false;
   }
   const float ax = xf.a * bounds.x + xf.tx, bx = xf.a * bounds.right() + xf.tx;
   const float ay = xf.d * bounds.y + xf.ty, by = xf.d * bounds.bottom() + xf.ty;
@@ -278,7 +305,7 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
   const bool offScreen = r.right() < 0 || r.x > float(c.width()) || r.bottom() < 0 || r.y > float(c.height());
   if (offScreen && !c.warming()) {
     offView();
-    return;
+    return false;
   }
   if (!offScreen && !c.warming()) {
     seen_ = true;
@@ -293,8 +320,10 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
     if (!next_.empty()) release(next_);
     // Tiles scrolling into view are made now; those about to, while the frame's budget lasts.
     buildTiles(c, cur_, xf, mode, paint, layered, true, warming, kTile);
-    if (!offScreen && !blitPicture(c, cur_, xf, mode)) live();
-    return;
+    if (offScreen) return false;
+    if (blitPicture(c, cur_, xf, mode)) return true;
+    live();
+    return false;
   }
   streak_ = key == pendingKey_ ? streak_ + 1 : 1;
   pendingKey_ = key;
@@ -321,17 +350,20 @@ void PictureCache::draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, 
       letGo_ = false;
       std::swap(cur_, next_);
       release(next_);
-      if (!offScreen && !blitPicture(c, cur_, xf, mode)) live();
-      return;
+      if (offScreen) return false;
+      if (blitPicture(c, cur_, xf, mode)) return true;
+      live();
+      return false;
     }
   }
-  if (offScreen) return;
+  if (offScreen) return false;
   if (canStretch) {
     // Parts of the kept picture a zoom out uncovers are made at its own zoom.
     buildTiles(c, cur_, xf, mode, paint, layered, true, false, 0);
-    if (blitPicture(c, cur_, xf, mode)) return;
+    if (blitPicture(c, cur_, xf, mode)) return true;
   }
   live();
+  return false;
 }
 
 }  // namespace ke

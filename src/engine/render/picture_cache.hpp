@@ -38,8 +38,11 @@ class PictureCache {
   // tile is made, on screen or not, so the picture is ready when it comes into view.
   // `anchor`: the picture moves with this world point (a drawable that travels, or rides the camera); `digest` then
   // leaves its position out. A picture larger than kMaxPixels keeps only the tiles near the view.
-  void draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
+  // True when the kept picture was drawn (false: drawn live, or not at all off screen).
+  bool draw(DrawContext& ctx, const RectF& bounds, uint64_t digest, BlendMode mode,
             const std::function<void(Canvas&)>& paint, bool layered = false, const Vec2* anchor = nullptr);
+  // Whether draw() with these would copy the kept picture now, every tile on the output made.
+  bool ready(const Canvas& c, const RectF& bounds, uint64_t digest, BlendMode mode) const;
   void clear();
   // The drawable is out of this frame's view (culled before it draws). A picture that was on screen and has then
   // stayed off it for kForgetFrames drawn frames running lets its tiles go: the view has moved on (a level

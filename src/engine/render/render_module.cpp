@@ -224,7 +224,10 @@ void RenderModule::findBodies(Camera* cam) {
   auto trackOf = [this](GameObject* body) -> Track* {
     if (!body) return nullptr;
     Track& t = tracks_[body->id()];
-    if (!t.obj.get()) t = Track{ObjRef(body)};
+    if (!t.obj.get()) {
+      t = Track{};
+      t.obj = ObjRef(body);
+    }
     t.seen = true;
     return &t;
   };

@@ -1,7 +1,10 @@
 #include "engine/render/shape_cache.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "engine/render/picture_cache.hpp"
 
 namespace ke {
 
@@ -11,7 +14,14 @@ void ShapeCache::clear() {
   for (auto& [k, e] : map_)
     if (e.tex) SDL_DestroyTexture(e.tex);
   map_.clear();
+  forgetLit();
   canvas_.forgetAtlasPictures();
+}
+
+void ShapeCache::forgetLit() {
+  lit_.clear();
+  asked_.clear();
+  litPixels_ = 0;
 }
 
 void ShapeCache::forgetIdle(uint64_t frames, bool pinnedToo) {
@@ -27,7 +37,10 @@ void ShapeCache::forgetIdle(uint64_t frames, bool pinnedToo) {
 
 void ShapeCache::endFrame() {
   ++frame_;
-  if (frame_ % 60 == 0) forgetIdle(kIdleFrames, false);
+  if (frame_ % 60 == 0) {
+    forgetIdle(kIdleFrames, false);
+    std::erase_if(asked_, [this](const auto& kv) { return kv.second.frame + 2 < frame_; });
+  }
 }
 
 void ShapeCache::forgetUnused() {
@@ -35,6 +48,7 @@ void ShapeCache::forgetUnused() {
   // Squares of the atlas are freed all at once: the next scene warms what it draws again.
   if (canvas_.atlasTexture()) {
     std::erase_if(map_, [](const auto& kv) { return kv.second.inAtlas; });
+    forgetLit();
     canvas_.forgetAtlasPictures();
   }
   forgetIdle(2, true);
@@ -240,6 +254,143 @@ void ShapeCache::draw(const SpriteShape& shape, const Affine2& placement, Color 
   for (; i < shape.parts.size(); ++i)
     if (shape.parts[i].kind == ShapePart::Kind::Glow) glowPart(shape.parts[i]);
   canvas_.setTransform(saved);
+}
+
+bool ShapeCache::drawLit(const SpriteShape& shape, const Affine2& placement, Color tint, float halo, Color haloColour) {
+  return lit(shape, placement, tint, halo, haloColour, false);
+}
+
+void ShapeCache::warmLit(const SpriteShape& shape, const Affine2& placement, Color tint, float halo, Color haloColour) {
+  lit(shape, placement, tint, halo, haloColour, true);
+}
+
+bool ShapeCache::lit(const SpriteShape& shape, const Affine2& placement, Color tint, float halo, Color haloColour,
+                     bool warmOnly) {
+  if (!enabled || shape.serial == 0 || !canvas_.atlasTexture()) return false;
+  const Affine2 m = canvas_.transform() * placement;
+  const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+  if (sx <= 0 || sy <= 0) return false;
+  // The picture's reach (local units): each glow as far as its light shows, the body to its edge lines. A glow's
+  // radius goes by the mean scale, as glow() takes it.
+  const float mean = m.meanScale();
+  float lightX = 0, lightY = 0, body = 0;
+  auto glowTo = [&](Vec2 c, float r, Color col) {
+    if (const float px = canvas_.glowReachPx(r * mean, col); px > 0) {
+      lightX = std::max(lightX, std::fabs(c.x) + px / sx);
+      lightY = std::max(lightY, std::fabs(c.y) + px / sy);
+    }
+  };
+  if (halo > 0)
+    if (const float px = canvas_.glowReachPx(halo * canvas_.transform().meanScale(), haloColour); px > 0) {
+      lightX = px / sx;
+      lightY = px / sy;
+    }
+  for (const ShapePart& p : shape.parts)
+    if (p.kind == ShapePart::Kind::Glow) glowTo(p.centre, p.radius, {p.fill.r * tint.r, p.fill.g * tint.g, p.fill.b * tint.b, p.fill.a * tint.a});
+    else if (p.kind == ShapePart::Kind::Circle) body = std::max(body, p.centre.length() + p.radius + p.outlineWidth * 0.5f);
+    else
+      for (Vec2 v : p.points) body = std::max(body, v.length() + p.outlineWidth);  // a mitred corner reaches past its point
+  if (lightX <= 0) return false;  // no light to fold in: the shape's own picture is one quad already
+  // Two pixels of room for the soft rims and the sampling at the picture's edge.
+  const Vec2 half{std::max(lightX, body) + 2.0f / sx, std::max(lightY, body) + 2.0f / sy};
+  uint64_t look = PictureCache::mix(1469598103934665603ull, &shape.serial, sizeof shape.serial);
+  const SDL_Color colours[2] = {toSdlColor(tint), toSdlColor(haloColour)};
+  look = PictureCache::mix(look, colours, sizeof colours);
+  // The halo's size on the output, to a sixteenth of a pixel (a turned placement's scale wobbles in its last bits).
+  const long haloPx = std::lround(halo * canvas_.transform().meanScale() * 16.0f);
+  look = PictureCache::mix(look, &haloPx, sizeof haloPx);
+  auto paint = [&] {
+    // In the order the live drawing has: the halo under everything, then the parts as listed.
+    if (halo > 0) canvas_.glow(placement.apply({0, 0}), halo, haloColour);
+    drawShape(canvas_, shape, placement, tint);
+  };
+  // Round when the body lies within the light's circle (a saw or a mine in its halo).
+  return drawPicture(look, placement, half, warmOnly, paint, body + 2.0f / std::max(sx, sy) <= std::min(lightX, lightY));
+}
+
+bool ShapeCache::drawPicture(uint64_t look, const Affine2& placement, Vec2 half, bool warmOnly, PaintRef paint, bool round) {
+  if (!enabled || !canvas_.atlasTexture() || half.x <= 0 || half.y <= 0) return false;
+  const Affine2 m = canvas_.transform() * placement;
+  const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+  // Turned and mirrored as a quad, the picture keeps only a scale along the placement's own axes.
+  if (sx <= 0 || sy <= 0 || std::fabs(m.a * m.c + m.b * m.d) > 0.03f * sx * sy) return false;
+  // Made at its size's bucket (both axes by one factor, so a halo stays round) and drawn down to its size.
+  const float wide = 2.0f * half.x * sx, high = 2.0f * half.y * sy;
+  const int bucket = bucketFor(std::max(wide, high));
+  if (bucket > maxPixels) return false;
+  const float grow = float(bucket) / std::max(wide, high);
+  const int w = std::max(1, int(std::ceil(wide * grow - 0.01f))), h = std::max(1, int(std::ceil(high * grow - 0.01f)));
+  uint64_t key = PictureCache::mix(look, &w, sizeof w);
+  key = PictureCache::mix(key, &h, sizeof h);
+  auto it = lit_.find(key);
+  if (it == lit_.end()) {
+    // A look held for a few frames is kept (a tint that keeps changing would make a picture a frame).
+    auto [at, fresh] = asked_.try_emplace(key, Asked{frame_, 1});
+    Asked& a = at->second;
+    if (!fresh && a.frame != frame_) {  // once a frame, however many objects share the look
+      a.streak = a.frame + 1 == frame_ ? a.streak + 1 : 1;
+      a.frame = frame_;
+    }
+    if (!canvas_.warming() && a.streak < kLitFrames) return false;
+    if (litPixels_ + int64_t(w) * h > kLitPixels || lit_.size() >= maxEntries) return false;
+    SDL_Rect square;
+    if (std::fabs(placement.determinant()) <= 0 || !canvas_.takeCopyTurn() || !canvas_.reserveAtlas(w, h, square)) return false;
+    const Affine2 savedXf = canvas_.transform();
+    const BlendMode savedBlend = canvas_.blend();
+    canvas_.beginAtlasPicture(square);
+    canvas_.setBlend(BlendMode::Alpha);
+    // The placement's units onto the picture's pixels, then what is drawn live goes through them.
+    const Affine2 frame = Affine2::translation(float(square.x) + float(w) * 0.5f, float(square.y) + float(h) * 0.5f) *
+                          Affine2::scaling(float(w) / (2.0f * half.x), float(h) / (2.0f * half.y));
+    canvas_.setTransform(frame * placement.inverse());
+    paint();
+    canvas_.endAtlasPicture();
+    canvas_.setTransform(savedXf);
+    canvas_.setBlend(savedBlend);
+    canvas_.notePictureMade();
+    asked_.erase(key);
+    litPixels_ += int64_t(w) * h;
+    const float n = float(Canvas::kAtlasSize);
+    it = lit_.emplace(key, Lit{{float(square.x) / n, float(square.y) / n, float(w) / n, float(h) / n}, half, 0}).first;
+  }
+  Lit& e = it->second;
+  e.lastUsed = frame_;
+  if (warmOnly) return true;
+  const Affine2 saved = canvas_.transform();
+  const BlendMode savedBlend = canvas_.blend();
+  canvas_.setTransform(saved * placement);
+  canvas_.setBlend(BlendMode::Alpha);
+  // Colours are in the picture: drawn untinted.
+  const SDL_Color white{255, 255, 255, 255};
+  const Vec2 q = e.half;
+  const RectF& t = e.uv;
+  if (round && t.w * float(Canvas::kAtlasSize) >= float(kOctagonPx)) {
+    // The octagon about the inscribed ellipse: its corners lie on the picture's edges, inside it.
+    static const std::array<Vec2, 8> kCorners = [] {
+      std::array<Vec2, 8> k{};
+      const float t8 = std::tan(3.14159265f / 8.0f);
+      const Vec2 at[8] = {{1, -t8}, {1, t8}, {t8, 1}, {-t8, 1}, {-1, t8}, {-1, -t8}, {-t8, -1}, {t8, -1}};
+      for (int i = 0; i < 8; ++i) k[size_t(i)] = at[i];
+      return k;
+    }();
+    SDL_Vertex oct[8];
+    for (int i = 0; i < 8; ++i) {
+      const Vec2 k = kCorners[size_t(i)];
+      oct[i] = {{k.x * q.x, k.y * q.y}, white, {t.x + t.w * 0.5f * (1 + k.x), t.y + t.h * 0.5f * (1 + k.y)}};
+    }
+    static constexpr int kFan[18] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 7};
+    canvas_.drawGeometry(canvas_.atlasTexture(), oct, kFan);
+  } else {
+    const SDL_Vertex quad[4] = {{{-q.x, -q.y}, white, {t.x, t.y}},
+                                {{q.x, -q.y}, white, {t.right(), t.y}},
+                                {{q.x, q.y}, white, {t.right(), t.bottom()}},
+                                {{-q.x, q.y}, white, {t.x, t.bottom()}}};
+    static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+    canvas_.drawGeometry(canvas_.atlasTexture(), quad, kIdx);
+  }
+  canvas_.setBlend(savedBlend);
+  canvas_.setTransform(saved);
+  return true;
 }
 
 }  // namespace ke

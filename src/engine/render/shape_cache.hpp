@@ -2,7 +2,8 @@
 // Vector shapes drawn through textures: a shape is rasterised once per on-screen size (in steps of about 19%) and,
 // up to rotatedPixels, per turn (in 64 or 128 steps), then drawn as one upright textured quad: the software
 // renderer blits those many times faster than it fills the shape's triangles or a turned quad.
-// Glow parts stay live (additive light cannot live in a texture's alpha).
+// Glow parts stay live (additive light cannot live in a texture's alpha), except in a GPU's lit pictures (drawLit),
+// which are premultiplied.
 #include <SDL.h>
 
 #include <cstdint>
@@ -26,6 +27,33 @@ class ShapeCache {
   // Makes the copy draw() would use for this placement now (a scene load warming what it will show); it is kept
   // while the scene lasts, drawn or not.
   void warm(const SpriteShape& shape, const Affine2& placement);
+  // On a GPU: the whole lit object as one picture in the atlas, drawn as one turned quad: a halo of radius `halo`
+  // (the canvas's units) about the placement's origin (a glow of haloColour, none when 0), then the shape tinted, its glows
+  // included, composited in that order as they would be onto the screen. A software GL fills each of a saw's
+  // halo, glow and body squares again; one picture fills the largest of them once. False when it is not kept as
+  // one (no light to fold in, an uneven scale, a look not yet held for kLitFrames, no room): draw it as usual.
+  bool drawLit(const SpriteShape& shape, const Affine2& placement, Color tint, float halo, Color haloColour);
+  // Makes that picture now (a scene load).
+  void warmLit(const SpriteShape& shape, const Affine2& placement, Color tint, float halo, Color haloColour);
+  // What `paint` draws live (in the canvas's current units) about the placement's origin, within `half` of it (the
+  // placement's units), as one picture kept by `look`: made in the placement's own frame at its drawn size, drawn
+  // as one quad turned and mirrored by it. The placement's axes must be square to each other on the output.
+  // False as drawLit's (nothing drawn): `paint` is called only to make the picture.
+  struct PaintRef {
+    template <class F>
+    PaintRef(F& f) : obj(&f), fn([](void* o) { (*static_cast<F*>(o))(); }) {}
+    void operator()() const { fn(obj); }
+    void* obj;
+    void (*fn)(void*);
+  };
+  // `round`: nothing is drawn outside the ellipse inscribed in `half` (a halo's light, a disc): a large picture
+  // then goes as an octagon, a sixth fewer pixels for four more triangles.
+  bool drawPicture(uint64_t look, const Affine2& placement, Vec2 half, bool warmOnly, PaintRef paint, bool round = false);
+  size_t litEntries() const { return lit_.size(); }
+  static constexpr int kLitFrames = 3;
+  // Round pictures from this size (pixels across) go as octagons: a software GL sets up a triangle at about the
+  // cost of a few hundred pixels filled.
+  static constexpr int kOctagonPx = 80;
   void clear();
   size_t entries() const { return map_.size(); }
   // A frame was drawn: copies not drawn for kIdleFrames go (sizes no longer seen), except those the scene's load
@@ -60,6 +88,23 @@ class ShapeCache {
   // The texture of the shape at px pixels across, turned/mirrored by `bake` (turn index q; q < 0: not turned).
   Entry* entryFor(const SpriteShape& shape, int px, int q, bool mirrored, const Affine2& bake);
 
+  void forgetLit();
+  bool lit(const SpriteShape& shape, const Affine2& placement, Color tint, float halo, Color haloColour, bool warmOnly);
+  // Lit pictures by look; looks asked for but not kept yet, with the frame last asked and how many frames running.
+  struct Asked {
+    uint64_t frame;
+    int streak;
+  };
+  struct Lit {
+    RectF uv;
+    Vec2 half;  // local half-extents the picture covers
+    uint64_t lastUsed = 0;
+  };
+  std::unordered_map<uint64_t, Lit> lit_;
+  std::unordered_map<uint64_t, Asked> asked_;
+  // Atlas pixels the lit pictures hold: at most a share of it, so the plain shapes' pictures keep their room.
+  int64_t litPixels_ = 0;
+  static constexpr int64_t kLitPixels = int64_t(Canvas::kAtlasSize) * Canvas::kAtlasSize / 3;
   Canvas& canvas_;
   std::unordered_map<uint64_t, Entry> map_;
   RenderTarget scratch_;

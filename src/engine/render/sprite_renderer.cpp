@@ -54,9 +54,11 @@ void SpriteRenderer::paint(DrawContext& ctx, bool warming) {
   Canvas& c = ctx.canvas;
   const bool primitive = custom || s->parts.size() == 1;
   const Color edge = outline.a > 0 ? outline : color;
+  const Color haloColour = withAlpha(edge, std::clamp(0.45f * glow, 0.0f, 1.0f) * color.a);
+  if (c.mergesBatches() && litPicture(ctx, *s, placement, extent, haloColour, warming)) return;
   if (glow > 0 && !warming) {
     float r = 0.5f * extent * (1.0f + glow);
-    c.glow({pos.x, pos.y}, r, withAlpha(edge, std::clamp(0.45f * glow, 0.0f, 1.0f) * color.a));
+    c.glow({pos.x, pos.y}, r, haloColour);
   }
   if (!primitive) {
     if (warming) ctx.shapes.warm(*s, placement);
@@ -82,6 +84,54 @@ void SpriteRenderer::paint(DrawContext& ctx, bool warming) {
   }
   if (warming) return;
   drawPrimitive(c, *s, placement, extent);
+}
+
+bool SpriteRenderer::litPicture(DrawContext& ctx, const SpriteShape& s, const Affine2& placement, float extent,
+                                Color haloColour, bool warming) {
+  const float halo = glow > 0 ? 0.5f * extent * (1.0f + glow) : 0.0f;
+  const bool custom = !points.empty();
+  if (!custom && s.parts.size() != 1) {
+    if (!warming) return ctx.shapes.drawLit(s, placement, color, halo, haloColour);
+    ctx.shapes.warmLit(s, placement, color, halo, haloColour);
+    return false;  // the shape's own picture is warmed too, for when the lit one cannot be used
+  }
+  // A primitive with an edge line of its own colour or a halo: drawn live that is its fill, a line of six
+  // triangles a segment (a circle's ring of dozens) and the halo's square, filled over each other.
+  const ShapePart& p = s.parts.front();
+  const bool edged = outline.a > 0 || p.kind == ShapePart::Kind::Line;
+  if (p.kind == ShapePart::Kind::Glow || (!edged && halo <= 0)) return false;
+  const float shapePx = 2.0f * s.radius * extent * ctx.pixelsPerUnit;
+  const float reach = s.radius * extent * (1.0f + std::max(glow, 0.0f));
+  if (shapePx > float(ctx.shapes.maxPixels) || (custom && 2.0f * reach * ctx.pixelsPerUnit > float(ctx.shapes.maxPixels)))
+    return false;  // large: kept sharp through picture_
+  Canvas& c = ctx.canvas;
+  const Affine2 m = c.transform() * placement;
+  const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+  if (sx <= 0 || sy <= 0) return false;
+  // Where the picture ends (the placement's units): the body and its edge line (a mitred corner reaching past its
+  // point), the halo as far as its light shows, two pixels for soft rims.
+  const float line = std::max(extent > 0 ? outlineWidth / extent : 0.0f, p.outlineWidth);
+  const float rimPx = 2.0f * line * m.meanScale() + 2.0f;
+  float bx = 0, by = 0;
+  if (p.kind == ShapePart::Kind::Circle) bx = by = p.centre.length() + p.radius;
+  else
+    for (Vec2 v : p.points) bx = std::max(bx, std::fabs(v.x)), by = std::max(by, std::fabs(v.y));
+  Vec2 half{bx + rimPx / sx, by + rimPx / sy};
+  if (halo > 0)
+    if (const float px = c.glowReachPx(halo * c.transform().meanScale(), haloColour); px > 0)
+      half = {std::max(half.x, (px + 2.0f) / sx), std::max(half.y, (px + 2.0f) / sy)};
+  uint64_t look = PictureCache::mix(1469598103934665603ull, &s.serial, sizeof s.serial);
+  const SDL_Color colours[3] = {toSdlColor(color), toSdlColor(outline), toSdlColor(haloColour)};
+  look = PictureCache::mix(look, colours, sizeof colours);
+  // Sizes on the output, to a sixteenth of a pixel (a turned placement's scale wobbles in its last bits).
+  const long sizes[2] = {std::lround(line * m.meanScale() * 16.0f), std::lround(halo * c.transform().meanScale() * 16.0f)};
+  look = PictureCache::mix(look, sizes, sizeof sizes);
+  auto paint = [&] {
+    if (halo > 0) c.glow(placement.apply({0, 0}), halo, haloColour);
+    drawPrimitive(c, s, placement, extent);
+  };
+  const bool drawn = ctx.shapes.drawPicture(look, placement, half, warming, paint);
+  return drawn && !warming;
 }
 
 void SpriteRenderer::drawPrimitive(Canvas& c, const SpriteShape& s, const Affine2& placement, float extent) const {

@@ -35,6 +35,9 @@ class SpriteRenderer : public Renderer2D {
  private:
   // `warming`: only the cached pictures are made (no culling, nothing drawn live).
   void paint(DrawContext& ctx, bool warming);
+  // On a GPU: the shape and its halo as one picture (ShapeCache::drawLit); true when drawn so. Warming makes it.
+  bool litPicture(DrawContext& ctx, const SpriteShape& s, const Affine2& placement, float extent, Color haloColour,
+                  bool warming);
   // A one-part primitive drawn live: fill, edge line or glow.
   void drawPrimitive(Canvas& c, const SpriteShape& s, const Affine2& placement, float extent) const;
   // The same through picture_, moving with the object; `edged`: a fill and its edge line blended over each other.

@@ -132,7 +132,9 @@ bool TextureCache::bakeTintRows(Entry& e, uint32_t rgba, int rows) {
   SDL_ScaleMode sm = SDL_ScaleModeLinear;
   SDL_GetTextureScaleMode(e.tex, &sm);
   SDL_SetTextureScaleMode(t, sm);
-  e.tints.push_back({rgba, t, {}});
+  Entry::Tint& made = e.tints.emplace_back();
+  made.rgba = rgba;
+  made.tex = t;
   e.tints.back().soft.assign(std::move(e.tintMaking), n, n);
   e.tints.back().soft.findRuns();
   e.tintTex = nullptr;
@@ -168,7 +170,9 @@ TextureCache::Entry& TextureCache::add(const TextureRecipe& r, std::vector<uint3
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   }
-  Entry e{r, t};
+  Entry e;
+  e.recipe = r;
+  e.tex = t;
   e.lastUsed = frame_, e.askSeq = ++asks_;
   e.sparse = occupiedRects(px, n, e.occupied);
   e.soft.assign(std::move(px), n, n);

@@ -12,6 +12,10 @@ struct UIDrawContext {
   RectF rect;         // canvas pixels, origin top left
   float scale = 1;    // canvas pixels per UI unit
   Color tint{1, 1, 1, 1};  // from an enclosing button's state (pressed, not interactable)
+  // A shade and the panel over it folded into one pass over the panel's middle: the shade leaves `hole` out and
+  // the panel blends `under` (the shade's colour) into its middle.
+  RectF hole{0, 0, 0, 0};
+  Color under{0, 0, 0, 0};
 };
 
 class UIGraphic : public Component {

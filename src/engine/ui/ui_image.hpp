@@ -24,8 +24,23 @@ class UIImage : public UIGraphic {
     KE_FIELDS(s, sprite, cornerRadius, outline, outlineWidth, glow, fillAmount);
   }
   void drawUI(UIDrawContext& ctx) override;
+  // A plain translucent shade over the whole element (no corners, outline, glow or sprite): one a panel over it may
+  // fold its middle into. `col` is its colour as drawn.
+  bool flatBackdrop(const UIDrawContext& ctx, Color& col) const;
+  // The middle this panel fills flat when drawn now from its kept picture (false when it would draw otherwise).
+  bool keptMiddle(const UIDrawContext& ctx, RectF& mid) const;
 
  private:
+  // A rounded shape kept as a picture of its rim, its plain middle filled flat.
+  struct Rim {
+    RectF r, mid, bounds;
+    float radius = 0, w = 0;
+    Color col, edge;
+    bool outlined = false, hollow = false;
+    uint64_t digest = 0;
+  };
+  bool rimOf(const UIDrawContext& ctx, Rim& out) const;
+
   const SpriteShape* shape_ = nullptr;
   std::string shapeFor_;
   PictureCache panel_;  // a large rounded panel, kept as a picture while it stands still

@@ -9,6 +9,7 @@
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_canvas.hpp"
 #include "engine/ui/ui_graphic.hpp"
+#include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_rect.hpp"
 
 namespace ke {
@@ -25,7 +26,54 @@ struct Walk {
   bool hiddenToo = false;  // a scene load's warm-up: panels shown later make their pictures and texts now
   int drawn = 0;
 
-  void visit(GameObject& o, const RectF& given, Color tint) {
+  // A shade whose first child is a panel with a kept picture: the shade leaves the panel's plain middle out and
+  // the panel fills it blended with the shade, one pass where there were two (an objectives screen over the level).
+  struct Fold {
+    const GameObject* child = nullptr;
+    RectF hole;
+    Color under;
+  };
+
+  RectF pixels(const RectF& units) const {
+    return {units.x * scale, canvasHeight - (units.y + units.h) * scale, units.w * scale, units.h * scale};
+  }
+
+  static UIGraphic* onlyGraphic(GameObject& o) {
+    UIGraphic* found = nullptr;
+    for (const auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      if (c->type().isA(typeOf<UIButton>())) return nullptr;
+      if (!c->type().isA(typeOf<UIGraphic>())) continue;
+      if (found) return nullptr;
+      found = static_cast<UIGraphic*>(c.get());
+    }
+    return found;
+  }
+
+  bool findFold(GameObject& o, const RectF& units, const RectF& px, Color tint, Fold& out) {
+    if (hiddenToo || !dc || !dc->canvas.compositesSoft()) return false;
+    UIGraphic* g = onlyGraphic(o);
+    if (!g || !g->type().isA(typeOf<UIImage>())) return false;
+    Color shade;
+    if (!static_cast<UIImage*>(g)->flatBackdrop(UIDrawContext{*dc, px, scale, tint}, shade)) return false;
+    GameObject* first = nullptr;
+    for (GameObject* ch : o.children())
+      if (ch->activeInHierarchy() && !ch->pendingDestroy()) {
+        first = ch;
+        break;
+      }
+    if (!first) return false;
+    UIGraphic* p = onlyGraphic(*first);
+    if (!p || !p->type().isA(typeOf<UIImage>())) return false;
+    RectF mid;
+    if (!static_cast<UIImage*>(p)->keptMiddle(UIDrawContext{*dc, pixels(uiChildRect(*first, units)), scale, tint}, mid))
+      return false;
+    if (mid.x < px.x || mid.y < px.y || mid.right() > px.right() || mid.bottom() > px.bottom()) return false;
+    out = {first, mid, shade};
+    return true;
+  }
+
+  void visit(GameObject& o, const RectF& given, Color tint, const Fold* folded = nullptr) {
     if ((!hiddenToo && !o.activeInHierarchy()) || o.pendingDestroy()) return;
     RectF units = given;
     if (dc)
@@ -37,19 +85,23 @@ struct Walk {
           units = {units.x + units.w * (1 - k) * 0.5f, units.y + units.h * (1 - k) * 0.5f, units.w * k, units.h * k};
         }
       }
-    const RectF px{units.x * scale, canvasHeight - (units.y + units.h) * scale, units.w * scale, units.h * scale};
+    const RectF px = pixels(units);
+    Fold fold;
+    const bool folds = findFold(o, units, px, tint, fold);
     for (const auto& c : o.components()) {
       if ((!hiddenToo && !c->enabled()) || !c->type().isA(typeOf<UIGraphic>())) continue;
       auto* g = static_cast<UIGraphic*>(c.get());
       if (dc) {
         UIDrawContext ctx{*dc, px, scale, tint};
+        if (folds) ctx.hole = fold.hole;
+        if (folded) ctx.under = folded->under;
         g->drawUI(ctx);
         ++drawn;
       } else if (g->raycastTarget) {
         module.recordUiHit(o, px);
       }
     }
-    for (GameObject* ch : o.children()) visit(*ch, uiChildRect(*ch, units), tint);
+    for (GameObject* ch : o.children()) visit(*ch, uiChildRect(*ch, units), tint, folds && ch == fold.child ? &fold : nullptr);
   }
 };
 

@@ -57,7 +57,14 @@ int UIText::drawnSize(TextCache& cache, const RectF& r, float scale) {
 void UIText::drawUI(UIDrawContext& ctx) {
   if (text.empty()) {
     // Set later (an objective, a dialogue line): the load's unseen frame readies its font and glyphs.
-    if (ctx.dc.canvas.warming()) ctx.dc.text.warmGlyphs(std::max(1, int(std::lround(float(fontSize) * ctx.scale))), bold);
+    if (ctx.dc.canvas.warming()) {
+      ctx.dc.text.warmGlyphs(std::max(1, int(std::lround(float(fontSize) * ctx.scale))), bold);
+      if (!expected.empty()) {
+        text.swap(expected);
+        drawUI(ctx);  // onto the unseen frame: only the picture of the line stays
+        text.swap(expected);
+      }
+    }
     return;
   }
   const Color col = tinted(color, ctx.tint);

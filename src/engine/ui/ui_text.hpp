@@ -33,6 +33,9 @@ class UIText : public UIGraphic {
   // The whole line `text` is being typed out to (a dialogue line, a letter at a time): while `text` is a beginning
   // of it, the line is laid out once and its letters revealed. Empty: none.
   std::string typedLine;
+  // The text this element is about to show while it is still empty (an objective, set as its panel opens): the
+  // load's unseen frame renders it, so the frame that first shows it does not. Empty: none.
+  std::string expected;
 
  private:
   std::string alignFor_ = "\x01";

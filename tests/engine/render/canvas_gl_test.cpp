@@ -277,6 +277,168 @@ TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
 }
 
 
+// A hazard's halo, its shape's glows and its body are one picture: one quad of the atlas each, drawn where and as
+// the live pieces would be (halo under the body, a mine's core glow over it), turned and mirrored with the body.
+TEST_F(GlCanvasTest, LitHazardsAreOneQuadEachAndLookAsTheirPiecesDrawnLive) {
+  const SpriteLibrary lib = SpriteLibrary::withBuiltins();
+  const SpriteShape* saw = lib.find("shape/saw");
+  const SpriteShape* mine = lib.find("shape/mine");
+  ASSERT_TRUE(saw && mine);
+  ShapeCache cache(*canvas);
+  cache.rotatedPixels = 0;
+  struct Piece {
+    const SpriteShape* shape;
+    Affine2 at;
+    Color tint, halo;
+  };
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 8; ++i) {
+    const float size = i % 2 ? 16.0f : 26.0f;
+    // Close enough that each light falls on its neighbours' bodies: the order between objects shows.
+    pieces.push_back({i % 2 ? mine : saw,
+                      Affine2::trs({float(22 + (i % 4) * 36), float(34 + (i / 4) * 50)}, 0.6f * float(i), {i == 2 ? -size : size, size}),
+                      {1, 0.2f, 0.3f, i == 5 ? 0.7f : 1}, {1, 0.2f, 0.3f, i == 3 ? 0.4f : 0.6f}});
+  }
+  const float halo = 1.25f;  // of the body's size: a halo two and a half times as wide
+  auto draw = [&](bool asOne) {
+    canvas->clear({0.02f, 0.02f, 0.06f, 1});
+    canvas->setBlend(BlendMode::Alpha);
+    for (const Piece& p : pieces) {
+      const float scale = std::sqrt(p.at.a * p.at.a + p.at.b * p.at.b);
+      if (asOne) {
+        EXPECT_TRUE(cache.drawLit(*p.shape, p.at, p.tint, halo * scale, p.halo));
+        continue;
+      }
+      canvas->glow(p.at.apply({0, 0}), halo * scale, p.halo);
+      cache.draw(*p.shape, p.at, p.tint);
+    }
+    canvas->flush();
+    cache.endFrame();
+  };
+  canvas->setWarming(true);
+  for (const Piece& p : pieces) cache.warmLit(*p.shape, p.at, p.tint, halo * std::sqrt(p.at.a * p.at.a + p.at.b * p.at.b), p.halo);
+  draw(false);  // the shapes' own pictures too
+  canvas->setWarming(false);
+  EXPECT_EQ(cache.litEntries(), 4u);  // a saw (mirrored too) and mines: plain, of a translucent tint, of a fainter halo
+  canvas->resetStats();
+  const uint64_t made = canvas->picturesMade();
+  draw(true);
+  EXPECT_EQ(canvas->picturesMade(), made);
+  EXPECT_EQ(canvas->stats().submits, 1);
+  EXPECT_EQ(canvas->stats().triangles, 2 * int(pieces.size()));
+  const std::vector<uint32_t> one = pixels();
+  draw(false);
+  const std::vector<uint32_t> live = pixels();
+  double diff = 0, energy = 0;
+  int far = 0;
+  for (size_t i = 0; i < live.size(); ++i) {
+    far += channelDiff(live[i], one[i]) > 48;
+    for (int sh : {0, 8, 16}) {
+      diff += std::abs(int((live[i] >> sh) & 0xff) - int((one[i] >> sh) & 0xff));
+      energy += int((live[i] >> sh) & 0xff);
+    }
+  }
+  // Resampled once from a picture up to a fifth larger, as the shapes' own pictures are: edges soften a little,
+  // the light is where it was.
+  EXPECT_LT(diff / energy, 0.08);
+  EXPECT_LT(far, int(live.size()) / 200);
+}
+
+// Any live drawing about a placement as one picture: an edged square stretched three to one (a floor), a thin
+// ring, a toothed star with its halo, turned and mirrored. Each is one quad (the star in its light an octagon); the
+// picture is what the live strokes, fills and light drew.
+TEST_F(GlCanvasTest, APictureOfLiveDrawingIsOneQuadAndLooksAsDrawnLive) {
+  ShapeCache cache(*canvas);
+  std::vector<Vec2> star;
+  for (int i = 0; i < 20; ++i) {
+    const float a = 6.28318531f * float(i) / 20.0f, r = i % 2 ? 0.38f : 0.5f;
+    star.push_back({std::cos(a) * r, std::sin(a) * r});
+  }
+  struct Case {
+    const char* what;
+    Affine2 at;
+    Vec2 half;  // the placement's units
+    int kind;   // 0 edged square, 1 ring, 2 star with a halo
+    bool round;  // all of it within the inscribed circle: large enough, an octagon of six triangles
+  };
+  const Case cases[] = {
+      {"floor", Affine2::trs({60, 100}, 0.2f, {72, 24}), {0.5f + 4.0f / 24, 0.5f + 4.0f / 24}, 0, false},
+      {"ring", Affine2::trs({40, 45}, 0.0f, {50, 50}), {0.56f, 0.56f}, 1, false},
+      {"star", Affine2::trs({115, 50}, 0.7f, {-34, 34}), {1.3f, 1.3f}, 2, true},
+  };
+  for (const Case& k : cases) {
+    auto paint = [&] {
+      const Affine2 saved = canvas->transform();
+      if (k.kind == 2) canvas->glow(k.at.apply({0, 0}), 1.2f * 34, {1, 0.2f, 0.3f, 0.6f});
+      canvas->setTransform(saved * k.at);
+      if (k.kind == 0) {
+        canvas->fillRect({-0.5f, -0.5f, 1, 1}, {0.1f, 0.03f, 0.05f, 1});
+        const Vec2 sq[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+        canvas->strokePolygon(sq, 0.12f, {1, 0.2f, 0.3f, 1});
+      } else if (k.kind == 1) {
+        canvas->strokeCircle({0, 0}, 0.5f, 0.06f, {0.3f, 0.9f, 1, 1});
+      } else {
+        canvas->fillPolygon(star, {0.25f, 0.05f, 0.08f, 0.95f});
+        canvas->strokePolygon(star, 0.05f, {1, 0.2f, 0.3f, 1});
+      }
+      canvas->setTransform(saved);
+    };
+    auto draw = [&](bool asOne) {
+      canvas->clear({0.02f, 0.02f, 0.06f, 1});
+      canvas->setBlend(BlendMode::Alpha);
+      if (asOne) EXPECT_TRUE(cache.drawPicture(uint64_t(k.kind + 1), k.at, k.half, false, paint, k.round)) << k.what;
+      else paint();
+      canvas->flush();
+    };
+    canvas->setWarming(true);
+    draw(true);
+    canvas->setWarming(false);
+    canvas->resetStats();
+    draw(true);
+    EXPECT_EQ(canvas->stats().triangles, k.round ? 6 : 2) << k.what;
+    const std::vector<uint32_t> one = pixels();
+    draw(false);
+    const std::vector<uint32_t> live = pixels();
+    double diff = 0, energy = 0;
+    for (size_t i = 0; i < live.size(); ++i)
+      for (int sh : {0, 8, 16}) {
+        diff += std::abs(int((live[i] >> sh) & 0xff) - int((one[i] >> sh) & 0xff));
+        energy += int((live[i] >> sh) & 0xff);
+      }
+    EXPECT_LT(diff / energy, 0.08) << k.what;
+  }
+}
+
+// Out of flight a look is kept once it held for a few frames; a tint changing every frame (a fade) never makes
+// one, and a sheared placement (which a turned quad cannot follow) is drawn as pieces.
+TEST_F(GlCanvasTest, LitPicturesWaitForALookThatHolds) {
+  const SpriteLibrary lib = SpriteLibrary::withBuiltins();
+  const SpriteShape* saw = lib.find("shape/saw");
+  ASSERT_TRUE(saw);
+  ShapeCache cache(*canvas);
+  cache.rotatedPixels = 0;
+  const Affine2 at = Affine2::trs({60, 60}, 0.3f, {24, 24});
+  const Color halo{1, 0.2f, 0.3f, 0.6f};
+  const uint64_t made = canvas->picturesMade();
+  for (int f = 0; f < 10; ++f) {
+    EXPECT_FALSE(cache.drawLit(*saw, at, {1, 0.2f, 0.3f, 1.0f - 0.05f * float(f)}, 30, halo)) << f;
+    canvas->present();
+    cache.endFrame();
+  }
+  EXPECT_EQ(canvas->picturesMade(), made);
+  for (int f = 0; f < ShapeCache::kLitFrames; ++f) {
+    EXPECT_EQ(cache.drawLit(*saw, at, {1, 0.2f, 0.3f, 1}, 30, halo), f + 1 == ShapeCache::kLitFrames) << f;
+    canvas->present();
+    cache.endFrame();
+  }
+  EXPECT_EQ(cache.litEntries(), 1u);
+  const Affine2 sheared{24, 0, 12, 24, 60, 60};
+  canvas->setWarming(true);
+  EXPECT_FALSE(cache.drawLit(*saw, sheared, {1, 0.2f, 0.3f, 1}, 30, halo));
+  canvas->setWarming(false);
+  EXPECT_EQ(cache.litEntries(), 1u);
+}
+
 // Triangles wholly off the output are left out of the submit: a rail running on past the screen, a wall's far
 // end, a shape just beside it. What shows is the same as with every triangle drawn.
 TEST_F(GlCanvasTest, TrianglesOffTheOutputAreLeftOutAndThePictureIsTheSame) {

@@ -528,5 +528,48 @@ TEST(CanvasGlows, NoLargeDiscIsMadeWhileTheViewZooms) {
   EXPECT_EQ(a, b) << "the glow at rest differs from one made at once";
 }
 
+// A large disc is made a slice of rows a frame once its size holds. A glow that leaves the view (or changes size for
+// good) part way through must not keep its half-made buffer, every disc made so counts as made, and a glow coming
+// back later still ends as the one made at once.
+TEST(CanvasGlows, AHalfMadeLargeDiscIsLetGoAndADiscMadeInSlicesCounts) {
+  std::string err;
+  auto c = Canvas::createHeadless(640, 360, &err);
+  auto warmed = Canvas::createHeadless(640, 360, &err);
+  ASSERT_TRUE(c && warmed) << err;
+  auto frame = [](Canvas& k, bool withGlow) {
+    k.clear({0, 0, 0, 1});
+    k.setBlend(BlendMode::Add);
+    if (withGlow) k.glow({320, 180}, 410, {0.2f, 0.5f, 0.9f, 0.3f});
+    k.setBlend(BlendMode::Alpha);
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    k.readPixels(px, w, h);
+    k.present();
+    return px;
+  };
+  c->setWarming(true);  // the stretched disc, as a scene load makes it
+  c->setWarming(false);
+  const uint64_t before = c->glowDiscsMade();
+  // Drawn until its disc is begun, then gone: the slices made so far are let go within a few seconds.
+  int f = 0;
+  while (c->largeGlowPixelsHeld() == 0 && f < 30) frame(*c, true), ++f;
+  ASSERT_GT(c->largeGlowPixelsHeld(), 0u) << "the disc was never begun";
+  ASSERT_EQ(c->glowDiscsMade(), before) << "one slice is not a disc yet";
+  for (int k = 0; k < 300; ++k) frame(*c, false);
+  EXPECT_EQ(c->largeGlowPixelsHeld(), 0u) << "a half-made disc kept its buffer";
+  EXPECT_EQ(c->glowDiscsMade(), before);
+  // Back in view: made again from the start, counted once, the picture a load's warm-up makes.
+  warmed->setWarming(true);
+  const std::vector<uint32_t> want = frame(*warmed, true);
+  warmed->setWarming(false);
+  bool same = false;
+  for (int k = 0; k < 40; ++k) same = frame(*c, true) == want;
+  EXPECT_TRUE(same) << "the glow made after its abandoned start differs from one made at once";
+  EXPECT_EQ(c->glowDiscsMade(), before + 1) << "a disc made in slices is a disc made";
+  // A finished disc and its light go too once unused.
+  for (int k = 0; k < 300; ++k) frame(*c, false);
+  EXPECT_EQ(c->largeGlowPixelsHeld(), 0u);
+}
+
 }  // namespace
 }  // namespace ke

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,59 @@ TEST(PictureCache, ALoadMakesThePicturesOfHiddenPanels) {
   f.frames(1);
   EXPECT_EQ(f.render().canvas().picturesMade(), atLoad) << "the panel's picture was made when it showed";
   EXPECT_GT(int(f.pixel(320, 180) & 0xff), 100);  // the panel's blue middle
+}
+
+// A screen of the interface as a level opens: the world dimmed, a large translucent rounded panel with an outline,
+// a plain slot and an outline-only frame over it, the world behind them striped so any misplaced blend shows.
+const char* kPanelScreen = R"({"format":1,"objects":[
+  {"name":"cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera","orthographicSize":5,"backgroundColor":[0.3,0.5,0.2,1]}]},
+  {"name":"a","position":[-3,0],"components":[{"type":"SpriteRenderer","sprite":"square","size":[2,12],"color":[0.9,0.8,0.1,1]}]},
+  {"name":"b","position":[4,1],"components":[{"type":"SpriteRenderer","sprite":"square","size":[3,12],"color":[0.1,0.3,0.9,1]}]},
+  {"name":"ui","components":[{"type":"UICanvas","referenceResolution":[1280,720]}],"children":[
+    {"name":"dim","active":false,"components":[{"type":"UIRect","anchorMin":[0,0],"anchorMax":[1,1]},
+      {"type":"Image","color":[0,0,0,0.6],"raycastTarget":false}],"children":[
+      {"name":"panel","components":[{"type":"UIRect","sizeDelta":[860,440]},
+        {"type":"Image","color":[0.04,0.06,0.14,0.92],"cornerRadius":28,"outline":[0.2,0.95,1,1],"outlineWidth":3}],
+       "children":[
+        {"name":"slot","components":[{"type":"UIRect","anchoredPosition":[0,60],"sizeDelta":[760,88]},
+          {"type":"Image","color":[0.1,0.14,0.26,1],"cornerRadius":16}]},
+        {"name":"frame","components":[{"type":"UIRect","anchoredPosition":[0,-60],"sizeDelta":[760,88]},
+          {"type":"Image","color":[0,0,0,0],"cornerRadius":16,"outline":[0.3,0.4,0.7,1],"outlineWidth":3}]}]}]}]}]})";
+
+std::vector<uint32_t> panelScreen(bool ownCopies, uint64_t* madeWhenShown = nullptr) {
+  RenderFixture f(1280, 720);
+  f.addScene("Empty", R"({"format":1,"objects":[]})");
+  f.addScene("P", kPanelScreen);
+  Engine& e = f.boot();
+  f.render().canvas().setSoftCopies(ownCopies);
+  EXPECT_TRUE(f.load("Empty"));
+  EXPECT_TRUE(f.load("P"));
+  const uint64_t atLoad = f.render().canvas().picturesMade();
+  e.world().find("ui")->child(0)->setActive(true);
+  f.frames(2);
+  if (madeWhenShown) *madeWhenShown = f.render().canvas().picturesMade() - atLoad;
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  f.render().canvas().readPixels(px, w, h);
+  return px;
+}
+
+// The large panels keep only their rims as pictures and fill their plain middles flat: the screen looks as the
+// same panels drawn live, shape by shape (no hole left, nothing blended twice), and showing it makes no picture.
+TEST(PictureCache, ALargePanelKeptAsItsRimLooksAsDrawnLive) {
+  uint64_t made = 1;
+  const std::vector<uint32_t> kept = panelScreen(true, &made);
+  const std::vector<uint32_t> live = panelScreen(false);
+  EXPECT_EQ(made, 0u) << "the panels' pictures were made when they showed";
+  ASSERT_EQ(kept.size(), live.size());
+  int worst = 0;
+  size_t at = 0;
+  for (size_t i = 0; i < kept.size(); ++i)
+    for (int sh = 0; sh < 24; sh += 8) {
+      const int d = std::abs(int((kept[i] >> sh) & 0xff) - int((live[i] >> sh) & 0xff));
+      if (d > worst) worst = d, at = i;
+    }
+  EXPECT_LE(worst, 3) << "at (" << at % 1280 << ", " << at / 1280 << ")";
 }
 
 // The lit extent of the rail at the given camera size: first and last lit column on the row through a crest and

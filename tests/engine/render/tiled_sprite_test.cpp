@@ -2,6 +2,8 @@
 // and once the zoom rests the picture is the one a scene begun at that zoom shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,55 @@ TEST(TiledSprite, AfterAZoomRestsTheBackdropIsTheOneBegunAtThatZoom) {
     zoomed.frames(int(TextureCache::kKeepFrames) + 2);
     EXPECT_EQ(zoomed.render().textures().size(), 2u) << "zoomed to " << to;
     EXPECT_EQ(pixelsOf(zoomed), pixelsOf(fresh)) << "zoomed to " << to;
+  }
+}
+
+// A backdrop whose tile is within a pixel of its texture is copied in whole-pixel repeats; one stretched from a
+// texture of another size (a zoom not yet remade) is placed exactly. Where the view looks the two must agree, or
+// the pattern jumps when the layer switches to its new texture. The rectangle reaches far off screen (a camera-borne
+// backdrop), where the repeats used to be counted from.
+TEST(TiledSprite, WholePixelRepeatsLieWhereTheStretchedPatternDoes) {
+  constexpr int W = 640, H = 120;
+  struct Case {
+    float tile, offset;
+  };
+  for (const Case k : {Case{123.51f, 0.0f}, Case{61.6f, 0.37f}, Case{40.45f, 0.81f}}) {
+    for (const bool own : {true, false}) {
+      auto canvas = Canvas::createHeadless(W, H, nullptr);
+      ASSERT_TRUE(canvas);
+      TextureCache cache(canvas->renderer());
+      // The columns of bright grid lines along a row, the layer drawn from a texture of `size` pixels.
+      auto lines = [&](int size) {
+        const TextureRecipe grid{TextureRecipe::Kind::Grid, size, 2, 1.2f, 9};
+        SDL_Texture* tex = cache.get(grid);
+        canvas->clear({0, 0, 0, 1});
+        canvas->setBlend(BlendMode::Add);
+        canvas->drawTiled(tex, {-3000.3f, -1000.6f, 7000, 3000}, {k.tile, k.tile}, {k.offset, k.offset}, {1, 1, 1, 1},
+                          nullptr, own ? cache.soft(tex) : nullptr);
+        canvas->setBlend(BlendMode::Alpha);
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        canvas->readPixels(px, w, h);
+        std::vector<int> xs;
+        const int y = int(k.tile * 0.25f);  // between horizontal lines
+        for (int x = 1; x + 1 < w; ++x) {
+          const auto g = [&](int at) { return int((px[size_t(y) * size_t(w) + size_t(at)] >> 8) & 0xff); };
+          if (g(x) > 100 && g(x) >= g(x - 1) && g(x) > g(x + 1)) xs.push_back(x);
+        }
+        return xs;
+      };
+      const std::vector<int> exact = lines(int(k.tile * 0.87f)), whole = lines(int(std::lround(k.tile)));
+      const std::string what = "tile " + std::to_string(k.tile) + (own ? ", our copies" : ", SDL's copies");
+      ASSERT_GE(exact.size(), 4u) << what;
+      for (int x : whole) {
+        if (x < 12 || x > W - 12) continue;  // a line just past the edge finds no peak
+        int nearest = 1 << 20;
+        for (int e : exact) nearest = std::abs(e - x) < std::abs(nearest) ? e - x : nearest;
+        // Half a pixel of drift per repeat from the centre, and the rounding of stretched pieces.
+        const float allowed = 3.0f + std::fabs(float(x) - 0.5f * W) / k.tile * 0.5f;
+        EXPECT_LE(float(std::abs(nearest)), allowed) << what << ": a line at x " << x;
+      }
+    }
   }
 }
 
