@@ -358,6 +358,7 @@ Canvas::~Canvas() {
   for (SDL_Texture* t : glowSmall_)
     if (t) SDL_DestroyTexture(t);
   if (glowTex_) SDL_DestroyTexture(glowTex_);
+  if (faintGlowTex_) SDL_DestroyTexture(faintGlowTex_);
   atlasTarget_ = RenderTarget();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -1222,6 +1223,10 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
     const int brightest = (int(std::max({sc.r, sc.g, sc.b})) * sc.a + 127) / 255;  // as premultiplied in the batch
     const float reach = glowReach(brightest, disc);
     if (reach <= 0.0f) return;
+    if (tex == glowTex_ && r * reach > kSquareGlowPx && brightest <= kFaintBrightest) {
+      faintGlow(p, r, reach, sc);
+      return;
+    }
     use(tex, BlendMode::Add);
     if (r * reach <= kSquareGlowPx) {
       const float h = r * reach, u0 = 0.5f - 0.5f * reach, u1 = 0.5f + 0.5f * reach;
@@ -1253,6 +1258,26 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
   vertex({p.x + r, p.y + r}, sc, {1, 1});
   vertex({p.x - r, p.y + r}, sc, {0, 1});
   quad(a, a + 1, a + 2, a + 3);
+}
+
+void Canvas::faintGlow(Vec2 p, float r, float reach, SDL_Color sc) {
+  if (!faintGlowTex_) faintGlowTex_ = makeGlow(kFaintGlowPx, false);
+  if (!faintGlowTex_) return;
+  use(faintGlowTex_, BlendMode::Add);
+  // The same sixteen-sided fan as a large glow from the atlas, its own texture's coordinates.
+  constexpr int kSides = 16;
+  static const std::array<Vec2, kSides> kRim = [] {
+    std::array<Vec2, kSides> rim{};
+    const float out = 1.0f / std::cos(kTau / float(2 * kSides));
+    for (int i = 0; i < kSides; ++i) rim[size_t(i)] = {std::cos(kTau * float(i) / float(kSides)) * out, std::sin(kTau * float(i) / float(kSides)) * out};
+    return rim;
+  }();
+  const int centre = vertex(p, sc, {0.5f, 0.5f});
+  for (const Vec2& rim : kRim) {
+    const Vec2 d = rim * reach;
+    vertex({p.x + d.x * r, p.y + d.y * r}, sc, {0.5f + 0.5f * d.x, 0.5f + 0.5f * d.y});
+  }
+  for (int i = 0; i < kSides; ++i) tri(centre, centre + 1 + i, centre + 1 + (i + 1) % kSides);
 }
 
 float Canvas::glowReachPx(float radiusPx, Color col) const {
@@ -1334,7 +1359,7 @@ void Canvas::drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint, con
   quad(a, a + 1, a + 2, a + 3);
 }
 
-int Canvas::firstRepeat(float from, float off, float exact, int size, float centre, int lo) {
+int Canvas::repeatStart(float from, float off, float exact, int size, float centre, int lo) {
   const float p = from - (off - std::floor(off)) * exact;
   const int at = int(std::lround(p + std::floor((centre - p) / exact) * exact));
   return lo - (((lo - at) % size) + size) % size;
@@ -1370,8 +1395,8 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
       // repeats drift from the exact pattern by under a pixel each out to the edges. (Counted from the rectangle's
       // corner, often far off screen, the drift reached many pixels: the pattern jumped when a zoomed layer
       // switched from its stretched texture to one of the new size.)
-      const int sx = firstRepeat(dst.x, offset.x, tile.x, tw, 0.5f * float(width()), x0);
-      const int sy = firstRepeat(dst.y, offset.y, tile.y, th, 0.5f * float(height()), y0);
+      const int sx = repeatStart(dst.x, offset.x, tile.x, tw, 0.5f * float(width()), x0);
+      const int sy = repeatStart(dst.y, offset.y, tile.y, th, 0.5f * float(height()), y0);
       const SDL_Color c = toSdlColor(tint);
       if (soft && compositesSoft() && !record_ && blend_ != BlendMode::Multiply && soft->w == tw && soft->h == th) {
         // Copied by the canvas itself: every repeat in one pass down the rows, each row cut to what it holds.

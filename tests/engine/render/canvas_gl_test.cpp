@@ -191,6 +191,47 @@ TEST_F(GlCanvasTest, AClearIsLeftOutOnlyUnderAWholeOutputPicture) {
   }
 }
 
+// A large faint glow (a nebula) is sampled nearest from a finer disc of its own rather than linearly from the
+// atlas: it looks as the plain linear disc does, a level or two apart at most. A bright or small one stays in the
+// atlas.
+TEST_F(GlCanvasTest, LargeFaintGlowsComeFromTheirOwnDiscAndLookTheSame) {
+  struct Case {
+    Vec2 centre;
+    float radius;
+    Color colour;
+    bool own;
+  };
+  const Case cases[] = {
+      {{80, 60}, 150, {0.1f, 0.4f, 1, 0.16f}, true},    // a nebula over the whole output
+      {{20, 100}, 190, {0.2f, 0.8f, 0.9f, 0.1f}, true},  // off centre, partly off the output
+      {{80, 60}, 150, {1, 0.3f, 0.2f, 0.8f}, false},     // bright: the atlas's linear disc
+      {{80, 60}, 40, {0.1f, 0.4f, 1, 0.16f}, false},     // small: a square from the atlas
+  };
+  for (const Case& k : cases) {
+    std::vector<uint32_t> px[2];
+    SDL_Texture* drawnFrom = nullptr;
+    for (int merged = 0; merged < 2; ++merged) {
+      canvas->setMergedBatches(merged != 0);
+      std::vector<Canvas::Submit> subs;
+      canvas->record(&subs);
+      canvas->clear({0.02f, 0.02f, 0.06f, 1});
+      canvas->glow(k.centre, k.radius, k.colour);
+      canvas->flush();
+      canvas->record(nullptr);
+      if (merged)
+        for (const Canvas::Submit& s : subs)
+          if (s.kind == Canvas::Submit::Kind::Geometry) drawnFrom = s.texture;
+      px[merged] = pixels();
+    }
+    int worst = 0;
+    for (size_t i = 0; i < px[0].size(); ++i) worst = std::max(worst, channelDiff(px[0][i], px[1][i]));
+    EXPECT_LE(worst, 2) << k.radius;
+    EXPECT_NE(px[1][size_t(60 * kW + 80)], px[1][0]) << "the glow shows";
+    ASSERT_NE(drawnFrom, nullptr);
+    EXPECT_EQ(drawnFrom != canvas->atlasTexture(), k.own) << k.radius;
+  }
+}
+
 TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
   const SpriteLibrary lib = SpriteLibrary::withBuiltins();
   const SpriteShape* saw = lib.find("shape/saw");
