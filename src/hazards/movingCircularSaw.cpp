@@ -19,9 +19,30 @@ std::string movingCircularSaw::validate() const {
   return {};
 }
 
-void movingCircularSaw::start() {
-  // Set from the driver after loading, a count below one leaves nothing to follow: the blade stays put.
+// The blade starts on the point right of the centre. Put there at the load already, it has its shape built there
+// during the load: the first step then finds nothing to change (start() puts it there again, after any field set
+// since).
+void movingCircularSaw::awake() {
   if (pointsnum < 1 || pointsnum > kMaxPoints) return;
+  placed_ = scie.get();
+  if (placed_) placedFrom_ = placed_->position();
+  placeBlade();
+}
+
+void movingCircularSaw::placeBlade() {
+  if (ke::GameObject* blade = scie.get()) {
+    const ke::Vec3 p = gameObject().position() + ke::Vec3{rayon, 0, 0};
+    blade->setPosition({p.x, p.y, blade->position().z});
+  }
+}
+
+void movingCircularSaw::start() {
+  // Set from the driver after loading, a count below one leaves nothing to follow: the blade stays put, where the
+  // scene has it.
+  if (pointsnum < 1 || pointsnum > kMaxPoints) {
+    if (placed_ && placed_ == scie.get()) placed_->setPosition(placedFrom_);
+    return;
+  }
   ke::Vec3 c = gameObject().position();
   points_.assign(size_t(pointsnum) + 1, c);
   const double step = 2 * M_PI / pointsnum;
@@ -32,10 +53,7 @@ void movingCircularSaw::start() {
     l->useWorldSpace = true;
     l->positions = points_;
   }
-  if (ke::GameObject* blade = scie.get()) {
-    ke::Vec3 p = c + ke::Vec3{rayon, 0, 0};
-    blade->setPosition({p.x, p.y, blade->position().z});
-  }
+  placeBlade();
   k = 1;
   setgoal(k);
 }

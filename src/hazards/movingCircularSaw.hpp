@@ -25,6 +25,7 @@ class movingCircularSaw : public ke::Component {
     KE_FIELDS(s, speed, rayon, pointsnum, scie, line, goal, k, edgeSensibility).method("setgoal", &Self::setgoal);
   }
   std::string validate() const override;
+  void awake() override;
   void start() override;
   void fixedUpdate() override;
   void setgoal(int kk);
@@ -32,7 +33,10 @@ class movingCircularSaw : public ke::Component {
   const std::vector<ke::Vec3>& points() const { return points_; }
 
  private:
-  std::vector<ke::Vec3> points_;  // the circle and a closing copy of point 0
+  void placeBlade();
+  std::vector<ke::Vec3> points_;
+  ke::GameObject* placed_ = nullptr;  // the blade awake() moved, and from where
+  ke::Vec3 placedFrom_;  // the circle and a closing copy of point 0
 };
 
 }  // namespace kestrel

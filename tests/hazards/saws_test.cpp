@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/physics/physics2d.hpp"
 #include "engine/render/line_renderer.hpp"
 #include "hazards/hazard_fixture.hpp"
 #include "hazards/movingCircularSaw.hpp"
@@ -141,6 +142,45 @@ TEST(CircularSaw, FewerThanOnePointIsALoadErrorAndACountSetLaterLeavesTheBladeSt
   EXPECT_TRUE(saw->points().empty());
   saw->setgoal(5);  // nothing to pick from: no division by zero
   EXPECT_EQ(e.world().findPath("Ring/b")->position(), ke::Vec3(0, 0, 0));
+}
+
+// A circular saw's blade stands on its first point from the load on, so the shapes the load builds are kept (the
+// first step would otherwise move the blade and build them again); a radius or count the driver sets after the load
+// still rules where the blade starts, the load's build then undone.
+TEST(CircularSaw, TheLoadBuildsTheBladeWhereItStarts) {
+  struct Case {
+    const char* name;
+    float rayon;      // set after the load; < 0: left as the scene has it
+    int pointsnum;    // likewise
+    float onCircle;   // the blade goes round a circle this wide about the centre; 0: it stays where the scene has it
+    bool kept;
+  };
+  const Case cases[] = {{"as loaded", -1, -1, 1, true},
+                        {"radius set late", 2, -1, 2, false},
+                        {"count set late to none", -1, 0, 0, false}};
+  for (const Case& c : cases) {
+    kestrel::test::GameFixture g;
+    g.addScene("S", R"({"format":1,"objects":[{"name":"Ring","position":[2,1],"components":[
+        {"type":"movingCircularSaw","rayon":1,"pointsnum":8,"scie":"Ring/b"}],"children":[
+        {"name":"b","position":[0.5,0],"components":[{"type":"Rigidbody2D","bodyType":"kinematic"},
+          {"type":"CircleCollider2D","isTrigger":true,"radius":0.3}]}]}]})");
+    ke::Engine& e = g.boot();
+    ASSERT_TRUE(g.load("S")) << g.logText();
+    auto* saw = e.world().find("Ring")->get<movingCircularSaw>();
+    if (c.rayon >= 0) saw->rayon = c.rayon;
+    if (c.pointsnum >= 0) saw->pointsnum = c.pointsnum;
+    auto* phys = e.module<ke::Physics2D>();
+    ASSERT_NE(phys, nullptr);
+    const ke::Physics2D::LoadBuildStats before = phys->loadBuildStats();
+    ASSERT_EQ(before.built, 1) << c.name;
+    g.frames(3);  // the first physics step comes in one of these
+    const ke::Physics2D::LoadBuildStats after = phys->loadBuildStats();
+    const ke::Vec3 at = e.world().findPath("Ring/b")->position();
+    if (c.onCircle > 0) EXPECT_NEAR((at - ke::Vec3{2, 1, 0}).length(), c.onCircle, 1e-4f) << c.name;
+    else EXPECT_EQ(at, ke::Vec3(2.5f, 1, 0)) << c.name;
+    EXPECT_EQ(after.kept - before.kept, c.kept ? 1 : 0) << c.name;
+    EXPECT_EQ(after.dropped - before.dropped, c.kept ? 0 : 1) << c.name;
+  }
 }
 
 TEST(SawBlade, KillsTheCraftWhereItsTrackCrossesIt) {

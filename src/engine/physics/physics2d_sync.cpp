@@ -171,13 +171,22 @@ void Physics2D::applyMass(Rigidbody2D& rb) {
 
 void Physics2D::syncBody(Rigidbody2D& rb) {
   b2Body* b = rb.body_;
-  std::string err;
-  Rigidbody2D::Applied want = sanitized(rb, err);
-  if (err != rb.lastError_) {
-    if (!err.empty()) engine_.log().error(where(rb) + err);
-    rb.lastError_ = err;
-  }
   Rigidbody2D::Applied& had = rb.applied_;
+  // Fields just as applied (the usual case) are in range, since what was applied always is: they pass unchanged.
+  const bool asApplied = rb.bodyType == had.type && rb.freezeRotation == had.freezeRotation &&
+                         rb.continuous == had.continuous && rb.mass == had.mass && rb.gravityScale == had.gravityScale &&
+                         rb.linearDrag == had.linearDrag && rb.angularDrag == had.angularDrag;
+  Rigidbody2D::Applied want = had;
+  if (asApplied) {
+    if (!rb.lastError_.empty()) rb.lastError_.clear();
+  } else {
+    std::string err;
+    want = sanitized(rb, err);
+    if (err != rb.lastError_) {
+      if (!err.empty()) engine_.log().error(where(rb) + err);
+      rb.lastError_ = err;
+    }
+  }
   const GameObject& o = rb.gameObject();
   Vec3 p = o.position();
   Quat q = o.rotation();

@@ -249,6 +249,10 @@ bool Canvas::makeAtlas() {
   for (int i = 0, x = 4; i < 6; x += kGlowSizes[i] + 4, ++i) place(kGlowSizes[i], x, kGlowSize + 8, i + 1);
   for (int y = 0; y < 8; ++y)
     for (int x = kW - 8; x < kW; ++x) px[size_t(y * kW + x)] = 0xffffffffu;
+  // Line profiles beside the large disc: row k - 1 is a line k half pixels wide with a pixel of soft edge each
+  // side, a texel a pixel, so that sampled between texel centres it ramps as a live line's feathered edge does.
+  for (int k = 1; k <= kStrokeRows; ++k)
+    for (int j = 1; j <= k + 1; ++j) px[size_t((kStrokeY + k - 1) * kW + kStrokeX + j)] = 0xffffffffu;
   atlasWhite_ = {(float(kW) - 4.0f) / kW, 4.0f / kH};
   premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                               SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
@@ -311,7 +315,7 @@ void Canvas::endAtlasPicture() {
 
 int Canvas::atlasSlot(SDL_Texture* tex, BlendMode mode) const {
   if (!merge_) return -2;
-  if (tex && tex == atlas_) return mode == BlendMode::Alpha ? -3 : -2;  // a picture kept in the atlas
+  if (tex && tex == atlas_) return mode == BlendMode::Alpha ? -3 : mode == BlendMode::Add ? -4 : -2;  // a picture kept in the atlas
   if (!tex) return mode == BlendMode::Alpha || mode == BlendMode::Add ? -1 : -2;
   if (mode != BlendMode::Add) return -2;
   if (tex == glowTex_) return 0;
@@ -321,12 +325,14 @@ int Canvas::atlasSlot(SDL_Texture* tex, BlendMode mode) const {
 }
 
 void Canvas::mergeSegment() {
-  if (segSlot_ == -3) {
-    // A picture in the atlas, premultiplied already: only its tint is premultiplied.
+  if (segSlot_ == -3 || segSlot_ == -4) {
+    // A picture in the atlas, premultiplied already: only its tint is premultiplied; lit additively, it keeps no
+    // alpha, so it adds without darkening.
+    const bool light = segSlot_ == -4;
     for (size_t i = segFrom_; i < verts_.size(); ++i) {
       SDL_Color& c = verts_[i].color;
       const uint32_t a = c.a;
-      c = {uint8_t((c.r * a + 127) / 255), uint8_t((c.g * a + 127) / 255), uint8_t((c.b * a + 127) / 255), c.a};
+      c = {uint8_t((c.r * a + 127) / 255), uint8_t((c.g * a + 127) / 255), uint8_t((c.b * a + 127) / 255), uint8_t(light ? 0 : a)};
     }
   } else if (segSlot_ >= -1) {
     // Premultiplied: an alpha piece keeps its alpha; a light keeps none, so it adds without darkening.
@@ -352,6 +358,7 @@ Canvas::~Canvas() {
   for (SDL_Texture* t : glowSmall_)
     if (t) SDL_DestroyTexture(t);
   if (glowTex_) SDL_DestroyTexture(glowTex_);
+  if (faintGlowTex_) SDL_DestroyTexture(faintGlowTex_);
   atlasTarget_ = RenderTarget();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -410,7 +417,7 @@ void Canvas::use(SDL_Texture* tex, BlendMode mode) {
   if (merge_) mergeSegment();
   segSlot_ = slot;
   segMode_ = mode;
-  if (slot >= -3 && slot != -2) {
+  if (slot >= -4 && slot != -2) {
     // Plain shapes, glows and pictures alike: the atlas with premultiplied blending.
     tex = atlas_;
     mode = BlendMode::Alpha;
@@ -1110,6 +1117,10 @@ void Canvas::strokePolyline(std::span<const Vec2> pts, float width, Color col, b
   const float hw = std::max(width * xf_.meanScale() * 0.5f, 0.5f);
   const float f = featherPx_;
   const SDL_Color c0 = toSdlColor(col), c1 = transparent(c0);
+  if (merge_ && !softPixels_ && f == 1.0f && 2.0f * hw <= float(kStrokeRows) && (blend_ == BlendMode::Alpha || blend_ == BlendMode::Add)) {
+    strokeProfiled(n, closed, hw, c0);
+    return;
+  }
   use(nullptr, blend_);
   const int base = int(verts_.size());
   const int stride = f > 0 ? 4 : 2;
@@ -1124,6 +1135,26 @@ void Canvas::strokePolyline(std::span<const Vec2> pts, float width, Color col, b
   for (size_t i = 0; i < segs; ++i) {
     int a = base + int(i) * stride, b = base + int((i + 1) % n) * stride;
     for (int k = 0; k + 1 < stride; ++k) quad(a + k, b + k, b + k + 1, a + k + 1);
+  }
+}
+
+void Canvas::strokeProfiled(size_t n, bool closed, float hw, SDL_Color col) {
+  // Its soft edges from the atlas's line profile: one quad a segment, not a core and two feathered sides.
+  const int k = std::clamp(int(std::lround(2.0f * hw)), 1, kStrokeRows);
+  const float texel = 1.0f / float(kAtlasSize);
+  const float v = (float(kStrokeY + k - 1) + 0.5f) * texel;
+  const float u0 = (float(kStrokeX) + 0.5f) * texel, u1 = (float(kStrokeX + k + 2) + 0.5f) * texel;
+  use(atlas_, blend_);
+  const int base = int(verts_.size());
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 p = scr_[i], m = mitre_[i] * (hw + 1.0f);
+    vertex(p + m, col, {u0, v});
+    vertex(p - m, col, {u1, v});
+  }
+  const size_t segs = closed ? n : n - 1;
+  for (size_t i = 0; i < segs; ++i) {
+    const int a = base + int(i) * 2, b = base + int((i + 1) % n) * 2;
+    quad(a, b, b + 1, a + 1);
   }
 }
 
@@ -1192,6 +1223,10 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
     const int brightest = (int(std::max({sc.r, sc.g, sc.b})) * sc.a + 127) / 255;  // as premultiplied in the batch
     const float reach = glowReach(brightest, disc);
     if (reach <= 0.0f) return;
+    if (tex == glowTex_ && r * reach > kSquareGlowPx && brightest <= kFaintBrightest) {
+      faintGlow(p, r, reach, sc);
+      return;
+    }
     use(tex, BlendMode::Add);
     if (r * reach <= kSquareGlowPx) {
       const float h = r * reach, u0 = 0.5f - 0.5f * reach, u1 = 0.5f + 0.5f * reach;
@@ -1223,6 +1258,26 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
   vertex({p.x + r, p.y + r}, sc, {1, 1});
   vertex({p.x - r, p.y + r}, sc, {0, 1});
   quad(a, a + 1, a + 2, a + 3);
+}
+
+void Canvas::faintGlow(Vec2 p, float r, float reach, SDL_Color sc) {
+  if (!faintGlowTex_) faintGlowTex_ = makeGlow(kFaintGlowPx, false);
+  if (!faintGlowTex_) return;
+  use(faintGlowTex_, BlendMode::Add);
+  // The same sixteen-sided fan as a large glow from the atlas, its own texture's coordinates.
+  constexpr int kSides = 16;
+  static const std::array<Vec2, kSides> kRim = [] {
+    std::array<Vec2, kSides> rim{};
+    const float out = 1.0f / std::cos(kTau / float(2 * kSides));
+    for (int i = 0; i < kSides; ++i) rim[size_t(i)] = {std::cos(kTau * float(i) / float(kSides)) * out, std::sin(kTau * float(i) / float(kSides)) * out};
+    return rim;
+  }();
+  const int centre = vertex(p, sc, {0.5f, 0.5f});
+  for (const Vec2& rim : kRim) {
+    const Vec2 d = rim * reach;
+    vertex({p.x + d.x * r, p.y + d.y * r}, sc, {0.5f + 0.5f * d.x, 0.5f + 0.5f * d.y});
+  }
+  for (int i = 0; i < kSides; ++i) tri(centre, centre + 1 + i, centre + 1 + (i + 1) % kSides);
 }
 
 float Canvas::glowReachPx(float radiusPx, Color col) const {
@@ -1304,7 +1359,7 @@ void Canvas::drawTextureRect(SDL_Texture* tex, const RectF& dst, Color tint, con
   quad(a, a + 1, a + 2, a + 3);
 }
 
-int Canvas::firstRepeat(float from, float off, float exact, int size, float centre, int lo) {
+int Canvas::repeatStart(float from, float off, float exact, int size, float centre, int lo) {
   const float p = from - (off - std::floor(off)) * exact;
   const int at = int(std::lround(p + std::floor((centre - p) / exact) * exact));
   return lo - (((lo - at) % size) + size) % size;
@@ -1340,8 +1395,8 @@ void Canvas::drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offse
       // repeats drift from the exact pattern by under a pixel each out to the edges. (Counted from the rectangle's
       // corner, often far off screen, the drift reached many pixels: the pattern jumped when a zoomed layer
       // switched from its stretched texture to one of the new size.)
-      const int sx = firstRepeat(dst.x, offset.x, tile.x, tw, 0.5f * float(width()), x0);
-      const int sy = firstRepeat(dst.y, offset.y, tile.y, th, 0.5f * float(height()), y0);
+      const int sx = repeatStart(dst.x, offset.x, tile.x, tw, 0.5f * float(width()), x0);
+      const int sy = repeatStart(dst.y, offset.y, tile.y, th, 0.5f * float(height()), y0);
       const SDL_Color c = toSdlColor(tint);
       if (soft && compositesSoft() && !record_ && blend_ != BlendMode::Multiply && soft->w == tw && soft->h == th) {
         // Copied by the canvas itself: every repeat in one pass down the rows, each row cut to what it holds.

@@ -179,9 +179,10 @@ class Canvas {
   // `soft`: the texture's pixels, for the headless canvas to copy them itself (see blit).
   void drawTiled(SDL_Texture* tex, const RectF& dst, Vec2 tile, Vec2 offset, Color tint = {1, 1, 1, 1},
                  const std::vector<RectF>* occupied = nullptr, const SoftImage* soft = nullptr);
-  // Where drawTiled starts the whole-pixel repeats of one axis: `from` the rectangle's edge, `off` the offset in tiles,
-  // `exact` the tile's drawn size, `size` its texture's, `centre` the output's middle; the start is at or before `lo`.
-  static int firstRepeat(float from, float off, float exact, int size, float centre, int lo);
+  // Where drawTiled's whole-pixel repeats of `size` pixels start along one axis: the first at or before `lo` (the
+  // rectangle's rounded edge), counted so the repeat at `centre` (the output's middle) lies where the exact tile
+  // of `exact` pixels, from `from` shifted by the offset `off` in tiles, puts it.
+  static int repeatStart(float from, float off, float exact, int size, float centre, int lo);
   // One texture rectangle copied (pixels; stretched when the sizes differ), outside the batch, in the current blend
   // mode. Given the texture's pixels, the headless canvas writes them onto its surface itself (several times faster
   // than SDL), and then the texture may be null.
@@ -407,6 +408,9 @@ class Canvas {
   int segSlot_ = -2;
   BlendMode segMode_ = BlendMode::Alpha;
   void mergeSegment();
+  // Line profiles in the atlas (see makeAtlas): merged strokes up to this many half pixels wide take theirs.
+  static constexpr int kStrokeRows = 64, kStrokeX = 140, kStrokeY = 12;
+  void strokeProfiled(size_t n, bool closed, float hw, SDL_Color col);
 
   Affine2 xf_;
   BlendMode blend_ = BlendMode::Alpha;
@@ -440,6 +444,13 @@ class Canvas {
   }
   std::vector<Submit>* record_ = nullptr;
   std::vector<std::pair<size_t, int>> recordGlows_;  // (submit, disc size) still wanting their texture
+  // Merged batches: a large faint glow (a nebula) is sampled nearest from a finer disc of its own, not linearly
+  // from the atlas: a software GL fills such a pixel at about 60 % of the cost, and at this faintness a texel step
+  // is under a level. Made on first use.
+  static constexpr int kFaintGlowPx = 256;
+  static constexpr int kFaintBrightest = 48;  // premultiplied, the brightest channel at the centre
+  SDL_Texture* faintGlowTex_ = nullptr;
+  void faintGlow(Vec2 centre, float radius, float reach, SDL_Color tint);
   // The screen's clear not yet given to SDL (a GPU's screen only), and its place in a recording.
   bool clearPending_ = false;
   SDL_Color clearColour_{0, 0, 0, 0};

@@ -157,8 +157,8 @@ bool TiledSprite::drawLines(DrawContext& ctx, const RectF& dst, Vec2 tile, Vec2 
   const int n = tw;
   const int x0 = int(std::lround(out.x)), y0 = int(std::lround(out.y));
   const int x1 = std::min(int(std::lround(out.right())), c.width()), y1 = std::min(int(std::lround(out.bottom())), c.height());
-  const int sx = Canvas::firstRepeat(out.x, o.x, t.x, n, 0.5f * float(c.width()), x0);
-  const int sy = Canvas::firstRepeat(out.y, o.y, t.y, n, 0.5f * float(c.height()), y0);
+  const int sx = Canvas::repeatStart(out.x, o.x, t.x, n, 0.5f * float(c.width()), x0);
+  const int sy = Canvas::repeatStart(out.y, o.y, t.y, n, 0.5f * float(c.height()), y0);
   const int rx0 = std::max(x0, 0), ry0 = std::max(y0, 0);
   if (x1 <= rx0 || y1 <= ry0) return true;
   // The pattern's origin (a repeat's top left corner) at or before the drawn area's.

@@ -191,6 +191,47 @@ TEST_F(GlCanvasTest, AClearIsLeftOutOnlyUnderAWholeOutputPicture) {
   }
 }
 
+// A large faint glow (a nebula) is sampled nearest from a finer disc of its own rather than linearly from the
+// atlas: it looks as the plain linear disc does, a level or two apart at most. A bright or small one stays in the
+// atlas.
+TEST_F(GlCanvasTest, LargeFaintGlowsComeFromTheirOwnDiscAndLookTheSame) {
+  struct Case {
+    Vec2 centre;
+    float radius;
+    Color colour;
+    bool own;
+  };
+  const Case cases[] = {
+      {{80, 60}, 150, {0.1f, 0.4f, 1, 0.16f}, true},    // a nebula over the whole output
+      {{20, 100}, 190, {0.2f, 0.8f, 0.9f, 0.1f}, true},  // off centre, partly off the output
+      {{80, 60}, 150, {1, 0.3f, 0.2f, 0.8f}, false},     // bright: the atlas's linear disc
+      {{80, 60}, 40, {0.1f, 0.4f, 1, 0.16f}, false},     // small: a square from the atlas
+  };
+  for (const Case& k : cases) {
+    std::vector<uint32_t> px[2];
+    SDL_Texture* drawnFrom = nullptr;
+    for (int merged = 0; merged < 2; ++merged) {
+      canvas->setMergedBatches(merged != 0);
+      std::vector<Canvas::Submit> subs;
+      canvas->record(&subs);
+      canvas->clear({0.02f, 0.02f, 0.06f, 1});
+      canvas->glow(k.centre, k.radius, k.colour);
+      canvas->flush();
+      canvas->record(nullptr);
+      if (merged)
+        for (const Canvas::Submit& s : subs)
+          if (s.kind == Canvas::Submit::Kind::Geometry) drawnFrom = s.texture;
+      px[merged] = pixels();
+    }
+    int worst = 0;
+    for (size_t i = 0; i < px[0].size(); ++i) worst = std::max(worst, channelDiff(px[0][i], px[1][i]));
+    EXPECT_LE(worst, 2) << k.radius;
+    EXPECT_NE(px[1][size_t(60 * kW + 80)], px[1][0]) << "the glow shows";
+    ASSERT_NE(drawnFrom, nullptr);
+    EXPECT_EQ(drawnFrom != canvas->atlasTexture(), k.own) << k.radius;
+  }
+}
+
 TEST_F(GlCanvasTest, ShapesDrawnFromTheAtlasMatchLiveOnesInOneSubmit) {
   const SpriteLibrary lib = SpriteLibrary::withBuiltins();
   const SpriteShape* saw = lib.find("shape/saw");
@@ -365,6 +406,51 @@ TEST_F(GlCanvasTest, APictureOfLiveDrawingIsOneQuadAndLooksAsDrawnLive) {
         energy += int((live[i] >> sh) & 0xff);
       }
     EXPECT_LT(diff / energy, 0.08) << k.what;
+  }
+}
+
+// Merged lines take their soft edges from the atlas's line profiles: two triangles a segment instead of six, the
+// same line as the live feathered one (thin and thick, open and closed, alpha and additive).
+TEST_F(GlCanvasTest, LinesFromTheProfileLookAsFeatheredOnesInATrianglePairASegment) {
+  std::vector<Vec2> teeth;
+  for (int i = 0; i <= 14; ++i) teeth.push_back({8.0f + float(i) * 10.5f, i % 2 ? 30.0f : 52.0f});
+  const std::vector<Vec2> box{{20, 70}, {140, 76}, {132, 112}, {26, 106}};
+  struct Case {
+    float width;
+    bool closed, additive;
+  };
+  const Case cases[] = {{1.2f, false, false}, {3, false, false}, {7, true, false}, {20, false, false}, {4, true, true}, {12, false, true}};
+  for (const Case& k : cases) {
+    auto draw = [&] {
+      canvas->clear({0.05f, 0.03f, 0.1f, 1});
+      canvas->setBlend(BlendMode::Alpha);
+      canvas->fillRect({60, 20, 50, 90}, {0.2f, 0.5f, 0.3f, 0.8f});  // under part of it: the blending shows
+      canvas->setBlend(k.additive ? BlendMode::Add : BlendMode::Alpha);
+      const std::vector<Vec2>& pts = k.closed ? box : teeth;
+      canvas->strokePolyline(pts, k.width, {1, 0.2f, 0.35f, 0.9f}, k.closed);
+      canvas->setBlend(BlendMode::Alpha);
+      canvas->flush();
+    };
+    canvas->resetStats();
+    draw();
+    const size_t segs = k.closed ? box.size() : teeth.size() - 1;
+    EXPECT_EQ(canvas->stats().triangles, int(2 + 2 * segs)) << k.width;  // the panel and the line
+    const std::vector<uint32_t> profiled = pixels();
+    canvas->setMergedBatches(false);
+    draw();
+    canvas->setMergedBatches(true);
+    const std::vector<uint32_t> live = pixels();
+    double diff = 0, energy = 0;
+    int most = 0;
+    for (size_t i = 0; i < live.size(); ++i) {
+      most = std::max(most, channelDiff(live[i], profiled[i]));
+      for (int sh : {0, 8, 16}) {
+        diff += std::abs(int((live[i] >> sh) & 0xff) - int((profiled[i] >> sh) & 0xff));
+        energy += int((live[i] >> sh) & 0xff);
+      }
+    }
+    EXPECT_LT(diff / energy, 0.02) << k.width;
+    EXPECT_LE(most, 64) << k.width;  // an edge pixel a little softer or harder, never a line moved or missing
   }
 }
 
