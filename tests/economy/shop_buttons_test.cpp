@@ -43,8 +43,8 @@ TEST_F(ShopRun, UpgradeButtonAtThePriceAndOneBelowAndAtTheMaximum) {
       b->refresh();
       EXPECT_EQ(pressable(upPath(u)), delta == 0);
       for (const buttonmanager& p : b->img) {
-        if (p.img) EXPECT_TRUE(sameColour(p.img->color, delta == 0 ? p.able : p.disable));
-        if (p.txt) EXPECT_TRUE(sameColour(p.txt->color, delta == 0 ? p.able : p.disable));
+        if (p.img) { EXPECT_TRUE(sameColour(p.img->color, delta == 0 ? p.able : p.disable)); }
+        if (p.txt) { EXPECT_TRUE(sameColour(p.txt->color, delta == 0 ? p.able : p.disable)); }
       }
     }
     // At the maximum a short balance does not grey it, but it is locked and its price hidden.
@@ -52,7 +52,7 @@ TEST_F(ShopRun, UpgradeButtonAtThePriceAndOneBelowAndAtTheMaximum) {
     b->refresh();
     EXPECT_FALSE(pressable(upPath(u)));
     for (const buttonmanager& p : b->img)
-      if (p.img) EXPECT_TRUE(sameColour(p.img->color, p.able));
+      if (p.img) { EXPECT_TRUE(sameColour(p.img->color, p.able)); }
     EXPECT_FALSE(b->img.back().txt->gameObject().activeInHierarchy());
   }
 }

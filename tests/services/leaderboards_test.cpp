@@ -56,7 +56,7 @@ TEST_F(Boards, EveryBoardIsSeededWithRankedRivalsOnce) {
     for (size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i].rank, int(i) + 1);
       EXPECT_FALSE(rows[i].localPlayer);
-      if (i) EXPECT_GE(rows[i].value, rows[i - 1].value);
+      if (i) { EXPECT_GE(rows[i].value, rows[i - 1].value); }
     }
   }
   EXPECT_TRUE(lb->persistent());

@@ -136,7 +136,7 @@ TEST_F(GlCanvasTest, TilesAreOneBatchOfQuadsWithTheTexturesPixels) {
   canvas->flush();
   EXPECT_EQ(canvas->stats().submits, 1);
   const std::vector<uint32_t> px = pixels();
-  for (const auto [x, y] : {std::pair{3, 5}, {4, 5}, {10, 20}, {152, 104}, {77, 61}}) {
+  for (const auto& [x, y] : {std::pair{3, 5}, {4, 5}, {10, 20}, {152, 104}, {77, 61}}) {
     // The rectangle's corner shows the texture at a quarter across and half down: pixel (1, 2).
     const int tx = ((x - 3) + 1) % 4, ty = ((y - 5) + 2) % 4;
     EXPECT_EQ(px[size_t(y * kW + x)] & 0xffffff, tile[size_t(ty * 4 + tx)] & 0xffffff) << x << "," << y;
@@ -174,7 +174,7 @@ TEST_F(GlCanvasTest, AClearIsLeftOutOnlyUnderAWholeOutputPicture) {
       canvas->clear({0, 1, 0, 1});
       canvas->setTarget(nullptr);
     }
-    if (k.then == Then::ReadFirst) EXPECT_EQ(canvas->readPixel(5, 5) & 0xffffff, 0xff0000u) << what;
+    if (k.then == Then::ReadFirst) { EXPECT_EQ(canvas->readPixel(5, 5) & 0xffffff, 0xff0000u) << what; }
     if (k.then == Then::ShortOfAnEdge) picture.h -= 1;
     canvas->skipClear(picture);
     canvas->fillRect({0, 0, float(kW), float(kH) - 1}, {0.2f, 0.4f, 0.6f, 1});  // all but the bottom row
@@ -746,7 +746,7 @@ TEST(GlTiledSprite, GridLinesGoAsLongQuadsAndLookAsTheirTiles) {
       continue;
     }
     EXPECT_LT(covered[1], covered[0]) << what;
-    if (k.cut) EXPECT_LT(tris[1] * 2, tris[0]) << what;
+    if (k.cut) { EXPECT_LT(tris[1] * 2, tris[0]) << what; }
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

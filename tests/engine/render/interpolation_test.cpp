@@ -102,7 +102,7 @@ TEST(Interpolation, TheWorldScrollsEveryFramePastACameraThatIsABody) {
       EXPECT_NEAR(box[k], box[0], 1.0f) << "the followed box keeps its place on screen";
       const float moved = world[k - 1] - world[k];
       if (moved < 1.0f) ++stalls;
-      if (smooth) EXPECT_NEAR(moved, perFrame, 1.5f) << "frame " << k;
+      if (smooth) { EXPECT_NEAR(moved, perFrame, 1.5f) << "frame " << k; }
     }
     if (smooth) EXPECT_EQ(stalls, 0);
     else EXPECT_GE(stalls, 1) << "without it the view stops on frames with no step";

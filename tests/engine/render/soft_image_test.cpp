@@ -147,10 +147,10 @@ TEST(SoftImage, RowSpansCoverEveryVisiblePixel) {
       const uint32_t p = px[size_t(y * kW + x)];
       const bool in = x >= int(s & 0xffff) && x < int(s >> 16);
       const bool inLit = x >= int(l & 0xffff) && x < int(l >> 16);
-      if (p >> 24) EXPECT_TRUE(in) << x << "," << y;
-      if ((p >> 24) && (p & 0xffffff)) EXPECT_TRUE(inLit) << x << "," << y;
+      if (p >> 24) { EXPECT_TRUE(in) << x << "," << y; }
+      if ((p >> 24) && (p & 0xffffff)) { EXPECT_TRUE(inLit) << x << "," << y; }
     }
-    if (y % 7 == 3) EXPECT_EQ(s, 0u) << "a clear row has nothing to draw";
+    if (y % 7 == 3) { EXPECT_EQ(s, 0u) << "a clear row has nothing to draw"; }
   }
 }
 
@@ -634,7 +634,9 @@ TEST(SoftImage, TrianglesSharingAnEdgeCoverItOnce) {
   EXPECT_NE(centre, 0xff000000u);
   for (int y = 12; y < 52; ++y)
     for (int x = 12; x < 52; ++x)
-      if ((x - 31.5f) * (x - 31.5f) + (y - 31.5f) * (y - 31.5f) < 24 * 24) ASSERT_EQ(at(x, y), centre) << x << "," << y;
+      if ((x - 31.5f) * (x - 31.5f) + (y - 31.5f) * (y - 31.5f) < 24 * 24) {
+        ASSERT_EQ(at(x, y), centre) << x << "," << y;
+      }
   const SDL_Vertex quad[4] = {{{4.7f, 3.2f}, half, {0, 0}}, {{58.9f, 9.5f}, half, {0, 0}}, {{52.1f, 60.3f}, half, {0, 0}},
                               {{7.4f, 50.8f}, half, {0, 0}}};
   const int qi[6] = {0, 1, 2, 0, 2, 3};

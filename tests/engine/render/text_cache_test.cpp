@@ -158,7 +158,7 @@ TEST_F(TextCacheTest, ALineBeingTypedIsCutFromTheWholeLine) {
         else if (x > cut + 3) wrong += typed[i] != ground[i];  // the shadow reaches a little further
       }
     EXPECT_EQ(wrong, 0) << shown << " bytes typed";
-    if (shown == line.size()) EXPECT_EQ(typed, whole) << "the whole line differs from the line drawn";
+    if (shown == line.size()) { EXPECT_EQ(typed, whole) << "the whole line differs from the line drawn"; }
   }
   EXPECT_EQ(text.stats().misses, missesBefore) << "a picture was made while typing";
   // What it does not lay out itself is left to draw().
