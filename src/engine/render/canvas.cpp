@@ -1237,19 +1237,7 @@ void Canvas::glow(Vec2 c, float radius, Color col) {
       quad(a, a + 1, a + 2, a + 3);
       return;
     }
-    constexpr int kSides = 16;
-    static const std::array<Vec2, kSides> kRim = [] {
-      std::array<Vec2, kSides> rim{};
-      const float out = 1.0f / std::cos(kTau / float(2 * kSides));
-      for (int i = 0; i < kSides; ++i) rim[size_t(i)] = {std::cos(kTau * float(i) / float(kSides)) * out, std::sin(kTau * float(i) / float(kSides)) * out};
-      return rim;
-    }();
-    const int centre = vertex(p, sc, {0.5f, 0.5f});
-    for (const Vec2& rim : kRim) {
-      const Vec2 d = rim * reach;
-      vertex({p.x + d.x * r, p.y + d.y * r}, sc, {0.5f + 0.5f * d.x, 0.5f + 0.5f * d.y});
-    }
-    for (int i = 0; i < kSides; ++i) tri(centre, centre + 1 + i, centre + 1 + (i + 1) % kSides);
+    glowFan(p, r, reach, sc);
     return;
   }
   use(tex, BlendMode::Add);
@@ -1265,6 +1253,10 @@ void Canvas::faintGlow(Vec2 p, float r, float reach, SDL_Color sc) {
   if (!faintGlowTex_) return;
   use(faintGlowTex_, BlendMode::Add);
   // The same sixteen-sided fan as a large glow from the atlas, its own texture's coordinates.
+  glowFan(p, r, reach, sc);
+}
+
+void Canvas::glowFan(Vec2 p, float r, float reach, SDL_Color sc) {
   constexpr int kSides = 16;
   static const std::array<Vec2, kSides> kRim = [] {
     std::array<Vec2, kSides> rim{};

@@ -451,6 +451,8 @@ class Canvas {
   static constexpr int kFaintBrightest = 48;  // premultiplied, the brightest channel at the centre
   SDL_Texture* faintGlowTex_ = nullptr;
   void faintGlow(Vec2 centre, float radius, float reach, SDL_Color tint);
+  // A glow as a sixteen-sided fan round `centre` reaching `reach` of `radius`, on the texture in use (a disc filling it).
+  void glowFan(Vec2 centre, float radius, float reach, SDL_Color tint);
   // The screen's clear not yet given to SDL (a GPU's screen only), and its place in a recording.
   bool clearPending_ = false;
   SDL_Color clearColour_{0, 0, 0, 0};
