@@ -588,6 +588,13 @@ TEST_F(GlCanvasTest, GlowsStopWhereTheirLightRoundsAway) {
 
 // The first layer over a freshly cleared screen (a haze of noise) goes unblended, already laid onto the clear
 // colour: the same picture as blending it, for pixels a software GL fills without reading the screen.
+// The fixture's render module drawn into the window by OpenGL; false (with why in `err`) where there is none.
+bool attachOpenGl(test::RenderFixture& f, SDL_Window* window, std::string* err) {
+  Canvas::WindowOptions opts;
+  opts.vsync = false;
+  return f.render().attachWindow(window, opts, err) && f.render().canvas().rendererName() == "opengl";
+}
+
 TEST(GlTiledSprite, AFirstLayerGoesUnblendedAndLooksAsItDoesBlended) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
@@ -605,10 +612,8 @@ TEST(GlTiledSprite, AFirstLayerGoesUnblendedAndLooksAsItDoesBlended) {
         test::RenderFixture f(320, 180);
         f.addScene("T", test::hazeScene(k.ground, k.additive, speck != 0));
         f.boot();
-        Canvas::WindowOptions opts;
-        opts.vsync = false;
         std::string err;
-        if (!f.render().attachWindow(window, opts, &err) || f.render().canvas().rendererName() != "opengl") {
+        if (!attachOpenGl(f, window, &err)) {
           SDL_DestroyWindow(window);
           GTEST_SKIP() << "no OpenGL renderer " << err;
         }
@@ -700,10 +705,8 @@ TEST(GlTiledSprite, GridLinesGoAsLongQuadsAndLookAsTheirTiles) {
                                   R"(,"seed":9,"color":[0.4,0.8,1,0.5],"sortingOrder":-10}]}]})";
         f.addScene("G", scene);
         f.boot();
-        Canvas::WindowOptions opts;
-        opts.vsync = false;
         std::string err;
-        if (!f.render().attachWindow(window, opts, &err) || f.render().canvas().rendererName() != "opengl") {
+        if (!attachOpenGl(f, window, &err)) {
           SDL_DestroyWindow(window);
           GTEST_SKIP() << "no OpenGL renderer " << err;
         }
